@@ -1,0 +1,58 @@
+# Two commands for a fresh Debian 12 machine: `make run` and `make test`.
+# Both install what is missing (scripts/install-deps), configure and build first.
+
+BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+KESTRANE_WERROR ?= OFF
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps configure build run test test-sanitize bench fuzz screenshots format format-check clean data
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_WERROR=$(KESTRANE_WERROR)
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# The program finds its tables and material files by bare name in its working folder.
+run: build
+	@mkdir -p $(BUILD)/run && cp data/*.dat data/*.ele data/*.mix $(BUILD)/run/
+	@cd $(BUILD)/run && ../bin/kestrane
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRANE_SANITIZE=ON -DKESTRANE_WERROR=$(KESTRANE_WERROR)
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@$(BUILD)/bin/kestrane-bench
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_FUZZ=ON
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target kestrane-fuzzers
+	@scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+screenshots: build
+	@scripts/screenshots $(BUILD)
+
+data: deps
+	@/usr/bin/python3 tools/gen_data.py --out data
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check:
+	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,16 @@
+# kestrane_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
+# One Qt Test executable per test class, run offscreen in UTF-8, from its own build folder.
+function(kestrane_add_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test kestrane_flags)
+    target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+    target_compile_definitions(${T_NAME} PRIVATE KESTRANE_DATA_DIR="${KESTRANE_DATA_DIR}"
+                                                 KESTRANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                                                 KESTRANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=96"
+        TIMEOUT 600)
+endfunction()

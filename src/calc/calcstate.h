@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace calc {
+
+/// Highest channel index of every per-channel array (0.2 keV channels up to 150 keV).
+inline constexpr int kMaxChannel = 750;
+inline constexpr int kChannelSlots = kMaxChannel + 1;
+/// Material filters are numbered 1..3; row 0 exists but is never used.
+inline constexpr int kMaxFilters = 3;
+/// Records a material file may hold.
+inline constexpr int kMaxMaterialRecords = 120;
+
+using ChannelArray = std::array<double, kChannelSlots>;
+
+/// The one program-wide record of inputs, modes, attenuation arrays, material filters and the
+/// last spectrum. Every window, the calculation and the graph read and write it directly; there is
+/// exactly one instance for the whole run (see `shared()`), tests make their own.
+///
+/// Units: energies keV, voltage kV, angles degrees, thicknesses cm, coefficients per cm.
+/// Channel i of width w stands for the energy i * w keV; index 0 is never used.
+struct CalcState
+{
+    double TubeVoltage = 0;      ///< kV, 30..150 once a draw has set it
+    double TargetAngle = 0;      ///< degrees
+    double InherentFilterAl = 0; ///< cm of aluminium equivalent
+    double AddedFilterAl = 0;    ///< cm
+    double AddedFilterCu = 0;    ///< cm
+
+    int ChannelWidthMode = 0; ///< 1: 0.2 keV, 2: 0.5 keV, 3: 1.0 keV
+    int RectifierMode = 0;    ///< 1: constant potential, 2: three-phase 12-peak, 3: single-phase
+    int QuantityMode = 0;     ///< 1: photon fluence, 2: exposure, 3: energy fluence
+    int ReferenceMode = 0;    ///< 0: none, 1: next spectrum becomes it, 2: fixed
+
+    double ReferenceMax = 0;
+    double SpectrumMax = 0; ///< full scale of the graph; 0 means no spectrum is shown
+
+    int ExtraFilterCount = 0; ///< material filters set, 0..3
+    int CurveColor = 0;       ///< palette index of the curve being drawn
+    int CursorActive = 0;
+    int CursorChannel = 0;
+    std::string MaterialName;
+
+    ChannelArray Spectrum{};
+    ChannelArray StepSpectrum{};
+    ChannelArray MuTungsten{};
+    ChannelArray MuAluminium{};
+    ChannelArray MuCopper{};
+    ChannelArray MuEnAir{};
+    ChannelArray ExportValues{};
+    std::array<std::string, kChannelSlots> ExportLines{};
+
+    std::array<ChannelArray, kMaxFilters + 1> FilterMu{};   ///< [filter k][channel i], per cm
+    std::array<double, kMaxFilters + 1> FilterThickness{};  ///< [filter k], cm
+    std::array<std::array<double, kMaxMaterialRecords + 1>, 5> MaterialTable{}; ///< [column][row]
+};
+
+/// The shared instance used by the program's windows.
+CalcState &shared();
+
+/// Channel width in keV of a `ChannelWidthMode` (any value other than 1 or 2 means 1.0 keV).
+double channelWidth(int channelWidthMode);
+
+/// Channels per keV of a `ChannelWidthMode`: 5, 2 or 1.
+int channelsPerKeV(int channelWidthMode);
+
+/// Highest channel of a width: 750, 300 or 150.
+int channelCount(int channelWidthMode);
+
+/// Zeroes `FilterMu` for filters 1..3 and channels 1..750 and sets `ExtraFilterCount` to 0.
+/// Row 0, channel 0 and `FilterThickness` are left alone.
+void releaseMaterialFilters(CalcState &state);
+
+} // namespace calc

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "calcstate.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace calc {
+
+/// One record of a material file: energy in MeV and the three summed partial mass coefficients.
+struct MaterialRecord
+{
+    double energy = 0; ///< MeV
+    double c2 = 0;     ///< coherent, cm^2/g
+    double c3 = 0;     ///< incoherent, cm^2/g
+    double c4 = 0;     ///< photoelectric, cm^2/g
+};
+
+/// A material file read and checked whole: title line, density and 1..120 records.
+struct MaterialFile
+{
+    std::string title;
+    double density = 0; ///< g/cm^3
+    std::vector<MaterialRecord> records;
+};
+
+/// Reads the title line of a material file (without line end or byte-order mark).
+/// Throws `CalcError` (`MaterialMissing`) when the file cannot be opened.
+std::string readMaterialTitle(const std::filesystem::path &path);
+
+/// Reads and checks a whole material file. Refused with `CalcError` naming the file and line:
+/// not readable, a field that is not a number, N outside 1..120 or not whole, too few records,
+/// a zero or negative energy, energies out of order, a negative partial coefficient or a summed
+/// coefficient that is not positive, first energy above 0.001 MeV, last at or below 0.15 MeV.
+MaterialFile readMaterialFile(const std::filesystem::path &path);
+
+/// Sets `material` as the next filter n = `ExtraFilterCount` + 1 (which must be at most 3):
+/// fills `MaterialName`, `MaterialTable` rows 1..N, `FilterMu`(n, channels of the width in
+/// force) by log-log interpolation, `FilterThickness`(n) = thicknessMm * 0.1, and raises the
+/// count. Returns n.
+int addMaterialFilter(CalcState &state, const MaterialFile &material, double thicknessMm);
+
+/// The filter list line text of filter n: the thickness in mm as plain number text + "mm".
+std::string filterThicknessText(const CalcState &state, int n);
+
+} // namespace calc

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "calcerror.h"
+#include "calcstate.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace calc {
+
+/// The text of the spectrum result file: channels 1..C of the width as "0000.0" energy, ", ",
+/// `Spectrum(i)` / `SpectrumMax` in "0.00000", each line ended by CR LF, then the scale line
+/// " " + plain number of 1000 * `SpectrumMax`.
+std::string resultFileText(const CalcState &state);
+
+/// Writes `text` to `path` through a temporary file in the same folder renamed into place, so a
+/// failed write never leaves a half file. Throws `CalcError` (`kind`) naming the path and reason.
+void writeFileAtomically(const std::filesystem::path &path, const std::string &text,
+                         ErrorKind kind);
+
+/// Reads the values of the first `count` records (energy, value) of a spectrum result file.
+/// Throws `CalcError` (`ResultMissing`, `ResultFormat`) when it is missing, short or malformed.
+std::vector<double> readResultValues(const std::filesystem::path &path, int count);
+
+} // namespace calc

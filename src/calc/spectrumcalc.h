@@ -1,0 +1,44 @@
+#pragma once
+
+#include "calcstate.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace calc {
+
+/// Where a calculation finds its tables and leaves its result file, and the two stages that
+/// belong to the window system. Both hooks may be empty.
+struct CalcContext
+{
+    /// Folder of "MUs02.dat" and "MUs05.dat"; the working folder by default (bare names).
+    std::filesystem::path dataDir;
+    /// Path of the spectrum result file; "B_SPCTL.temp" in the working folder by default.
+    std::filesystem::path resultFile = "B_SPCTL.temp";
+    /// When false the result file is not written (the command line without --result-file).
+    bool writeResultFile = true;
+    /// Lets pending window events run once, right after the result file is written.
+    std::function<void()> yield;
+    /// Plots the finished spectrum (the last stage).
+    std::function<void(CalcState &)> plot;
+};
+
+/// The three calculation procedures, one per channel width (0.2, 0.5 and 1.0 keV). Each runs, in
+/// order: load the attenuation table, zero `Spectrum` over the width's channels, tube output
+/// (Tucker's formula with the tungsten K lines, averaged over the waveform steps), filtration and
+/// photon fluence with its maximum, result file and yield, quantity conversion and reference
+/// scale, plot.
+///
+/// Refused with `CalcError`, before anything is computed or written: a missing or malformed
+/// table, an input that is not finite, a target angle whose cotangent is not positive. After the
+/// filtration: every channel 0 (`AllFiltered`) or a non-finite maximum (`Overflow`); then neither
+/// the result file nor the spectrum scale is touched. A failed write of the result file leaves
+/// the previous one whole (`ResultWrite`).
+void CalcSpectrum02(CalcState &state, const CalcContext &context);
+void CalcSpectrum05(CalcState &state, const CalcContext &context);
+void CalcSpectrum10(CalcState &state, const CalcContext &context);
+
+/// The procedure the draw command calls for `state.ChannelWidthMode`.
+void calcSpectrum(CalcState &state, const CalcContext &context);
+
+} // namespace calc

@@ -1,0 +1,41 @@
+#include "messages.h"
+
+#include <QMessageBox>
+
+namespace ui {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Kestrane");
+
+class BoxSink final : public MessageSink
+{
+public:
+    void warning(QWidget *parent, const QString &text) override
+    {
+        QMessageBox::warning(parent, kTitle, text, QMessageBox::Ok);
+    }
+
+    void information(QWidget *parent, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+};
+
+BoxSink g_boxes;
+MessageSink *g_sink = nullptr;
+
+} // namespace
+
+MessageSink &messages()
+{
+    return g_sink != nullptr ? *g_sink : g_boxes;
+}
+
+void setMessageSink(MessageSink *sink)
+{
+    g_sink = sink;
+}
+
+} // namespace ui
