@@ -1,1 +1,51 @@
-// in progress
+#include "attenuationtable.h"
+
+#include "fieldreader.h"
+
+namespace calc {
+
+TableLayout tableLayout(int channelWidthMode)
+{
+    switch (channelWidthMode) {
+    case 1:
+        return {"MUs02.dat", 750, false};
+    case 2:
+        return {"MUs05.dat", 300, false};
+    default:
+        return {"MUs05.dat", 150, true};
+    }
+}
+
+AttenuationColumns readAttenuationTable(const std::filesystem::path &path,
+                                        const TableLayout &layout)
+{
+    FieldReader reader(path, ErrorKind::TableMissing, ErrorKind::TableFormat);
+    reader.readLine("the header line");
+    AttenuationColumns columns;
+    for (int i = 1; i <= layout.records; ++i) {
+        if (layout.everySecondRow) {
+            reader.readLine("a table row");
+        }
+        reader.readNumber("the energy of a table row");
+        columns.tungsten[static_cast<std::size_t>(i)] =
+            reader.readNumber("the tungsten coefficient");
+        columns.aluminium[static_cast<std::size_t>(i)] =
+            reader.readNumber("the aluminium coefficient");
+        columns.copper[static_cast<std::size_t>(i)] = reader.readNumber("the copper coefficient");
+        columns.air[static_cast<std::size_t>(i)] = reader.readNumber("the air coefficient");
+    }
+    return columns;
+}
+
+void storeAttenuationTable(CalcState &state, const AttenuationColumns &columns, int records)
+{
+    for (int i = 1; i <= records; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        state.MuTungsten[k] = columns.tungsten[k];
+        state.MuAluminium[k] = columns.aluminium[k];
+        state.MuCopper[k] = columns.copper[k];
+        state.MuEnAir[k] = columns.air[k];
+    }
+}
+
+} // namespace calc

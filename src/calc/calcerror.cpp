@@ -25,7 +25,6 @@ CalcError::CalcError(ErrorKind kind, std::string file, int line, const std::stri
     , m_file(std::move(file))
     , m_line(line)
     , m_detail(detail)
-{
-}
+{}
 
 } // namespace calc

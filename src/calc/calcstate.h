@@ -52,8 +52,8 @@ struct CalcState
     ChannelArray ExportValues{};
     std::array<std::string, kChannelSlots> ExportLines{};
 
-    std::array<ChannelArray, kMaxFilters + 1> FilterMu{};   ///< [filter k][channel i], per cm
-    std::array<double, kMaxFilters + 1> FilterThickness{};  ///< [filter k], cm
+    std::array<ChannelArray, kMaxFilters + 1> FilterMu{};  ///< [filter k][channel i], per cm
+    std::array<double, kMaxFilters + 1> FilterThickness{}; ///< [filter k], cm
     std::array<std::array<double, kMaxMaterialRecords + 1>, 5> MaterialTable{}; ///< [column][row]
 };
 

@@ -1,1 +1,177 @@
-// in progress
+#include "fieldreader.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace calc {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string quoted(std::string_view text)
+{
+    constexpr std::size_t kShown = 40;
+    std::string shown(text.substr(0, kShown));
+    if (text.size() > kShown) {
+        shown += "...";
+    }
+    return "\"" + shown + "\"";
+}
+
+} // namespace
+
+bool parseNumberField(std::string_view field, double &value)
+{
+    field = trim(field);
+    bool negative = false;
+    if (!field.empty() && (field.front() == '+' || field.front() == '-')) {
+        negative = field.front() == '-';
+        field.remove_prefix(1);
+    }
+    if (field.empty() ||
+        !(field.front() == '.' || (field.front() >= '0' && field.front() <= '9'))) {
+        return false;
+    }
+    double parsed = 0;
+    const auto result = std::from_chars(field.data(), field.data() + field.size(), parsed,
+                                        std::chars_format::general);
+    if (result.ec != std::errc{} || result.ptr != field.data() + field.size() ||
+        !std::isfinite(parsed)) {
+        return false;
+    }
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
+FieldReader::FieldReader(const std::filesystem::path &path, ErrorKind missingKind,
+                         ErrorKind formatKind)
+    : m_name(path.string())
+    , m_formatKind(formatKind)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw CalcError(missingKind, m_name, 0, "is a folder, not a file");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw CalcError(missingKind, m_name, 0, "cannot be opened");
+    }
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxFileBytes) {
+            throw CalcError(formatKind, m_name, 0, "is too large (more than 64 MiB)");
+        }
+    }
+    if (in.bad()) {
+        throw CalcError(missingKind, m_name, 0, "cannot be read");
+    }
+    split(text);
+}
+
+FieldReader::FieldReader(std::string name, std::string_view text, ErrorKind formatKind)
+    : m_name(std::move(name))
+    , m_formatKind(formatKind)
+{
+    split(text);
+}
+
+void FieldReader::split(std::string_view text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            m_lines.emplace_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) {
+        m_lines.emplace_back(text.substr(start));
+    }
+}
+
+void FieldReader::fail(const std::string &detail) const
+{
+    throw CalcError(m_formatKind, m_name, m_line < 0 ? 0 : m_line + 1, detail);
+}
+
+std::string FieldReader::readLine(const char *what)
+{
+    if (m_started && m_line >= 0 && m_column <= m_lines[static_cast<std::size_t>(m_line)].size()) {
+        // The rest of a line of which some fields have been read.
+        std::string rest = m_lines[static_cast<std::size_t>(m_line)].substr(m_column);
+        m_started = false;
+        m_column = m_lines[static_cast<std::size_t>(m_line)].size() + 1;
+        return rest;
+    }
+    if (m_line + 1 >= static_cast<int>(m_lines.size())) {
+        m_line = static_cast<int>(m_lines.size());
+        fail(std::string("the file ends where ") + what + " was expected");
+    }
+    ++m_line;
+    m_started = false;
+    m_column = m_lines[static_cast<std::size_t>(m_line)].size() + 1;
+    return m_lines[static_cast<std::size_t>(m_line)];
+}
+
+double FieldReader::readNumber(const char *what)
+{
+    // Find the line that holds the next field: the rest of the current one, or the next line
+    // that is not blank.
+    while (!m_started || m_column > m_lines[static_cast<std::size_t>(m_line)].size()) {
+        if (m_line + 1 >= static_cast<int>(m_lines.size())) {
+            m_line = static_cast<int>(m_lines.size());
+            fail(std::string("the file ends where ") + what + " was expected");
+        }
+        ++m_line;
+        m_column = 0;
+        m_started = !trim(m_lines[static_cast<std::size_t>(m_line)]).empty();
+    }
+    const std::string &line = m_lines[static_cast<std::size_t>(m_line)];
+    const std::size_t comma = line.find(',', m_column);
+    const std::size_t end = comma == std::string::npos ? line.size() : comma;
+    const std::string_view field = std::string_view(line).substr(m_column, end - m_column);
+    if (comma == std::string::npos) {
+        m_column = line.size() + 1;
+    } else {
+        m_column = comma + 1;
+    }
+    double value = 0;
+    if (!parseNumberField(field, value)) {
+        if (trim(field).empty()) {
+            fail(std::string("empty field where ") + what + " was expected");
+        }
+        fail(quoted(trim(field)) + " is not a number (" + what + " expected)");
+    }
+    if (m_column > line.size()) {
+        // The line is used up: the next read starts on a new line.
+        m_started = false;
+    }
+    return value;
+}
+
+} // namespace calc

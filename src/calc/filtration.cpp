@@ -1,1 +1,72 @@
-// in progress
+#include "filtration.h"
+
+#include <cmath>
+
+namespace calc {
+
+double highestChannelBound(const CalcState &state, int channelWidthMode)
+{
+    return channelsPerKeV(channelWidthMode) * state.TubeVoltage;
+}
+
+void applyFiltration(CalcState &state, int channelWidthMode)
+{
+    const double w = channelWidth(channelWidthMode);
+    const double bound = highestChannelBound(state, channelWidthMode);
+    const auto &mu = state.FilterMu;
+    const auto &t = state.FilterThickness;
+    for (int i = 2; i <= bound; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        double F = 1;
+        if (state.ExtraFilterCount != 0) {
+            F = std::exp(-mu[2][k] * t[2]) * std::exp(-mu[3][k] * t[3]) *
+                std::exp(-mu[1][k] * t[1]);
+        }
+        const double a =
+            std::exp(-state.MuAluminium[k] * (state.InherentFilterAl + state.AddedFilterAl));
+        const double c = std::exp(-state.MuCopper[k] * state.AddedFilterCu);
+        const double E = i * w;
+        // Dividing the energy spectrum by the photon energy gives the photon-number spectrum.
+        state.Spectrum[k] = F * c * a * state.Spectrum[k] / E;
+    }
+}
+
+double spectrumMaximum(const CalcState &state, int channelWidthMode)
+{
+    const double bound = highestChannelBound(state, channelWidthMode);
+    double maximum = 0;
+    for (int i = 2; i <= bound; ++i) {
+        const double v = state.Spectrum[static_cast<std::size_t>(i)];
+        if (v > maximum) {
+            maximum = v;
+        }
+    }
+    return maximum;
+}
+
+void convertQuantity(CalcState &state, int channelWidthMode)
+{
+    const double w = channelWidth(channelWidthMode);
+    const double bound = highestChannelBound(state, channelWidthMode);
+    if (state.QuantityMode == 2) {
+        for (int i = 2; i <= bound; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            state.Spectrum[k] = i * w * (state.MuEnAir[k] * state.Spectrum[k]);
+        }
+        state.SpectrumMax = spectrumMaximum(state, channelWidthMode);
+    } else if (state.QuantityMode == 3) {
+        for (int i = 2; i <= bound; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            state.Spectrum[k] = i * w * state.Spectrum[k];
+        }
+        state.SpectrumMax = spectrumMaximum(state, channelWidthMode);
+    }
+    if (state.ReferenceMode == 1) {
+        state.ReferenceMax = state.SpectrumMax;
+        state.ReferenceMode = 2;
+    } else if (state.ReferenceMode == 2) {
+        state.SpectrumMax = state.ReferenceMax;
+    }
+}
+
+} // namespace calc

@@ -1,1 +1,159 @@
-// in progress
+#include "materialfile.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "calcerror.h"
+#include "fieldreader.h"
+#include "numberformat.h"
+
+namespace calc {
+
+namespace {
+
+std::string numberText(double value)
+{
+    return plainNumber(value);
+}
+
+} // namespace
+
+std::string readMaterialTitle(const std::filesystem::path &path)
+{
+    FieldReader reader(path, ErrorKind::MaterialMissing, ErrorKind::MaterialFormat);
+    return reader.readLine("the title line");
+}
+
+MaterialFile readMaterialFile(const std::filesystem::path &path)
+{
+    FieldReader reader(path, ErrorKind::MaterialMissing, ErrorKind::MaterialFormat);
+    const std::string name = reader.name();
+    auto fail = [&](const std::string &detail) {
+        throw CalcError(ErrorKind::MaterialFormat, name, reader.lineNumber(), detail);
+    };
+
+    MaterialFile material;
+    material.title = reader.readLine("the title line");
+    material.density = reader.readNumber("the density");
+    if (!(material.density > 0)) {
+        fail("the density must be positive, not " + numberText(material.density));
+    }
+    const double count = reader.readNumber("the record count");
+    if (!(count >= 1 && count <= kMaxMaterialRecords && count == std::floor(count))) {
+        fail("the record count must be a whole number from 1 to 120, not " + numberText(count));
+    }
+    const int n = static_cast<int>(count);
+    material.records.reserve(static_cast<std::size_t>(n));
+    for (int k = 1; k <= n; ++k) {
+        MaterialRecord r;
+        r.energy = reader.readNumber("the energy of a record");
+        r.c2 = reader.readNumber("the coherent coefficient");
+        r.c3 = reader.readNumber("the incoherent coefficient");
+        r.c4 = reader.readNumber("the photoelectric coefficient");
+        reader.readNumber("the first pair-production coefficient");
+        reader.readNumber("the second pair-production coefficient");
+        const std::string which = "record " + std::to_string(k) + ": ";
+        if (!(r.energy > 0)) {
+            fail(which + "the energy must be positive, not " + numberText(r.energy));
+        }
+        if (!material.records.empty() && r.energy < material.records.back().energy) {
+            fail(which + "the energies must not decrease (" + numberText(r.energy) + " after " +
+                 numberText(material.records.back().energy) + ")");
+        }
+        if (r.c2 < 0 || r.c3 < 0 || r.c4 < 0) {
+            fail(which + "a partial coefficient is negative");
+        }
+        const double mu = material.density * (r.c4 + (r.c3 + r.c2));
+        if (!(mu > 0 && std::isfinite(mu))) {
+            fail(which + "the summed coefficient must be positive");
+        }
+        material.records.push_back(r);
+    }
+    // The channel grids run from 0.001 to 0.15 MeV; interpolation needs records around both ends.
+    if (material.records.front().energy > 0.001) {
+        throw CalcError(ErrorKind::MaterialFormat, name, 0,
+                        "the first energy must be at most 0.001 MeV (1 keV), not " +
+                            numberText(material.records.front().energy));
+    }
+    if (!(material.records.back().energy > 0.15)) {
+        throw CalcError(ErrorKind::MaterialFormat, name, 0,
+                        "the last energy must be above 0.15 MeV (150 keV), not " +
+                            numberText(material.records.back().energy));
+    }
+    return material;
+}
+
+namespace {
+
+/// Log-log interpolation of the summed coefficient at energy E (MeV) over rows 1..n of
+/// `MaterialTable`: row j - 1 is the last row whose energy does not exceed E (so at a doubly
+/// listed edge the value above the edge is taken).
+double interpolate(const CalcState &state, int n, double E)
+{
+    const auto &mu = state.MaterialTable[0];
+    const auto &energy = state.MaterialTable[1];
+    int j = 1;
+    while (j <= n && E >= energy[static_cast<std::size_t>(j)]) {
+        ++j;
+    }
+    if (j > n) {
+        j = n; // not reached for a checked file: its last energy lies above every channel
+    }
+    const auto a = static_cast<std::size_t>(j - 1);
+    const auto b = static_cast<std::size_t>(j);
+    const double lnMu = std::log(mu[a]) + (std::log(E) - std::log(energy[a])) /
+                                              (std::log(energy[b]) - std::log(energy[a])) *
+                                              (std::log(mu[b]) - std::log(mu[a]));
+    return std::exp(lnMu);
+}
+
+} // namespace
+
+int addMaterialFilter(CalcState &state, const MaterialFile &material, double thicknessMm)
+{
+    if (state.ExtraFilterCount < 0 || state.ExtraFilterCount >= kMaxFilters) {
+        throw std::logic_error("no free material filter");
+    }
+    const int n = state.ExtraFilterCount + 1;
+    state.ExtraFilterCount = n;
+    state.MaterialName = material.title;
+    const int count = static_cast<int>(material.records.size());
+    for (int k = 1; k <= count; ++k) {
+        const MaterialRecord &r = material.records[static_cast<std::size_t>(k - 1)];
+        const auto row = static_cast<std::size_t>(k);
+        state.MaterialTable[1][row] = r.energy;
+        state.MaterialTable[2][row] = r.c2;
+        state.MaterialTable[3][row] = r.c3;
+        state.MaterialTable[4][row] = r.c4;
+        state.MaterialTable[0][row] = material.density * (r.c4 + (r.c3 + r.c2));
+    }
+
+    auto &filterMu = state.FilterMu[static_cast<std::size_t>(n)];
+    // Each grid starts at exactly 0.001 MeV: the inner product is formed first.
+    if (state.ChannelWidthMode == 1) {
+        for (int i = 5; i <= 750; ++i) {
+            filterMu[static_cast<std::size_t>(i)] = interpolate(state, count, 0.2 * (0.001 * i));
+        }
+        for (int i = 1; i <= 4; ++i) {
+            filterMu[static_cast<std::size_t>(i)] = filterMu[5];
+        }
+    } else if (state.ChannelWidthMode == 2) {
+        for (int i = 2; i <= 300; ++i) {
+            filterMu[static_cast<std::size_t>(i)] = interpolate(state, count, 0.5 * (0.001 * i));
+        }
+        filterMu[1] = filterMu[2];
+    } else {
+        for (int i = 1; i <= 150; ++i) {
+            filterMu[static_cast<std::size_t>(i)] = interpolate(state, count, 0.001 * i);
+        }
+    }
+    state.FilterThickness[static_cast<std::size_t>(n)] = thicknessMm * 0.1;
+    return n;
+}
+
+std::string filterThicknessText(const CalcState &state, int n)
+{
+    return plainNumber(10 * state.FilterThickness[static_cast<std::size_t>(n)]) + "mm";
+}
+
+} // namespace calc

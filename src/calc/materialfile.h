@@ -1,10 +1,10 @@
 #pragma once
 
-#include "calcstate.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "calcstate.h"
 
 namespace calc {
 

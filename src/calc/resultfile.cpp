@@ -1,1 +1,78 @@
-// in progress
+#include "resultfile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+#include "fieldreader.h"
+#include "numberformat.h"
+
+namespace calc {
+
+std::string resultFileText(const CalcState &state, int channelWidthMode)
+{
+    const int count = channelCount(channelWidthMode);
+    const double w = channelWidth(channelWidthMode);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(count) * 17 + 32);
+    for (int i = 1; i <= count; ++i) {
+        text += formatPattern(i * w, "0000.0");
+        text += ", ";
+        text += formatPattern(state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax,
+                              "0.00000");
+        text += "\r\n";
+    }
+    // The scale line: a blank in the sign position of a positive number.
+    const double scale = 1000 * state.SpectrumMax;
+    text += (scale < 0 ? "" : " ") + plainNumber(scale) + "\r\n";
+    return text;
+}
+
+void writeFileAtomically(const std::filesystem::path &path, const std::string &text, ErrorKind kind)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string shown = path.string();
+    if (path.filename().empty()) {
+        throw CalcError(kind, shown, 0, "is not a file name");
+    }
+    std::filesystem::path temporary = path;
+    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    std::error_code ec;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            const std::string reason = std::strerror(errno);
+            throw CalcError(kind, shown, 0, "cannot be written: " + reason);
+        }
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            const std::string reason = std::strerror(errno);
+            out.close();
+            std::filesystem::remove(temporary, ec);
+            throw CalcError(kind, shown, 0, "cannot be written: " + reason);
+        }
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw CalcError(kind, shown, 0, "cannot be written: " + ec.message());
+    }
+}
+
+std::vector<double> readResultValues(const std::filesystem::path &path, int count)
+{
+    FieldReader reader(path, ErrorKind::ResultMissing, ErrorKind::ResultFormat);
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(count));
+    for (int i = 1; i <= count; ++i) {
+        reader.readNumber("the energy of a spectrum line");
+        values.push_back(reader.readNumber("the value of a spectrum line"));
+    }
+    return values;
+}
+
+} // namespace calc

@@ -1,1 +1,126 @@
-// in progress
+#include "spectrumcalc.h"
+
+#include <cmath>
+
+#include "attenuationtable.h"
+#include "calcerror.h"
+#include "filtration.h"
+#include "resultfile.h"
+#include "tubeoutput.h"
+
+namespace calc {
+
+namespace {
+
+void requireFinite(double value, const char *what)
+{
+    if (!std::isfinite(value)) {
+        throw CalcError(ErrorKind::BadInput, "", 0, std::string(what) + " is not a finite number");
+    }
+}
+
+/// Refuses inputs the model cannot compute with, before anything is read or written.
+double checkedCotangent(const CalcState &state)
+{
+    requireFinite(state.TubeVoltage, "the tube voltage");
+    if (!(state.TubeVoltage > 0 && state.TubeVoltage <= 150)) {
+        throw CalcError(ErrorKind::BadInput, "", 0,
+                        "the tube voltage must be above 0 and at most 150 kV");
+    }
+    requireFinite(state.TargetAngle, "the target angle");
+    requireFinite(state.InherentFilterAl, "the inherent filtration");
+    requireFinite(state.AddedFilterAl, "the added aluminium filter");
+    requireFinite(state.AddedFilterCu, "the added copper filter");
+    if (state.ExtraFilterCount != 0) {
+        for (int k = 1; k <= kMaxFilters; ++k) {
+            requireFinite(state.FilterThickness[static_cast<std::size_t>(k)],
+                          "a material filter thickness");
+        }
+    }
+    // A cotangent that is not positive makes the target absorb nothing or the exponent grow
+    // without bound: no spectrum exists for such an angle.
+    const double cot = targetCotangent(state.TargetAngle);
+    if (!(cot > 0 && std::isfinite(cot))) {
+        throw CalcError(ErrorKind::BadAngle, "", 0,
+                        "the target angle must lie strictly between 0 and 90 degrees (its "
+                        "cotangent must be positive)");
+    }
+    return cot;
+}
+
+void runCalculation(CalcState &state, const CalcContext &context, int mode)
+{
+    const double cot = checkedCotangent(state);
+
+    // Stage 1: the attenuation table of the width, read whole before anything changes.
+    const TableLayout layout = tableLayout(mode);
+    const std::filesystem::path table =
+        std::filesystem::absolute(context.dataDir / layout.fileName);
+    const AttenuationColumns columns = readAttenuationTable(table, layout);
+    storeAttenuationTable(state, columns, layout.records);
+
+    // Stage 2.
+    const int count = channelCount(mode);
+    for (int i = 1; i <= count; ++i) {
+        state.Spectrum[static_cast<std::size_t>(i)] = 0;
+    }
+
+    // Stages 3 and 4: tube output, filtration, photon fluence and its maximum.
+    computeTubeOutput(state, cot, mode);
+    applyFiltration(state, mode);
+    const double maximum = spectrumMaximum(state, mode);
+    if (maximum == 0) {
+        throw CalcError(ErrorKind::AllFiltered, "", 0,
+                        "the filters absorb the whole spectrum: every channel is 0");
+    }
+    if (!std::isfinite(maximum)) {
+        throw CalcError(ErrorKind::Overflow, "", 0,
+                        "the spectrum is not finite (a negative thickness too large?)");
+    }
+    state.SpectrumMax = maximum;
+
+    // Stage 5: the result file, then the one yield to the window system.
+    if (context.writeResultFile) {
+        writeFileAtomically(context.resultFile, resultFileText(state, mode),
+                            ErrorKind::ResultWrite);
+    }
+    if (context.yield) {
+        context.yield();
+    }
+
+    // Stages 6 and 7.
+    convertQuantity(state, mode);
+    if (context.plot) {
+        context.plot(state);
+    }
+}
+
+} // namespace
+
+void CalcSpectrum02(CalcState &state, const CalcContext &context)
+{
+    runCalculation(state, context, 1);
+}
+
+void CalcSpectrum05(CalcState &state, const CalcContext &context)
+{
+    runCalculation(state, context, 2);
+}
+
+void CalcSpectrum10(CalcState &state, const CalcContext &context)
+{
+    runCalculation(state, context, 3);
+}
+
+void calcSpectrum(CalcState &state, const CalcContext &context)
+{
+    if (state.ChannelWidthMode == 1) {
+        CalcSpectrum02(state, context);
+    } else if (state.ChannelWidthMode == 2) {
+        CalcSpectrum05(state, context);
+    } else {
+        CalcSpectrum10(state, context);
+    }
+}
+
+} // namespace calc

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "calcstate.h"
-
 #include <filesystem>
 #include <functional>
+
+#include "calcstate.h"
 
 namespace calc {
 

@@ -1,1 +1,137 @@
-// in progress
+#include "tubeoutput.h"
+
+#include <cmath>
+
+namespace calc {
+
+namespace {
+
+// Tungsten K lines (Ka1, Ka2, Kb1, Kb2, Kb3) per channel width: channel and fraction of K, in the
+// order they are added. With 0.5 and 1.0 keV channels Kb1 and Kb3 share one channel (0.16); at
+// 1.0 keV the Ka2 fraction is 0.29, so the fractions there add up to 0.998.
+const WidthParameters kWidth02{
+    0.2, 5, 750, {{297, 0.506}, {290, 0.292}, {335, 0.105}, {346, 0.042}, {334, 0.055}}, 5};
+const WidthParameters kWidth05{
+    0.5, 2, 300, {{119, 0.506}, {116, 0.292}, {134, 0.16}, {138, 0.042}, {0, 0}}, 4};
+const WidthParameters kWidth10{
+    1.0, 1, 150, {{59, 0.506}, {58, 0.29}, {67, 0.16}, {69, 0.042}, {0, 0}}, 4};
+
+// Degrees to radians everywhere in the model multiply by 3.14159 (not full-precision pi).
+constexpr double kPi = 3.14159;
+
+} // namespace
+
+const WidthParameters &widthParameters(int channelWidthMode)
+{
+    switch (channelWidthMode) {
+    case 1:
+        return kWidth02;
+    case 2:
+        return kWidth05;
+    default:
+        return kWidth10;
+    }
+}
+
+double targetCotangent(double targetAngleDegrees)
+{
+    return 1 / std::tan(kPi * targetAngleDegrees / 180);
+}
+
+std::vector<WaveformStep> waveformSteps(int rectifierMode, double tubeVoltage)
+{
+    int from = 90;
+    int step = 1;
+    if (rectifierMode == 2) {
+        from = 75; // three-phase 12-peak: the voltage stays between sin 75 deg and the peak
+    } else if (rectifierMode == 3) {
+        from = 2; // single-phase full-wave: the rising quarter of a half sine
+        step = 2;
+    }
+    std::vector<WaveformStep> steps;
+    for (int phi = from; phi <= 90; phi += step) {
+        WaveformStep st{};
+        st.phi = phi;
+        st.s = std::sin(kPi * phi / 180);
+        st.X = tubeVoltage * st.s;
+        st.g = 1;
+        if (rectifierMode == 3) {
+            // The tube current grows with the 1.5th power of the voltage up to 75 % of the peak.
+            double r = st.s / 0.75;
+            if (r > 1) {
+                r = 1;
+            }
+            st.g = std::pow(r, 1.5);
+        }
+        const double X = st.X;
+        // Electron range constant (Tucker et al.): C(100) = 702526.2.
+        st.C = 141766 + 12157 * X - 111.046 * std::pow(X, 2) + 0.552536 * std::pow(X, 3) -
+               0.000970158 * std::pow(X, 4);
+        st.Kf = 0;
+        if (X > 70) {
+            st.Kf = (std::sqrt(8.79856 * X - 595.149) - 4.55528) / 4.39928;
+        }
+        steps.push_back(st);
+    }
+    return steps;
+}
+
+double bremsstrahlungChannel(int i, double w, double mu, double cot, const WaveformStep &step)
+{
+    const double X = step.X;
+    const double E = i * w;
+    double sum = 0;
+    double T = E;
+    while (T <= X) {
+        const double y = E / T;
+        const double B =
+            (0.03658 + 0.000029 * X) * (1 - 5.049 * y + 10.847 * std::pow(y, 2) -
+                                        10.516 * std::pow(y, 3) + 3.842 * std::pow(y, 4));
+        const double S = 1036.1 * std::exp(-0.04695 * T) + 202.41;
+        // Depth at which the electron has slowed from X to T, turned into the photon's exit path.
+        const double d = cot * (std::pow(X, 2) - std::pow(T, 2)) / (19.3 * step.C);
+        sum = sum + std::exp(-mu * d) * B * (1 + 511 / T) / S;
+        T = T + w;
+    }
+    return sum;
+}
+
+void computeTubeOutput(CalcState &state, double cot, int channelWidthMode)
+{
+    const WidthParameters &p = widthParameters(channelWidthMode);
+    const std::vector<WaveformStep> steps = waveformSteps(state.RectifierMode, state.TubeVoltage);
+    int n = 0;
+    double lastX = 0;
+    for (const WaveformStep &step : steps) {
+        ++n;
+        const double X = step.X;
+        const double bound = p.channelsPerKeV * X;
+        for (int i = 2; i <= bound; ++i) {
+            state.StepSpectrum[static_cast<std::size_t>(i)] = bremsstrahlungChannel(
+                i, p.width, state.MuTungsten[static_cast<std::size_t>(i)], cot, step);
+        }
+        if (X > 70) {
+            double total = 0;
+            for (int i = 2; i <= bound; ++i) {
+                total = total + state.StepSpectrum[static_cast<std::size_t>(i)];
+            }
+            const double K = 0.01 * step.Kf * total;
+            for (int l = 0; l < p.lineCount; ++l) {
+                const auto c = static_cast<std::size_t>(p.lines[l].channel);
+                state.StepSpectrum[c] = state.StepSpectrum[c] + p.lines[l].fraction * K;
+            }
+        }
+        for (int i = 2; i <= bound; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            state.Spectrum[k] = state.Spectrum[k] + step.g * state.StepSpectrum[k];
+        }
+        lastX = X;
+    }
+    const double bound = p.channelsPerKeV * lastX;
+    for (int i = 2; i <= bound; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        state.Spectrum[k] = state.Spectrum[k] / n;
+    }
+}
+
+} // namespace calc

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+
+#include "calcstate.h"
+
+namespace calc {
+
+/// How a calculation procedure reads its attenuation table.
+struct TableLayout
+{
+    const char *fileName; ///< "MUs02.dat" or "MUs05.dat"
+    int records;          ///< channels filled: 750, 300 or 150
+    bool everySecondRow;  ///< 1.0 keV channels: a whole line is skipped before each record
+};
+
+/// The layout for a `ChannelWidthMode` (1: MUs02.dat, 750; 2: MUs05.dat, 300; other: MUs05.dat,
+/// every second row, 150).
+TableLayout tableLayout(int channelWidthMode);
+
+/// Attenuation coefficients of one table, channels 1..records (index 0 unused).
+struct AttenuationColumns
+{
+    ChannelArray tungsten{};
+    ChannelArray aluminium{};
+    ChannelArray copper{};
+    ChannelArray air{};
+};
+
+/// Reads the header line and `layout.records` records of five fields (energy, discarded, then
+/// tungsten, aluminium, copper, air). Rows after the last needed are ignored; the energy field is
+/// not checked against the grid. Throws `CalcError` (`TableMissing`, `TableFormat`) naming the
+/// file and line; nothing is returned then.
+AttenuationColumns readAttenuationTable(const std::filesystem::path &path,
+                                        const TableLayout &layout);
+
+/// Copies the columns into `MuTungsten`, `MuAluminium`, `MuCopper`, `MuEnAir` from index 1 to
+/// `records`; index 0 and the indices above are left as they were.
+void storeAttenuationTable(CalcState &state, const AttenuationColumns &columns, int records);
+
+} // namespace calc

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calcerror.h"
+
+namespace calc {
+
+/// Sequential reader of a text file of comma-separated fields, in the manner of the classic
+/// "read a whole line" / "read the next field" pair. A field ends at a comma or at the end of a
+/// line; blanks around it are ignored; lines that hold only blanks are passed over when looking
+/// for a field. Reading a line after some fields of a line takes the rest of that line.
+///
+/// Line ends may be LF, CR LF or CR; a UTF-8 byte-order mark at the start is dropped. Files
+/// larger than `kMaxFileBytes` are refused. Every error names the file and the line.
+class FieldReader final
+{
+public:
+    static constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
+
+    /// Reads the whole file. Throws `CalcError` of `missingKind` when it cannot be opened or read,
+    /// of `formatKind` when it is too large; later reading errors use `formatKind`.
+    FieldReader(const std::filesystem::path &path, ErrorKind missingKind, ErrorKind formatKind);
+
+    /// Reads from text instead of a file (`name` is used in messages).
+    FieldReader(std::string name, std::string_view text, ErrorKind formatKind);
+
+    /// The rest of the current line (the whole next line when none is started). Throws at the end
+    /// of the file, saying `what` was expected.
+    std::string readLine(const char *what);
+
+    /// The next field as a number: optional sign, digits, optional point and decimals, optional
+    /// exponent. Anything else (text, an empty field, NaN, Inf, out of range) throws, saying
+    /// `what` was expected.
+    double readNumber(const char *what);
+
+    /// Line number (from 1) of the last line read from.
+    int lineNumber() const { return m_line + 1; }
+
+    const std::string &name() const { return m_name; }
+
+private:
+    void split(std::string_view text);
+    [[noreturn]] void fail(const std::string &detail) const;
+
+    std::string m_name;
+    ErrorKind m_formatKind;
+    std::vector<std::string> m_lines;
+    int m_line = -1;          ///< index of the current line
+    std::size_t m_column = 0; ///< position inside the current line
+    bool m_started = false;   ///< whether anything of the current line has been read
+};
+
+/// Parses a whole field as a number (see `FieldReader::readNumber`); false when it is not one.
+bool parseNumberField(std::string_view field, double &value);
+
+} // namespace calc
