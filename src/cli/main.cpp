@@ -1,1 +1,70 @@
-int main() { return 0; }
+// kestrane-calc: the calculation of the Kestrane window on the command line, for scripting.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "calcerror.h"
+#include "materialfile.h"
+#include "options.h"
+#include "output.h"
+#include "spectrumcalc.h"
+
+namespace {
+
+/// A relative filter file is looked up in the working folder, then in the data folder.
+std::filesystem::path resolveFilter(const std::filesystem::path &file,
+                                    const std::filesystem::path &dataDir)
+{
+    std::error_code ec;
+    if (file.is_relative() && !dataDir.empty() && !std::filesystem::exists(file, ec) &&
+        std::filesystem::exists(dataDir / file, ec)) {
+        return dataDir / file;
+    }
+    return file;
+}
+
+int run(const cli::Options &o)
+{
+    // The state is large (several thousand doubles): keep it off the stack.
+    auto state = std::make_unique<calc::CalcState>();
+    state->ChannelWidthMode = o.channelWidthMode;
+    state->RectifierMode = o.rectifierMode;
+    state->QuantityMode = o.quantityMode;
+    state->ReferenceMode = 0;
+    for (const cli::FilterOption &f : o.filters) {
+        const calc::MaterialFile material =
+            calc::readMaterialFile(resolveFilter(f.file, o.dataDir));
+        calc::addMaterialFilter(*state, material, f.thicknessMm);
+    }
+    // The draw command's conversions: millimetres to centimetres.
+    state->TubeVoltage = o.kv;
+    state->TargetAngle = o.angle;
+    state->InherentFilterAl = o.inherentMm * 0.1;
+    state->AddedFilterAl = o.alMm * 0.1;
+    state->AddedFilterCu = o.cuMm * 0.1;
+
+    calc::CalcContext context;
+    context.dataDir = o.dataDir;
+    context.writeResultFile = o.resultFile;
+    calc::calcSpectrum(*state, context);
+
+    const std::string text = cli::formatSpectrum(o, *state);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const cli::ParseResult parsed = cli::parseOptions(argc, argv);
+    if (!parsed.run) {
+        return parsed.exitCode;
+    }
+    try {
+        return run(parsed.options);
+    } catch (const calc::CalcError &e) {
+        std::cerr << "kestrane-calc: " << e.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "calcstate.h"
+#include "options.h"
+
+namespace cli {
+
+/// The computed spectrum as text in the chosen format: channels 1..C of the width with the
+/// energy in keV and Spectrum(i) / SpectrumMax of the selected quantity (17 significant digits).
+std::string formatSpectrum(const Options &options, const calc::CalcState &state);
+
+} // namespace cli
