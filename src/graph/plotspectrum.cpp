@@ -1,0 +1,81 @@
+#include "plotspectrum.h"
+
+#include <cmath>
+
+#include "graphframe.h"
+#include "palette.h"
+
+namespace graph {
+
+int curveColorFromOptions(bool option1, bool option2, bool option3, bool option4, bool option5)
+{
+    if (option1) {
+        return kLightRed;
+    }
+    if (option2) {
+        return kLightBlue;
+    }
+    if (option3) {
+        return kLightGreen;
+    }
+    if (option4) {
+        return kLightMagenta;
+    }
+    if (option5) {
+        return kLightCyan;
+    }
+    return kBlack;
+}
+
+double barWidth(int channelWidthMode)
+{
+    // The channel width in keV times 30 x units per keV.
+    switch (channelWidthMode) {
+    case 1:
+        return 6;
+    case 2:
+        return 15;
+    default:
+        return 30;
+    }
+}
+
+int lastDrawnChannel(int channelWidthMode)
+{
+    switch (channelWidthMode) {
+    case 1:
+        return 749;
+    case 2:
+        return 299;
+    default:
+        return 149;
+    }
+}
+
+bool plotSpectrum(Surface &surface, calc::CalcState &state, int curveColor,
+                  const std::string &widthLabel)
+{
+    const double full = state.SpectrumMax;
+    if (full == 0 || !std::isfinite(full)) {
+        return false;
+    }
+    state.CurveColor = curveColor;
+    const double w = barWidth(state.ChannelWidthMode);
+    const int last = lastDrawnChannel(state.ChannelWidthMode);
+
+    surface.setLineWidth(2);
+    surface.setPoint(kFrameLeft, kFrameBottom, kBlack);
+    for (int i = 2; i <= last; ++i) {
+        const double value = state.Spectrum[static_cast<std::size_t>(i)];
+        const double y = 2100 - 2000 * value / full;
+        surface.lineTo(1000 + w * (i - 0.5), y, curveColor);
+        surface.lineTo(1000 + w * (i + 0.5), y, curveColor);
+    }
+    surface.setLineWidth(2);
+    surface.box(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, kBlack);
+    surface.setCurrentPosition(4400, 330);
+    surface.print(widthLabel);
+    return true;
+}
+
+} // namespace graph
