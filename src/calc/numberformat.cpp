@@ -67,6 +67,8 @@ ExactDecimal exactDecimal(double value)
     return out;
 }
 
+void carryOne(ExactDecimal &number);
+
 /// Rounds `number` to keep `keep` digits (counted from the first digit of `digits`), halves away
 /// from zero: the first dropped digit decides, since the expansion is exact.
 void roundDigits(ExactDecimal &number, int keep)
@@ -80,9 +82,17 @@ void roundDigits(ExactDecimal &number, int keep)
     }
     const bool up = number.digits[static_cast<std::size_t>(keep)] >= '5';
     number.digits.erase(static_cast<std::size_t>(keep));
-    if (!up) {
-        return;
+    if (up) {
+        carryOne(number);
     }
+    const std::size_t last = number.digits.find_last_not_of('0');
+    number.digits.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+/// Adds one unit in the last place of `number.digits`.
+void carryOne(ExactDecimal &number)
+{
+    const int keep = static_cast<int>(number.digits.size());
     int i = keep - 1;
     while (i >= 0 && number.digits[static_cast<std::size_t>(i)] == '9') {
         number.digits[static_cast<std::size_t>(i)] = '0';
