@@ -1,0 +1,157 @@
+#include "attenuationtable.h"
+#include "calcerror.h"
+#include "fieldreader.h"
+#include "tablefixture.h"
+#include "tempfolder.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using testsupport::syntheticMu;
+using testsupport::syntheticRow;
+using testsupport::writeText;
+
+namespace {
+
+std::string table(int rows, double step, const std::string &lineEnd = "\n")
+{
+    std::string text = "header" + lineEnd;
+    for (int k = 1; k <= rows; ++k) {
+        text += syntheticRow(k * step) + lineEnd;
+    }
+    return text;
+}
+
+} // namespace
+
+class TestFieldReader final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineEndsAndMarks_data();
+    void lineEndsAndMarks();
+    void restOfLineAfterFields();
+    void badTables_data();
+    void badTables();
+    void everySecondRowAtOneKeV();
+    void extraRowsAndEnergyFieldIgnored();
+    void missingFileNamesTheFolder();
+};
+
+void TestFieldReader::lineEndsAndMarks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("second");
+
+    QTest::newRow("LF") << "title\n1, 2\n" << 2.0;
+    QTest::newRow("CR LF") << "title\r\n1, 2\r\n" << 2.0;
+    QTest::newRow("CR") << "title\r1,2\r" << 2.0;
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBFtitle\n1 ,  2" << 2.0;
+    QTest::newRow("blank line skipped") << "title\n\n   \n1\n2.5e0\n" << 2.5;
+    QTest::newRow("fields across lines") << "title\n1\n-2" << -2.0;
+}
+
+void TestFieldReader::lineEndsAndMarks()
+{
+    QFETCH(QString, text);
+    QFETCH(double, second);
+    calc::FieldReader reader("t", text.toStdString(), calc::ErrorKind::TableFormat);
+    QCOMPARE(QString::fromStdString(reader.readLine("title")), QStringLiteral("title"));
+    QCOMPARE(reader.readNumber("first"), 1.0);
+    QCOMPARE(reader.readNumber("second"), second);
+}
+
+void TestFieldReader::restOfLineAfterFields()
+{
+    // A whole-line read after some fields takes the rest of that line, as the classic pair does.
+    calc::FieldReader reader("t", "1, 2, 3\n4\n", calc::ErrorKind::TableFormat);
+    QCOMPARE(reader.readNumber("a"), 1.0);
+    QCOMPARE(QString::fromStdString(reader.readLine("rest")), QStringLiteral(" 2, 3"));
+    QCOMPARE(reader.readNumber("b"), 4.0);
+}
+
+void TestFieldReader::badTables_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("empty file") << "" << 1 << "ends";
+    QTest::newRow("header only") << "header\n" << 2 << "ends";
+    QTest::newRow("too few rows") << QString::fromStdString(table(299, 0.5)) << 301 << "ends";
+    QTest::newRow("word in a field")
+        << QString::fromStdString("h\n0.5, 1, x2, 3, 4\n") << 2 << "\"x2\" is not a number";
+    QTest::newRow("NaN text") << "h\n0.5, nan, 1, 1, 1\n" << 2 << "not a number";
+    QTest::newRow("Inf text") << "h\n0.5, 1, inf, 1, 1\n" << 2 << "not a number";
+    QTest::newRow("empty field") << "h\n0.5, 1, , 1, 1\n" << 2 << "empty field";
+    QTest::newRow("out of range") << "h\n0.5, 1e999, 1, 1, 1\n" << 2 << "not a number";
+}
+
+void TestFieldReader::badTables()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(QString, detail);
+    QTemporaryDir dir;
+    const std::filesystem::path path = testsupport::folderOf(dir) / "MUs05.dat";
+    writeText(path, text.toStdString());
+    try {
+        calc::readAttenuationTable(path, calc::tableLayout(2));
+        QFAIL("a broken table was accepted");
+    } catch (const calc::CalcError &e) {
+        QCOMPARE(e.kind(), calc::ErrorKind::TableFormat);
+        QCOMPARE(e.line(), line);
+        QVERIFY2(QString::fromStdString(e.detail()).contains(detail), e.what());
+        QVERIFY(QString::fromStdString(e.what()).contains("MUs05.dat"));
+    }
+}
+
+void TestFieldReader::everySecondRowAtOneKeV()
+{
+    QTemporaryDir dir;
+    const std::filesystem::path path = testsupport::folderOf(dir) / "MUs05.dat";
+    writeText(path, table(300, 0.5, "\r\n"));
+    const calc::AttenuationColumns c = calc::readAttenuationTable(path, calc::tableLayout(3));
+    // Channel i of the 1.0 keV grid comes from data row 2i, the row at i keV.
+    QCOMPARE(c.tungsten[1], std::stod(syntheticRow(1.0).substr(5, 12)));
+    QVERIFY(std::abs(c.tungsten[150] / syntheticMu(2, 150.0) - 1) < 1e-6);
+    QVERIFY(std::abs(c.air[75] / syntheticMu(5, 75.0) - 1) < 1e-6);
+    QCOMPARE(c.tungsten[151], 0.0);
+}
+
+void TestFieldReader::extraRowsAndEnergyFieldIgnored()
+{
+    QTemporaryDir dir;
+    const std::filesystem::path path = testsupport::folderOf(dir) / "MUs02.dat";
+    std::string text = "header\n";
+    for (int k = 1; k <= 760; ++k) {
+        // The energy field may hold anything numeric; the position of the row decides.
+        text += "999, " + std::to_string(k) + ", 2, 3, 4\n";
+    }
+    text += "not, a, table, row\n";
+    writeText(path, text);
+    calc::CalcState state;
+    state.MuTungsten[0] = -1;
+    calc::storeAttenuationTable(state, calc::readAttenuationTable(path, calc::tableLayout(1)), 750);
+    QCOMPARE(state.MuTungsten[1], 1.0);
+    QCOMPARE(state.MuTungsten[750], 750.0);
+    QCOMPARE(state.MuTungsten[0], -1.0);
+    QCOMPARE(state.MuEnAir[750], 4.0);
+}
+
+void TestFieldReader::missingFileNamesTheFolder()
+{
+    QTemporaryDir dir;
+    const std::filesystem::path path = testsupport::folderOf(dir) / "MUs02.dat";
+    try {
+        calc::readAttenuationTable(path, calc::tableLayout(1));
+        QFAIL("a missing table was accepted");
+    } catch (const calc::CalcError &e) {
+        QCOMPARE(e.kind(), calc::ErrorKind::TableMissing);
+        QCOMPARE(QString::fromStdString(e.file()), QString::fromStdString(path.string()));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestFieldReader)
+#include "test_fieldreader.moc"
