@@ -1,0 +1,192 @@
+#include "tubeoutput.h"
+
+#include <QTest>
+#include <cmath>
+
+#include "tolerance.h"
+
+namespace {
+
+/// A state with a smooth tungsten coefficient on every channel.
+calc::CalcState stateWith(double kv, int rectifier, int widthMode)
+{
+    calc::CalcState s;
+    s.TubeVoltage = kv;
+    s.RectifierMode = rectifier;
+    s.ChannelWidthMode = widthMode;
+    const double w = calc::channelWidth(widthMode);
+    for (int i = 1; i <= calc::kMaxChannel; ++i) {
+        const double e = i * w;
+        s.MuTungsten[static_cast<std::size_t>(i)] =
+            19.3 * ((e < 69.5 ? 1.6e4 : 9e4) * std::pow(e, -2.6) + 0.1);
+    }
+    return s;
+}
+
+} // namespace
+
+class TestTubeOutput final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void waveformSteps_data();
+    void waveformSteps();
+    void stepConstants();
+    void channelRange_data();
+    void channelRange();
+    void kLinesAddToTheirChannels_data();
+    void kLinesAddToTheirChannels();
+    void singlePhaseAverageCountsEmptySteps();
+    void steepAngleBarelyAbsorbs();
+};
+
+void TestTubeOutput::waveformSteps_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("kv");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("stepsWithLines");
+    QTest::addColumn<double>("firstPhi");
+
+    QTest::newRow("constant potential") << 1 << 100.0 << 1 << 1 << 90.0;
+    QTest::newRow("constant potential 70 kV has no lines") << 1 << 70.0 << 1 << 0 << 90.0;
+    QTest::newRow("three-phase 72 kV: lines from 77 deg") << 2 << 72.0 << 16 << 14 << 75.0;
+    QTest::newRow("single-phase full-wave") << 3 << 150.0 << 45 << 32 << 2.0;
+}
+
+void TestTubeOutput::waveformSteps()
+{
+    QFETCH(int, mode);
+    QFETCH(double, kv);
+    QFETCH(int, steps);
+    QFETCH(int, stepsWithLines);
+    QFETCH(double, firstPhi);
+    const auto list = calc::waveformSteps(mode, kv);
+    QCOMPARE(static_cast<int>(list.size()), steps);
+    QCOMPARE(list.front().phi, firstPhi);
+    QCOMPARE(list.back().phi, 90.0);
+    int withLines = 0;
+    for (const auto &st : list) {
+        withLines += st.Kf != 0 ? 1 : 0;
+        QCOMPARE(st.Kf != 0, st.X > 70);
+    }
+    QCOMPARE(withLines, stepsWithLines);
+}
+
+void TestTubeOutput::stepConstants()
+{
+    // The last step lies at 90 deg with 3.14159 for pi: s is slightly below 1.
+    const calc::WaveformStep top = calc::waveformSteps(1, 100).front();
+    QCOMPARE(top.s, 0.9999999999991198);
+    QCOMPARE(top.X, 99.99999999991198);
+    QVERIFY(std::abs(top.C - 702526.2) < 1e-3);
+    QVERIFY(std::abs(top.Kf - 2.80) < 0.005);
+    QCOMPARE(top.g, 1.0);
+
+    const calc::WaveformStep first = calc::waveformSteps(3, 30).front();
+    const double s = std::sin(3.14159 * 2 / 180);
+    QCOMPARE(first.g, std::pow(s / 0.75, 1.5));
+    QVERIFY(std::abs(first.X / 30 - 0.0349) < 0.0001);
+    QCOMPARE(calc::waveformSteps(3, 30).back().g, 1.0);
+}
+
+void TestTubeOutput::channelRange_data()
+{
+    QTest::addColumn<double>("kv");
+    QTest::addColumn<int>("widthMode");
+    QTest::addColumn<int>("lastComputed");
+
+    QTest::newRow("100 kV, 0.2 keV: 2..499, 500 stays 0") << 100.0 << 1 << 499;
+    QTest::newRow("80 kV, 0.5 keV") << 80.0 << 2 << 159;
+    QTest::newRow("150 kV, 1.0 keV") << 150.0 << 3 << 149;
+    QTest::newRow("87.5 kV, 0.5 keV: real bound 174.99") << 87.5 << 2 << 174;
+}
+
+void TestTubeOutput::channelRange()
+{
+    QFETCH(double, kv);
+    QFETCH(int, widthMode);
+    QFETCH(int, lastComputed);
+    calc::CalcState s = stateWith(kv, 1, widthMode);
+    calc::computeTubeOutput(s, calc::targetCotangent(12), widthMode);
+    QCOMPARE(s.Spectrum[1], 0.0);
+    for (int i = 2; i <= lastComputed; ++i) {
+        QVERIFY2(s.Spectrum[static_cast<std::size_t>(i)] > 0, qPrintable(QString::number(i)));
+    }
+    QCOMPARE(s.Spectrum[static_cast<std::size_t>(lastComputed + 1)], 0.0);
+}
+
+void TestTubeOutput::kLinesAddToTheirChannels_data()
+{
+    QTest::addColumn<int>("widthMode");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<double>("fraction");
+
+    QTest::newRow("0.2 keV Ka1") << 1 << 297 << 0.506;
+    QTest::newRow("0.2 keV Kb3") << 1 << 334 << 0.055;
+    QTest::newRow("0.5 keV Kb1+Kb3") << 2 << 134 << 0.16;
+    QTest::newRow("1.0 keV Ka2 0.29") << 3 << 58 << 0.29;
+    QTest::newRow("1.0 keV Kb2") << 3 << 69 << 0.042;
+}
+
+void TestTubeOutput::kLinesAddToTheirChannels()
+{
+    QFETCH(int, widthMode);
+    QFETCH(int, channel);
+    QFETCH(double, fraction);
+    calc::CalcState s = stateWith(100, 1, widthMode);
+    const double cot = calc::targetCotangent(12);
+    calc::computeTubeOutput(s, cot, widthMode);
+    const calc::WaveformStep step = calc::waveformSteps(1, 100).front();
+    const double w = calc::channelWidth(widthMode);
+    double total = 0;
+    for (int i = 2; i <= calc::channelsPerKeV(widthMode) * step.X; ++i) {
+        total += calc::bremsstrahlungChannel(i, w, s.MuTungsten[static_cast<std::size_t>(i)],
+                                             cot, step);
+    }
+    const double brems =
+        calc::bremsstrahlungChannel(channel, w, s.MuTungsten[static_cast<std::size_t>(channel)],
+                                    cot, step);
+    const double line = s.Spectrum[static_cast<std::size_t>(channel)] - brems;
+    QVERIFY(testsupport::closeRelative(line, fraction * 0.01 * step.Kf * total, 1e-9));
+
+    // Without lines (70 kV) the channel holds the bremsstrahlung alone.
+    calc::CalcState low = stateWith(70, 1, widthMode);
+    calc::computeTubeOutput(low, cot, widthMode);
+    const calc::WaveformStep lowStep = calc::waveformSteps(1, 70).front();
+    if (channel <= calc::channelsPerKeV(widthMode) * lowStep.X) {
+        QCOMPARE(low.Spectrum[static_cast<std::size_t>(channel)],
+                 calc::bremsstrahlungChannel(
+                     channel, w, low.MuTungsten[static_cast<std::size_t>(channel)], cot, lowStep));
+    }
+}
+
+void TestTubeOutput::singlePhaseAverageCountsEmptySteps()
+{
+    // At 30 kV with 1.0 keV channels the step at 2 deg (X about 1.05 kV) computes no channel but
+    // still counts in the average over 45 steps.
+    calc::CalcState s = stateWith(30, 3, 3);
+    const double cot = calc::targetCotangent(12);
+    calc::computeTubeOutput(s, cot, 3);
+    const auto steps = calc::waveformSteps(3, 30);
+    QVERIFY(steps.front().X < 2);
+    double sum = 0;
+    for (const auto &st : steps) {
+        if (10 <= st.X) {
+            sum += st.g * calc::bremsstrahlungChannel(10, 1.0, s.MuTungsten[10], cot, st);
+        }
+    }
+    QVERIFY(testsupport::closeRelative(s.Spectrum[10], sum / 45, 1e-12));
+}
+
+void TestTubeOutput::steepAngleBarelyAbsorbs()
+{
+    const double cot = calc::targetCotangent(90);
+    QVERIFY(cot > 1e-6 && cot < 2e-6);
+    QVERIFY(calc::targetCotangent(0) > 1e300 || std::isinf(calc::targetCotangent(0)));
+    QVERIFY(calc::targetCotangent(-5) < 0);
+}
+
+QTEST_APPLESS_MAIN(TestTubeOutput)
+#include "test_tubeoutput.moc"
