@@ -1,0 +1,311 @@
+#include "graphview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+
+#include "palette.h"
+
+namespace ui {
+
+namespace {
+
+/// 96 dpi: an 18 pt font is 24 pixels high in the image whatever the screen.
+constexpr int kDotsPerMeter = 3780;
+
+/// Lines are clipped to the drawing area widened by this many pixels before their ends are
+/// converted to integers, so that the rasteriser never sees huge coordinates; the margin exceeds
+/// any pen width, so nothing visible changes.
+constexpr double kClipMargin = 64;
+
+/// Cursor lines farther outside than this are parked here; they are off the area either way.
+constexpr double kFarPixel = 100000;
+
+QColor paletteQColor(int index)
+{
+    const graph::Rgb rgb = graph::paletteColor(index);
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+/// Liang-Barsky clipping of the segment a-b to `r`; false when nothing of it lies inside.
+bool clipSegment(QPointF &a, QPointF &b, const QRectF &r)
+{
+    double t0 = 0;
+    double t1 = 1;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    const QPointF start = a;
+    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+    return true;
+}
+
+bool finite(double x, double y)
+{
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+QPoint rounded(QPointF p)
+{
+    return QPoint(static_cast<int>(std::round(p.x())), static_cast<int>(std::round(p.y())));
+}
+
+} // namespace
+
+GraphView::GraphView(QSize innerPixels, double userWidth, double userHeight,
+                     CursorLines cursorLines, QWidget *parent)
+    : QFrame(parent)
+    , m_image(innerPixels, QImage::Format_RGB32)
+    , m_userWidth(userWidth)
+    , m_userHeight(userHeight)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QFrame::setLineWidth(kBorder);
+    setFixedSize(innerPixels + QSize(2 * kBorder, 2 * kBorder));
+    setMouseTracking(true);
+    m_image.setDotsPerMeterX(kDotsPerMeter);
+    m_image.setDotsPerMeterY(kDotsPerMeter);
+    m_image.fill(m_background);
+
+    m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("drawingArea"));
+    m_area->setGeometry(QRect(QPoint(kBorder, kBorder), innerPixels));
+    m_area->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    if (cursorLines == CursorLines::Shown) {
+        const auto makeLine = [this](const QString &name) {
+            auto *lineWidget = new QWidget(m_area);
+            lineWidget->setObjectName(name);
+            lineWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            lineWidget->setAutoFillBackground(true);
+            lineWidget->hide();
+            return lineWidget;
+        };
+        m_line6 = makeLine(QStringLiteral("Line6"));
+        m_line7 = makeLine(QStringLiteral("Line7"));
+        setCursorColor(graph::kBlack);
+        placeCursorLines();
+    }
+}
+
+QPointF GraphView::userToPixel(double x, double y) const
+{
+    return QPointF(std::round(x * m_image.width() / m_userWidth),
+                   std::round(y * m_image.height() / m_userHeight));
+}
+
+QPointF GraphView::pixelToUser(QPointF pixel) const
+{
+    return QPointF(pixel.x() * m_userWidth / m_image.width(),
+                   pixel.y() * m_userHeight / m_image.height());
+}
+
+void GraphView::setCursorVisible(bool visible)
+{
+    if (m_line6 == nullptr) {
+        return;
+    }
+    m_line6->setVisible(visible);
+    m_line7->setVisible(visible);
+}
+
+void GraphView::setCursorX(double userX)
+{
+    m_cursorX = userX;
+    placeCursorLines();
+}
+
+void GraphView::setCursorY(double userY)
+{
+    m_cursorY = userY;
+    placeCursorLines();
+}
+
+void GraphView::setCursorColor(int paletteIndex)
+{
+    if (m_line6 == nullptr) {
+        return;
+    }
+    for (QWidget *lineWidget : {m_line6, m_line7}) {
+        QPalette colours = lineWidget->palette();
+        colours.setColor(QPalette::Window, paletteQColor(paletteIndex));
+        lineWidget->setPalette(colours);
+    }
+}
+
+void GraphView::placeCursorLines()
+{
+    if (m_line6 == nullptr) {
+        return;
+    }
+    // The design ends of the lines: Line6 spans y 100..2100, Line7 spans x 1000..5500.
+    const auto park = [](double pixel) {
+        return static_cast<int>(
+            std::clamp(std::isnan(pixel) ? -kFarPixel : pixel, -kFarPixel, kFarPixel));
+    };
+    const QPointF topLeft = userToPixel(1000, 100);
+    const QPointF bottomRight = userToPixel(5500, 2100);
+    const QPointF cursor = userToPixel(m_cursorX, m_cursorY);
+    const int top = static_cast<int>(topLeft.y());
+    const int left = static_cast<int>(topLeft.x());
+    m_line6->setGeometry(park(cursor.x()), top, 1, static_cast<int>(bottomRight.y()) - top + 1);
+    m_line7->setGeometry(left, park(cursor.y()), static_cast<int>(bottomRight.x()) - left + 1, 1);
+}
+
+void GraphView::clear()
+{
+    m_image.fill(m_background);
+    m_currentX = 0;
+    m_currentY = 0;
+    update();
+}
+
+void GraphView::setLineWidth(int pixels)
+{
+    m_lineWidth = std::max(1, pixels);
+}
+
+void GraphView::line(double x1, double y1, double x2, double y2, int color)
+{
+    m_currentX = x2;
+    m_currentY = y2;
+    if (!finite(x1, y1) || !finite(x2, y2)) {
+        return;
+    }
+    QPointF a(x1 * m_image.width() / m_userWidth, y1 * m_image.height() / m_userHeight);
+    QPointF b(x2 * m_image.width() / m_userWidth, y2 * m_image.height() / m_userHeight);
+    const QRectF reach =
+        QRectF(m_image.rect()).adjusted(-kClipMargin, -kClipMargin, kClipMargin, kClipMargin);
+    if (!clipSegment(a, b, reach)) {
+        return;
+    }
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(
+        QPen(paletteQColor(color), m_lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawLine(rounded(a), rounded(b));
+    update();
+}
+
+void GraphView::box(double x1, double y1, double x2, double y2, int color)
+{
+    line(x1, y1, x2, y1, color);
+    line(x2, y1, x2, y2, color);
+    line(x2, y2, x1, y2, color);
+    line(x1, y2, x1, y1, color);
+    m_currentX = x2;
+    m_currentY = y2;
+}
+
+void GraphView::filledBox(double x1, double y1, double x2, double y2, int color)
+{
+    m_currentX = x2;
+    m_currentY = y2;
+    if (!finite(x1, y1) || !finite(x2, y2)) {
+        return;
+    }
+    const auto limit = [](double pixel) { return std::clamp(pixel, -kFarPixel, kFarPixel); };
+    const QPointF a = userToPixel(x1, y1);
+    const QPointF b = userToPixel(x2, y2);
+    const QRect area = QRect(rounded(QPointF(limit(a.x()), limit(a.y()))),
+                             rounded(QPointF(limit(b.x()), limit(b.y()))))
+                           .normalized();
+    QPainter painter(&m_image);
+    painter.fillRect(area, paletteQColor(color));
+    update();
+}
+
+void GraphView::setCurrentPosition(double x, double y)
+{
+    m_currentX = x;
+    m_currentY = y;
+}
+
+void GraphView::print(const std::string &text)
+{
+    QFont imageFont = font();
+    imageFont.setStyleStrategy(QFont::NoAntialias);
+    QPainter painter(&m_image);
+    painter.setFont(imageFont);
+    const QFontMetrics metrics = painter.fontMetrics();
+    if (finite(m_currentX, m_currentY)) {
+        const QPointF corner = userToPixel(m_currentX, m_currentY);
+        if (std::fabs(corner.x()) < kFarPixel && std::fabs(corner.y()) < kFarPixel) {
+            painter.setPen(m_textColor);
+            painter.drawText(rounded(corner) + QPoint(0, metrics.ascent()),
+                             QString::fromStdString(text));
+        }
+    }
+    m_currentY += metrics.height() * m_userHeight / m_image.height();
+    update();
+}
+
+void GraphView::setPoint(double x, double y, int color)
+{
+    m_currentX = x;
+    m_currentY = y;
+    if (!finite(x, y)) {
+        return;
+    }
+    const QPointF p = userToPixel(x, y);
+    if (std::fabs(p.x()) > kFarPixel || std::fabs(p.y()) > kFarPixel) {
+        return;
+    }
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(paletteQColor(color), m_lineWidth, Qt::SolidLine, Qt::SquareCap));
+    painter.drawPoint(rounded(p));
+    update();
+}
+
+void GraphView::lineTo(double x, double y, int color)
+{
+    line(m_currentX, m_currentY, x, y, color);
+}
+
+void GraphView::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.drawImage(contentsRect().topLeft(), m_image);
+    }
+    QFrame::paintEvent(event);
+}
+
+void GraphView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF pixel = event->position() - QPointF(contentsRect().topLeft());
+    if (pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < m_image.width() &&
+        pixel.y() < m_image.height()) {
+        const QPointF user = pixelToUser(pixel);
+        emit mouseMovedUser(user.x(), user.y());
+    }
+    event->accept();
+}
+
+} // namespace ui
