@@ -1,11 +1,11 @@
+#include <QTemporaryDir>
+#include <QTest>
+
 #include "attenuationtable.h"
 #include "calcerror.h"
 #include "fieldreader.h"
 #include "tablefixture.h"
 #include "tempfolder.h"
-
-#include <QTemporaryDir>
-#include <QTest>
 
 using testsupport::syntheticMu;
 using testsupport::syntheticRow;

@@ -1,9 +1,9 @@
-#include "tubeoutput.h"
-
-#include <QTest>
 #include <cmath>
 
+#include <QTest>
+
 #include "tolerance.h"
+#include "tubeoutput.h"
 
 namespace {
 
@@ -142,12 +142,11 @@ void TestTubeOutput::kLinesAddToTheirChannels()
     const double w = calc::channelWidth(widthMode);
     double total = 0;
     for (int i = 2; i <= calc::channelsPerKeV(widthMode) * step.X; ++i) {
-        total += calc::bremsstrahlungChannel(i, w, s.MuTungsten[static_cast<std::size_t>(i)],
-                                             cot, step);
+        total +=
+            calc::bremsstrahlungChannel(i, w, s.MuTungsten[static_cast<std::size_t>(i)], cot, step);
     }
-    const double brems =
-        calc::bremsstrahlungChannel(channel, w, s.MuTungsten[static_cast<std::size_t>(channel)],
-                                    cot, step);
+    const double brems = calc::bremsstrahlungChannel(
+        channel, w, s.MuTungsten[static_cast<std::size_t>(channel)], cot, step);
     const double line = s.Spectrum[static_cast<std::size_t>(channel)] - brems;
     QVERIFY(testsupport::closeRelative(line, fraction * 0.01 * step.Kf * total, 1e-9));
 
