@@ -1,0 +1,52 @@
+#include "errortext.h"
+
+#include "calcerror.h"
+
+namespace dialogs {
+
+namespace {
+
+QString detailText(const calc::CalcError &error)
+{
+    const QString detail = QString::fromStdString(error.detail());
+    if (error.line() > 0) {
+        return QStringLiteral("%1 行目: %2").arg(error.line()).arg(detail);
+    }
+    return detail;
+}
+
+} // namespace
+
+QString materialErrorMessage(const QString &fileName, const calc::CalcError &error)
+{
+    const QString what =
+        error.kind() == calc::ErrorKind::MaterialMissing
+            ? QStringLiteral("材質ファイル「%1」を読み込めません。")
+            : QStringLiteral("材質ファイル「%1」は正しい材質ファイルではありません。");
+    return what.arg(fileName) +
+           QStringLiteral("\n（%1）\nフィルターは追加されていません。").arg(detailText(error));
+}
+
+QString resultErrorMessage(const QString &fileName, const calc::CalcError &error)
+{
+    const QString what =
+        error.kind() == calc::ErrorKind::ResultMissing
+            ? QStringLiteral("スペクトル計算結果ファイル「%1」を読み込めません。\n"
+                             "スペクトルを計算してから「表示」を押して下さい。")
+            : QStringLiteral("スペクトル計算結果ファイル「%1」のデータが不足しているか、"
+                             "形式が正しくありません。\n"
+                             "光子エネルギー間隔を変えた場合は、スペクトルを計算し直して下さい。");
+    return what.arg(fileName) + QStringLiteral("\n（%1）").arg(detailText(error));
+}
+
+QString saveErrorMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1 に保存できませんでした。\n（%2）").arg(path, reason);
+}
+
+QString badNameMessage(const QString &path)
+{
+    return saveErrorMessage(path, QStringLiteral("ファイル名に「/」は使えません"));
+}
+
+} // namespace dialogs

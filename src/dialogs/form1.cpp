@@ -1,0 +1,184 @@
+#include "form1.h"
+
+#include <array>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "calcerror.h"
+#include "dialogparts.h"
+#include "errortext.h"
+#include "filelist.h"
+#include "fonts.h"
+#include "mainwindowlink.h"
+#include "materialfile.h"
+#include "messages.h"
+#include "numberformat.h"
+#include "surface.h"
+
+namespace dialogs {
+
+namespace {
+
+constexpr int kWidthTwips = 7230;
+constexpr int kHeightTwips = 2955;
+
+constexpr std::array<ui::TwipGeometry, 9> kLayout{{
+    {"Label1", 600, 360, 1935, 240},
+    {"File1", 360, 720, 2655, 1770},
+    {"Label4", 3240, 840, 495, 240},
+    {"Label5", 3840, 840, 3015, 300},
+    {"Label2", 3360, 1320, 495, 240},
+    {"Text2", 4080, 1320, 1215, 315},
+    {"Label3", 5520, 1320, 435, 300},
+    {"Command1", 3840, 2040, 1095, 495},
+    {"Command2", 5520, 2040, 1095, 495},
+}};
+
+// Print positions of a filter line in the filter list's user units: line n starts at
+// y = 12 n - 10, the name at x = 2 and the thickness at x = 60.
+constexpr double kNameX = 2;
+constexpr double kThicknessX = 60;
+
+double lineTop(int filter)
+{
+    return 12.0 * filter - 10.0;
+}
+
+} // namespace
+
+Form1::Form1(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
+             QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_link(link)
+    , m_workingFolder(workingFolder)
+{
+    setObjectName(QStringLiteral("Form1"));
+    makeDialogWindow(this, QStringLiteral("任意フィルター設定"), kWidthTwips, kHeightTwips);
+    setFont(ui::designFont(ui::kMsGothic, 9));
+    build();
+    applyLayout(this, kLayout);
+    setTabOrder(m_files, m_ok);
+    setTabOrder(m_ok, m_cancel);
+    setTabOrder(m_cancel, m_thickness);
+}
+
+void Form1::build()
+{
+    makeLabel(this, "Label1", QStringLiteral("フィルターを選択"),
+              ui::designFont(ui::kMaruGothic, 12), true);
+    m_files = new FileList(QStringLiteral("*.ele;*.mix"), this);
+    m_files->setObjectName(QStringLiteral("File1"));
+    m_files->setFont(ui::designFont(ui::kMsPGothic, 12));
+    m_files->setFolder(m_workingFolder);
+    connect(m_files, &FileList::fileChosen, this, &Form1::chooseFile);
+
+    makeLabel(this, "Label4", QStringLiteral("材質"), ui::designFont(ui::kMsGothic, 12));
+    m_material =
+        makeLabel(this, "Label5", QStringLiteral("Label5"), ui::designFont(ui::kTimes, 14.25));
+    m_material->setAlignment(Qt::AlignCenter);
+    m_material->setFrameStyle(QFrame::Box | QFrame::Plain);
+    setBackground(m_material, Qt::white);
+
+    makeLabel(this, "Label2", QStringLiteral("厚さ"), ui::designFont(ui::kMaruGothic, 12));
+    m_thickness = new QLineEdit(QStringLiteral("Text2"), this);
+    m_thickness->setObjectName(QStringLiteral("Text2"));
+    m_thickness->setFont(ui::designFont(ui::kTimes, 14.25));
+    m_thickness->setAlignment(Qt::AlignCenter);
+    connect(m_thickness, &QLineEdit::returnPressed, this, [this] {
+        if (!m_thickness->text().isEmpty()) {
+            m_ok->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    makeLabel(this, "Label3", QStringLiteral("mm"), ui::designFont(ui::kCentury, 12));
+
+    m_ok = makeButton(this, "Command1", QStringLiteral("OK"), ui::designFont(ui::kCentury, 12));
+    connect(m_ok, &QPushButton::clicked, this, &Form1::accept);
+    m_cancel =
+        makeButton(this, "Command2", QStringLiteral("Cancel"), ui::designFont(ui::kCentury, 12));
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void Form1::open()
+{
+    m_material->clear();
+    m_thickness->clear();
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect placed = rect();
+            placed.moveCenter(screen->availableGeometry().center());
+            move(placed.topLeft());
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+QString Form1::materialPath(const QString &name) const
+{
+    return m_workingFolder + QLatin1Char('/') + name;
+}
+
+void Form1::chooseFile(const QString &name)
+{
+    try {
+        m_state.MaterialName = calc::readMaterialTitle(toFsPath(materialPath(name)));
+    } catch (const calc::CalcError &error) {
+        m_material->clear();
+        ui::messages().warning(this, materialErrorMessage(name, error));
+        return;
+    }
+    m_material->setText(QString::fromStdString(m_state.MaterialName));
+    m_thickness->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::accept()
+{
+    if (m_link.calculationRunning()) {
+        return;
+    }
+    const QString name = m_files->selectedFile();
+    if (name.isEmpty()) {
+        ui::messages().warning(this, QStringLiteral("フィルター材質が未選択です。"));
+        return;
+    }
+    if (m_thickness->text().isEmpty()) {
+        ui::messages().warning(this, QStringLiteral("フィルターの厚さを入力して下さい。"));
+        return;
+    }
+    if (m_state.ExtraFilterCount >= calc::kMaxFilters) {
+        m_link.setFilterCommandEnabled(false);
+        return;
+    }
+    calc::MaterialFile material;
+    try {
+        material = calc::readMaterialFile(toFsPath(materialPath(name)));
+    } catch (const calc::CalcError &error) {
+        ui::messages().warning(this, materialErrorMessage(name, error));
+        return;
+    }
+    const double thicknessMm = calc::leadingNumber(m_thickness->text().toStdString());
+    const int filter = calc::addMaterialFilter(m_state, material, thicknessMm);
+    if (filter >= calc::kMaxFilters) {
+        m_link.setFilterCommandEnabled(false);
+    }
+    printFilterLine(filter);
+    hide();
+}
+
+void Form1::printFilterLine(int filter)
+{
+    graph::Surface &list = m_link.filterList();
+    list.setCurrentPosition(kNameX, lineTop(filter));
+    list.print(m_state.MaterialName);
+    list.setCurrentPosition(kThicknessX, lineTop(filter));
+    list.print(calc::filterThicknessText(m_state, filter));
+}
+
+} // namespace dialogs

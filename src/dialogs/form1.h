@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace calc {
+struct CalcState;
+}
+
+namespace dialogs {
+
+class FileList;
+class MainWindowLink;
+
+/// The material filter dialog "任意フィルター設定": the user picks a material file of the working
+/// folder (`File1`, "*.ele;*.mix", read once when the dialog is built) and types a thickness in mm
+/// (`Text2`); OK adds the material as the next filter (1..3) of the calculation state and prints
+/// its line into the main window's filter list.
+///
+/// A file is read and checked whole before anything changes: a refused file leaves the filter
+/// count, coefficients, thicknesses and the list as they were, and the dialog stays open.
+/// Modeless; OK and Cancel only hide it, so its controls keep their state; the close box
+/// destroys it.
+class Form1 final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Form1(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
+          QWidget *parent = nullptr);
+
+    /// Empties `Label5` and `Text2` and shows the dialog without blocking the main window;
+    /// centred on the screen the first time.
+    void open();
+
+private:
+    void build();
+    void chooseFile(const QString &name);
+    void accept();
+    void printFilterLine(int filter);
+    QString materialPath(const QString &name) const;
+
+    calc::CalcState &m_state;
+    MainWindowLink &m_link;
+    QString m_workingFolder;
+    FileList *m_files = nullptr;
+    QLabel *m_material = nullptr;
+    QLineEdit *m_thickness = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_placed = false;
+};
+
+} // namespace dialogs

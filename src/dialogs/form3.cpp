@@ -1,0 +1,285 @@
+#include "form3.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "arrowicon.h"
+#include "calcerror.h"
+#include "calcstate.h"
+#include "dialogparts.h"
+#include "dirlist.h"
+#include "drivelist.h"
+#include "errortext.h"
+#include "exporttable.h"
+#include "filelist.h"
+#include "fonts.h"
+#include "mainwindowlink.h"
+#include "messages.h"
+#include "resultfile.h"
+
+namespace dialogs {
+
+namespace {
+
+constexpr int kWidthTwips = 15270;
+constexpr int kHeightTwips = 10380;
+const QString kResultFile = QStringLiteral("B_SPCTL.temp");
+
+// Option buttons are placed relative to their frame; everything else relative to the window.
+// Frame4 and Frame5 lie on the window inside the outline of Frame6.
+constexpr std::array<ui::TwipGeometry, 35> kLayout{{
+    {"Label2", 2400, 120, 9135, 465},     {"Label9", 480, 720, 2880, 420},
+    {"Label8", 3600, 720, 1815, 375},     {"Label4", 480, 1320, 3420, 420},
+    {"Frame3", 360, 2040, 3975, 1575},    {"Option5", 240, 480, 3255, 375},
+    {"Option6", 240, 960, 3495, 375},     {"Frame2", 360, 3960, 3975, 975},
+    {"Option3", 480, 480, 1095, 375},     {"Option4", 2040, 480, 1215, 360},
+    {"Frame6", 360, 5400, 3975, 2535},    {"Frame4", 600, 5880, 3495, 855},
+    {"Option7", 240, 360, 1335, 375},     {"Option8", 1800, 360, 1455, 360},
+    {"Frame5", 600, 6840, 3495, 855},     {"Option9", 240, 360, 1335, 375},
+    {"Option10", 1800, 360, 1335, 360},   {"Frame1", 360, 8280, 3975, 1575},
+    {"Option1", 240, 480, 3495, 375},     {"Option2", 240, 960, 3615, 495},
+    {"Command3", 4560, 5280, 735, 975},   {"Label6", 5760, 840, 3600, 360},
+    {"List1", 5520, 1200, 4215, 8610},    {"Command4", 4560, 9240, 855, 495},
+    {"Label5", 11280, 840, 3360, 360},    {"Drive1", 10800, 1200, 4095, 345},
+    {"Dir1", 10800, 1560, 4095, 2130},    {"Label3", 11160, 3720, 3195, 345},
+    {"File1", 10800, 4080, 4095, 3450},   {"Picture1", 9960, 5400, 495, 495},
+    {"Label7", 9960, 6000, 480, 360},     {"Label1", 11040, 7800, 3825, 345},
+    {"Text1", 10800, 8160, 4095, 375},    {"Command1", 11160, 9000, 1455, 735},
+    {"Command2", 13080, 9000, 1455, 735},
+}};
+
+QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &title)
+{
+    auto *frame = new QGroupBox(title, parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    return frame;
+}
+
+QFont meiryo(double points)
+{
+    return ui::designFont(ui::kMeiryo, points);
+}
+
+} // namespace
+
+Form3::Form3(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
+             QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_link(link)
+    , m_workingFolder(workingFolder)
+{
+    setObjectName(QStringLiteral("Form3"));
+    makeDialogWindow(this, QStringLiteral(" スペクトルデータ保存"), kWidthTwips, kHeightTwips);
+    setFont(meiryo(12));
+    build();
+    applyLayout(this, kLayout);
+
+    QWidget *order[] = {m_lists.drives, m_lists.folders, m_lists.files, m_name,   m_ok,
+                        m_cancel,       m_show,          m_clear,       m_preview};
+    for (std::size_t k = 1; k < std::size(order); ++k) {
+        setTabOrder(order[k - 1], order[k]);
+    }
+}
+
+void Form3::build()
+{
+    makeLabel(this, "Label2",
+              QStringLiteral("最後に計算した光子数スペクトルデータをファイルに保存します"),
+              meiryo(15.75), true);
+    makeLabel(this, "Label9", QStringLiteral("光子エネルギー間隔 ="), meiryo(14.25), true);
+    m_widthCaption =
+        makeLabel(this, "Label8", QStringLiteral("Label8"), ui::designFont(ui::kTimes, 15.75));
+    makeLabel(this, "Label4", QStringLiteral("保存形式を選択して下さい"), meiryo(14.25), true);
+    buildOptions();
+
+    m_show = new QToolButton(this);
+    m_show->setObjectName(QStringLiteral("Command3"));
+    m_show->setText(QStringLiteral("表示"));
+    m_show->setFont(meiryo(11.25));
+    m_show->setIcon(QIcon(rightArrowPixmap(32)));
+    m_show->setIconSize(QSize(32, 32));
+    m_show->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setBackground(m_show, kLightYellow);
+    connect(m_show, &QToolButton::clicked, this, &Form3::preview);
+
+    makeLabel(this, "Label6", QStringLiteral("ファイルに保存される内容・形式"), font(), true);
+    m_preview = new QListWidget(this);
+    m_preview->setObjectName(QStringLiteral("List1"));
+    m_preview->setFont(ui::designFont(ui::kMsGothic, 14.25));
+    m_clear =
+        makeButton(this, "Command4", QStringLiteral("Clear"), ui::designFont(ui::kTimes, 14.25));
+    connect(m_clear, &QPushButton::clicked, this, &Form3::clearPreview);
+
+    buildFolderControls();
+
+    m_arrow = new QLabel(this);
+    m_arrow->setObjectName(QStringLiteral("Picture1"));
+    m_arrow->setPixmap(rightArrowPixmap(28));
+    m_arrow->setAlignment(Qt::AlignCenter);
+    m_arrow->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setBackground(m_arrow, kLightYellow);
+    m_arrow->installEventFilter(this);
+    makeLabel(this, "Label7", QStringLiteral("保存"), font(), true);
+
+    makeLabel(this, "Label1", QStringLiteral("保存ファイル名（拡張子なしで入力）"), meiryo(11.25),
+              true);
+    m_name = new QLineEdit(QStringLiteral("Text1"), this);
+    m_name->setObjectName(QStringLiteral("Text1"));
+    m_name->setFont(ui::designFont(ui::kMsGothic, 12));
+    m_name->setAlignment(Qt::AlignCenter);
+    // Enter moves on to OK; while OK is disabled (no preview yet) it does nothing.
+    connect(m_name, &QLineEdit::returnPressed, this, [this] {
+        if (m_ok->isEnabled()) {
+            m_ok->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    m_ok = makeButton(this, "Command1", QStringLiteral("OK"), ui::designFont(ui::kTimes, 14.25));
+    connect(m_ok, &QPushButton::clicked, this, &Form3::save);
+    m_cancel =
+        makeButton(this, "Command2", QStringLiteral("Cancel"), ui::designFont(ui::kTimes, 14.25));
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void Form3::buildOptions()
+{
+    // Frame6 first, so that Frame4 and Frame5 are drawn over it.
+    makeFrame(this, "Frame6", QStringLiteral("数値表示形式"));
+    QGroupBox *normalisation =
+        makeFrame(this, "Frame3", QStringLiteral("相対フルエンス (光子数) "));
+    addOption(normalisation, 5, QStringLiteral("最大値を 1 として正規化"));
+    addOption(normalisation, 6, QStringLiteral("全光子数を 1 として正規化"));
+    QGroupBox *unit = makeFrame(this, "Frame2", QStringLiteral("光子エネルギー単位"));
+    addOption(unit, 3, QStringLiteral("keV"));
+    addOption(unit, 4, QStringLiteral("MeV"));
+    QGroupBox *energyForm = makeFrame(this, "Frame4", QStringLiteral("光子エネルギー"));
+    addOption(energyForm, 7, QStringLiteral("実数表示"));
+    addOption(energyForm, 8, QStringLiteral("指数表示"));
+    QGroupBox *valueForm = makeFrame(this, "Frame5", QStringLiteral("相対フルエンス"));
+    addOption(valueForm, 9, QStringLiteral("実数表示"));
+    addOption(valueForm, 10, QStringLiteral("指数表示"));
+    QGroupBox *separator = makeFrame(this, "Frame1", QStringLiteral("データ区切り"));
+    addOption(separator, 1, QStringLiteral("カンマ区切り (拡張子 csv)"));
+    addOption(separator, 2, QStringLiteral("スペース区切り (拡張子 dat)"));
+    for (const int selected : {1, 3, 5, 7, 9}) {
+        m_option[selected]->setChecked(true);
+    }
+}
+
+void Form3::addOption(QWidget *frame, int number, const QString &text)
+{
+    auto *option = new QRadioButton(text, frame);
+    option->setObjectName(QStringLiteral("Option%1").arg(number));
+    m_option[number] = option;
+}
+
+void Form3::buildFolderControls()
+{
+    makeLabel(this, "Label5", QStringLiteral("保存フォルダを指定して下さい"), font(), true);
+    m_lists = makeFolderLists(this, QStringLiteral("*.csv;*.dat"), m_workingFolder);
+    makeLabel(this, "Label3", QStringLiteral("既存ファイル (.csv  and  .dat)"), meiryo(11.25),
+              true);
+}
+
+void Form3::open()
+{
+    m_preview->clear();
+    m_lists.files->setFolder(m_lists.folders->folder());
+    for (const int selected : {1, 3, 5, 7, 9}) {
+        m_option[selected]->setChecked(true);
+    }
+    m_name->clear();
+    m_ok->setEnabled(false);
+    m_widthCaption->setText(m_link.channelWidthCaption());
+    show();
+    raise();
+    activateWindow();
+    m_name->setFocus(Qt::OtherFocusReason);
+}
+
+bool Form3::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_arrow && event->type() == QEvent::MouseButtonPress) {
+        m_name->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+ExportChoice Form3::choice() const
+{
+    ExportChoice chosen;
+    chosen.separator = m_option[2]->isChecked() ? Separator::Space : Separator::Comma;
+    chosen.unit = m_option[4]->isChecked() ? EnergyUnit::MeV : EnergyUnit::KeV;
+    chosen.normalisation =
+        m_option[6]->isChecked() ? Normalisation::TotalNumber : Normalisation::Maximum;
+    chosen.energyForm = m_option[8]->isChecked() ? NumberForm::Exponent : NumberForm::Decimal;
+    chosen.valueForm = m_option[10]->isChecked() ? NumberForm::Exponent : NumberForm::Decimal;
+    return chosen;
+}
+
+void Form3::preview()
+{
+    m_preview->clear();
+    m_ok->setEnabled(false);
+    const ExportChoice chosen = choice();
+    const ExportGrid grid = exportGrid(m_state.ChannelWidthMode);
+    std::vector<double> values;
+    try {
+        values = calc::readResultValues(toFsPath(m_workingFolder + QLatin1Char('/') + kResultFile),
+                                        grid.count);
+    } catch (const calc::CalcError &error) {
+        ui::messages().warning(this, resultErrorMessage(kResultFile, error));
+        return;
+    }
+    buildExportLines(m_state, chosen, grid.factor, std::move(values));
+    m_exportHeader = exportHeader(chosen);
+    m_exportCount = grid.count;
+    m_preview->addItem(QString::fromStdString(m_exportHeader));
+    for (int i = 1; i <= m_exportCount; ++i) {
+        m_preview->addItem(QString::fromStdString(m_state.ExportLines[i]));
+    }
+    m_ok->setEnabled(true);
+}
+
+void Form3::clearPreview()
+{
+    m_preview->clear();
+    m_ok->setEnabled(false);
+}
+
+void Form3::save()
+{
+    const QString name = m_name->text();
+    if (name.isEmpty()) {
+        ui::messages().warning(this, QStringLiteral("ファイル名を入力して下さい"));
+        return;
+    }
+    const Separator separator = m_option[2]->isChecked() ? Separator::Space : Separator::Comma;
+    const QString path =
+        savePath(m_lists.files->folder(), name, QString::fromStdString(fileExtension(separator)));
+    if (nameLeavesFolder(name)) {
+        ui::messages().warning(this, badNameMessage(path));
+        return;
+    }
+    try {
+        calc::writeFileAtomically(toFsPath(path),
+                                  exportFileText(m_exportHeader, m_state, m_exportCount),
+                                  calc::ErrorKind::FileWrite);
+    } catch (const calc::CalcError &error) {
+        ui::messages().warning(this,
+                               saveErrorMessage(path, QString::fromStdString(error.detail())));
+        return;
+    }
+    ui::messages().information(this, QStringLiteral("データを ") + path +
+                                         QStringLiteral(" に保存しました"));
+    hide();
+}
+
+} // namespace dialogs

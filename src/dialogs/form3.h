@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include <QString>
+#include <QWidget>
+
+#include "folderlists.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace calc {
+struct CalcState;
+}
+
+namespace dialogs {
+
+class MainWindowLink;
+struct ExportChoice;
+
+/// The spectrum data export " スペクトルデータ保存": "表示" (`Command3`) reads the last spectrum
+/// from "B_SPCTL.temp" in the working folder and previews it in `List1` as a table of energy and
+/// relative value in the chosen unit, number forms, normalisation and separator; OK (`Command1`)
+/// saves the previewed lines to folder/name.csv or .dat with CR LF line ends.
+///
+/// Invariants: OK is enabled only while `List1` shows a complete preview; the saved file always
+/// holds the header and lines of the last complete preview; a save either replaces the target
+/// whole (written beside it and renamed into place) or leaves it untouched and says why.
+/// Modeless; OK and Cancel only hide it; the close box destroys it.
+class Form3 final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Form3(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
+          QWidget *parent = nullptr);
+
+    /// The opening state: empty preview, the file list re-read at the folder list's folder,
+    /// comma / keV / maximum / decimal / decimal selected, empty name, OK disabled, the channel
+    /// width caption of the main window; shown, raised, activated, focus in the name box.
+    void open();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void buildOptions();
+    void buildFolderControls();
+    void addOption(QWidget *frame, int number, const QString &text);
+    ExportChoice choice() const;
+    void preview();
+    void clearPreview();
+    void save();
+
+    calc::CalcState &m_state;
+    MainWindowLink &m_link;
+    QString m_workingFolder;
+    std::string m_exportHeader;
+    int m_exportCount = 0;
+
+    QLabel *m_widthCaption = nullptr;
+    QListWidget *m_preview = nullptr;
+    QToolButton *m_show = nullptr;
+    QPushButton *m_clear = nullptr;
+    QLabel *m_arrow = nullptr;
+    QLineEdit *m_name = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    FolderLists m_lists;
+    std::array<QRadioButton *, 11> m_option{}; ///< `Option1`..`Option10`; slot 0 unused
+};
+
+} // namespace dialogs

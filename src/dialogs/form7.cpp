@@ -1,0 +1,131 @@
+#include "form7.h"
+
+#include <array>
+
+#include <QImage>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include "dialogparts.h"
+#include "dirlist.h"
+#include "drivelist.h"
+#include "errortext.h"
+#include "filelist.h"
+#include "fonts.h"
+#include "mainwindowlink.h"
+#include "messages.h"
+
+namespace dialogs {
+
+namespace {
+
+constexpr int kWidthTwips = 5805;
+constexpr int kHeightTwips = 8010;
+
+constexpr std::array<ui::TwipGeometry, 9> kLayout{{
+    {"Label1", 840, 120, 3840, 360},
+    {"Label3", 1080, 480, 3360, 360},
+    {"Drive1", 360, 960, 4935, 345},
+    {"Dir1", 360, 1320, 4935, 1620},
+    {"File1", 360, 2880, 4935, 3210},
+    {"Label2", 960, 6240, 3600, 360},
+    {"Text1", 360, 6600, 4935, 330},
+    {"Command1", 1200, 7200, 1335, 495},
+    {"Command2", 3120, 7200, 1335, 495},
+}};
+
+/// Writes `image` as an uncompressed 24-bit BMP through a temporary file renamed into place.
+/// Returns an empty text on success, else the reason.
+QString writeBitmap(const QImage &image, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    QImageWriter writer(&file, "BMP");
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
+        const QString reason = writer.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return {};
+}
+
+} // namespace
+
+Form7::Form7(MainWindowLink &link, const QString &workingFolder, QWidget *parent)
+    : QWidget(parent)
+    , m_link(link)
+    , m_workingFolder(workingFolder)
+{
+    setObjectName(QStringLiteral("Form7"));
+    makeDialogWindow(this, QStringLiteral(" スペクトル画像保存"), kWidthTwips, kHeightTwips);
+    build();
+    applyLayout(this, kLayout);
+    setTabOrder(m_lists.drives, m_lists.folders);
+    setTabOrder(m_lists.folders, m_lists.files);
+    setTabOrder(m_lists.files, m_name);
+    setTabOrder(m_name, m_ok);
+    setTabOrder(m_ok, m_cancel);
+}
+
+void Form7::build()
+{
+    const QFont meiryo = ui::designFont(ui::kMeiryo, 12);
+    makeLabel(this, "Label1", QStringLiteral("表示されているスペクトルの画像を"), meiryo, true);
+    makeLabel(this, "Label3", QStringLiteral("ビットマップ形式で保存します"), meiryo, true);
+    m_lists = makeFolderLists(this, QStringLiteral("*.bmp"), m_workingFolder);
+    m_lists.drives->setFont(ui::designFont(ui::kMsGothic, 11.25));
+    m_lists.folders->setFont(ui::designFont(ui::kMsGothic, 11.25));
+    m_lists.files->setFont(ui::designFont(ui::kMsGothic, 12));
+    connect(m_lists.files, &FileList::fileChosen, this, &Form7::chooseFile);
+    makeLabel(this, "Label2", QStringLiteral("ファイル名（拡張子なしで入力）"), meiryo, true);
+    m_name = new QLineEdit(QStringLiteral("Text1"), this);
+    m_name->setObjectName(QStringLiteral("Text1"));
+    m_name->setFont(meiryo);
+    m_name->setAlignment(Qt::AlignCenter);
+    const QFont times = ui::designFont(ui::kTimes, 14.25);
+    m_ok = makeButton(this, "Command1", QStringLiteral("OK"), times);
+    connect(m_ok, &QPushButton::clicked, this, &Form7::save);
+    m_cancel = makeButton(this, "Command2", QStringLiteral("Cancel"), times);
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void Form7::open()
+{
+    m_lists.files->setFolder(m_lists.folders->folder());
+    m_name->clear();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form7::chooseFile(const QString &name)
+{
+    // Every listed name ends in ".bmp" in some letter case.
+    m_name->setText(name.left(name.size() - 4));
+}
+
+void Form7::save()
+{
+    const QString name = m_name->text();
+    const QString path = savePath(m_lists.files->folder(), name, QStringLiteral(".bmp"));
+    if (nameLeavesFolder(name)) {
+        ui::messages().warning(this, badNameMessage(path));
+        return;
+    }
+    const QString failure = writeBitmap(m_link.graphImage(), path);
+    if (!failure.isEmpty()) {
+        ui::messages().warning(this, saveErrorMessage(path, failure));
+        return;
+    }
+    ui::messages().information(this, QStringLiteral("グラフをBMP画像として保存しました。"));
+    hide();
+}
+
+} // namespace dialogs
