@@ -1,0 +1,125 @@
+#include <QStringList>
+#include <QTest>
+
+#include "graphframe.h"
+#include "recordingsurface.h"
+
+namespace {
+
+QStringList recorded(const graph::RecordingSurface &surface)
+{
+    QStringList lines;
+    for (const std::string &call : surface.calls()) {
+        lines << QString::fromStdString(call);
+    }
+    return lines;
+}
+
+/// What every frame starts with: cleared, thin grey grid every 10 keV across and every tenth of
+/// full scale down, axis numbers and captions, the first caption line.
+QStringList frameStart()
+{
+    return {
+        "clear",
+        "width 1",
+        "line 1300,100 -> 1300,2100 c8",
+        "line 1600,100 -> 1600,2100 c8",
+        "line 1900,100 -> 1900,2100 c8",
+        "line 2200,100 -> 2200,2100 c8",
+        "line 2500,100 -> 2500,2100 c8",
+        "line 2800,100 -> 2800,2100 c8",
+        "line 3100,100 -> 3100,2100 c8",
+        "line 3400,100 -> 3400,2100 c8",
+        "line 3700,100 -> 3700,2100 c8",
+        "line 4000,100 -> 4000,2100 c8",
+        "line 4300,100 -> 4300,2100 c8",
+        "line 4600,100 -> 4600,2100 c8",
+        "line 4900,100 -> 4900,2100 c8",
+        "line 5200,100 -> 5200,2100 c8",
+        "line 1000,300 -> 5500,300 c8",
+        "line 1000,500 -> 5500,500 c8",
+        "line 1000,700 -> 5500,700 c8",
+        "line 1000,900 -> 5500,900 c8",
+        "line 1000,1100 -> 5500,1100 c8",
+        "line 1000,1300 -> 5500,1300 c8",
+        "line 1000,1500 -> 5500,1500 c8",
+        "line 1000,1700 -> 5500,1700 c8",
+        "line 1000,1900 -> 5500,1900 c8",
+        "pos 1000,2120",
+        "print 0",
+        "pos 2450,2120",
+        "print 50",
+        "pos 3900,2120",
+        "print 100",
+        "pos 5400,2120",
+        "print 150",
+        "pos 3750,2250",
+        "print Photon energy in keV",
+        "pos 200,500",
+        "print Relative",
+        "pos 230,700",
+    };
+}
+
+const QStringList kFrameEnd{"width 2", "box 1000,100 -> 5500,2100 c0"};
+
+} // namespace
+
+/// The empty graph drawn for each quantity, and the caption repaint of the quantity options.
+class TestGraphFrame final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+
+    void frameForQuantity_data()
+    {
+        QTest::addColumn<int>("quantityMode");
+        QTest::addColumn<QStringList>("caption");
+        QTest::newRow("photon fluence: three caption lines")
+            << 1 << QStringList{"print Photon", "pos 230,900", "print Fluence"};
+        QTest::newRow("exposure: two caption lines") << 2 << QStringList{"print Exposure"};
+        QTest::newRow("energy fluence: lower-case fluence")
+            << 3 << QStringList{"print Energy", "pos 230,900", "print fluence"};
+        QTest::newRow("mode 0: only Relative") << 0 << QStringList{};
+        QTest::newRow("mode 4: only Relative") << 4 << QStringList{};
+        QTest::newRow("negative mode: only Relative") << -1 << QStringList{};
+    }
+
+    void frameForQuantity()
+    {
+        QFETCH(int, quantityMode);
+        QFETCH(QStringList, caption);
+        graph::RecordingSurface surface;
+        graph::drawGraphFrame(surface, quantityMode);
+        QCOMPARE(recorded(surface), frameStart() + caption + kFrameEnd);
+    }
+
+    void titleRepaint_data()
+    {
+        QTest::addColumn<int>("quantityMode");
+        QTest::addColumn<QStringList>("expected");
+        const QString erase = "fill 0,690 -> 980,1100 c15";
+        QTest::newRow("photon fluence: second line 30 units right")
+            << 1
+            << QStringList{erase, "pos 230,700", "print Photon", "pos 260,900", "print Fluence"};
+        QTest::newRow("exposure: one line")
+            << 2 << QStringList{erase, "pos 230,700", "print Exposure"};
+        QTest::newRow("energy fluence: capital F here")
+            << 3
+            << QStringList{erase, "pos 230,700", "print Energy", "pos 260,900", "print Fluence"};
+        QTest::newRow("unknown mode: box erased only") << 7 << QStringList{erase};
+    }
+
+    void titleRepaint()
+    {
+        QFETCH(int, quantityMode);
+        QFETCH(QStringList, expected);
+        graph::RecordingSurface surface;
+        graph::repaintQuantityTitle(surface, quantityMode);
+        QCOMPARE(recorded(surface), expected);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestGraphFrame)
+#include "test_graphframe.moc"
