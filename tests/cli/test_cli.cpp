@@ -1,0 +1,227 @@
+#include <memory>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "materialfile.h"
+#include "resultfile.h"
+#include "spectrumcalc.h"
+#include "tablefixture.h"
+#include "tempfolder.h"
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+const char *kTin = "錫 (Sn)\n7.31\n4\n0.001, 1, 2, 3000, 0, 0\n0.0292, 0.5, 0.1, 60, 0, 0\n"
+                   "0.0292, 0.5, 0.1, 300, 0, 0\n0.2, 0.1, 0.1, 1, 0, 0\n";
+
+} // namespace
+
+class TestCli final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void usageErrors_data();
+    void usageErrors();
+    void calculationErrors_data();
+    void calculationErrors();
+    void csvMatchesTheLibrary_data();
+    void csvMatchesTheLibrary();
+    void resultFileOnlyWhenAsked();
+    void jsonHoldsInputsAndChannels();
+    void helpListsEveryOption();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    Run run(const QStringList &args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(m_dir->path());
+        p.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane-calc"), args);
+        if (!p.waitForFinished(60000)) {
+            return {};
+        }
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+};
+
+void TestCli::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    testsupport::writeSyntheticTables(testsupport::folderOf(*m_dir));
+    testsupport::writeText(testsupport::folderOf(*m_dir) / "Sn.ele", kTin);
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("voltage not a number") << QStringList{"--kv", "abc"} << "not a number";
+    QTest::newRow("voltage with unit") << QStringList{"--kv", "100kV"} << "not a number";
+    QTest::newRow("voltage above 150") << QStringList{"--kv", "150.5"} << "30 to 150";
+    QTest::newRow("voltage below 30") << QStringList{"--kv", "29.9"} << "30 to 150";
+    QTest::newRow("NaN angle") << QStringList{"--angle", "nan"} << "not a number";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "bogus";
+    QTest::newRow("unknown width") << QStringList{"--width", "0.3"} << "width";
+    QTest::newRow("unknown waveform") << QStringList{"--waveform", "2p"} << "waveform";
+    QTest::newRow("filter without thickness") << QStringList{"--filter", "Sn.ele"} << "FILE:MM";
+    QTest::newRow("four filters") << QStringList{"--filter", "Sn.ele:1", "--filter", "Sn.ele:1",
+                                                 "--filter", "Sn.ele:1", "--filter", "Sn.ele:1"}
+                                  << "at most three";
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TestCli::calculationErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("angle 0") << QStringList{"--angle", "0"} << "target angle";
+    QTest::newRow("tables missing") << QStringList{"--data-dir", "nowhere"} << "MUs05.dat";
+    QTest::newRow("material missing") << QStringList{"--filter", "Pb.ele:1"} << "Pb.ele";
+    QTest::newRow("everything filtered") << QStringList{"--cu", "1e7"} << "absorb";
+}
+
+void TestCli::calculationErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = run(args + QStringList{"--result-file"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!QFile::exists(m_dir->filePath("B_SPCTL.temp")));
+}
+
+void TestCli::csvMatchesTheLibrary_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("widthMode");
+    QTest::addColumn<int>("rectifier");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<double>("kv");
+    QTest::addColumn<double>("alMm");
+    QTest::addColumn<double>("tinMm");
+
+    QTest::newRow("defaults") << QStringList{} << 2 << 1 << 1 << 100.0 << 0.0 << 0.0;
+    QTest::newRow("0.2 keV 150 kV single-phase")
+        << QStringList{"--kv", "150", "--width", "0.2", "--waveform", "1p"} << 1 << 3 << 1 << 150.0
+        << 0.0 << 0.0;
+    QTest::newRow("1.0 keV exposure three-phase")
+        << QStringList{"--width", "1.0", "--quantity", "exposure", "--waveform", "3p12"} << 3 << 2
+        << 2 << 100.0 << 0.0 << 0.0;
+    QTest::newRow("energy fluence, added Al and tin")
+        << QStringList{"--kv", "80", "--quantity", "energy", "--al", "1", "--filter", "Sn.ele:0.1"}
+        << 2 << 1 << 3 << 80.0 << 1.0 << 0.1;
+}
+
+void TestCli::csvMatchesTheLibrary()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, widthMode);
+    QFETCH(int, rectifier);
+    QFETCH(int, quantity);
+    QFETCH(double, kv);
+    QFETCH(double, alMm);
+    QFETCH(double, tinMm);
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, 0);
+
+    auto state = std::make_unique<calc::CalcState>();
+    state->ChannelWidthMode = widthMode;
+    state->RectifierMode = rectifier;
+    state->QuantityMode = quantity;
+    if (tinMm > 0) {
+        calc::addMaterialFilter(
+            *state, calc::readMaterialFile(testsupport::folderOf(*m_dir) / "Sn.ele"), tinMm);
+    }
+    state->TubeVoltage = kv;
+    state->TargetAngle = 12;
+    state->InherentFilterAl = 2.5 * 0.1;
+    state->AddedFilterAl = alMm * 0.1;
+    calc::CalcContext context;
+    context.dataDir = testsupport::folderOf(*m_dir);
+    context.writeResultFile = false;
+    calc::calcSpectrum(*state, context);
+
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    const int count = calc::channelCount(widthMode);
+    QCOMPARE(lines.size(), count + 1);
+    QVERIFY(lines.first().startsWith("energy_keV,"));
+    for (int i = 1; i <= count; ++i) {
+        const QStringList fields = lines.at(i).split(',');
+        QCOMPARE(fields.size(), 2);
+        QCOMPARE(fields[0].toDouble(), std::round(i * calc::channelWidth(widthMode) * 10) / 10);
+        // 17 significant digits give back the very double.
+        QCOMPARE(fields[1].toDouble(),
+                 state->Spectrum[static_cast<std::size_t>(i)] / state->SpectrumMax);
+    }
+}
+
+void TestCli::resultFileOnlyWhenAsked()
+{
+    QCOMPARE(run({"--kv", "80"}).exitCode, 0);
+    QVERIFY(!QFile::exists(m_dir->filePath("B_SPCTL.temp")));
+    QCOMPARE(run({"--kv", "80", "--result-file"}).exitCode, 0);
+    const std::string text = testsupport::readText(testsupport::folderOf(*m_dir) / "B_SPCTL.temp");
+    const QStringList lines = QString::fromStdString(text).split("\r\n");
+    QCOMPARE(lines.size(), 302);
+    QCOMPARE(lines.at(0), QStringLiteral("0000.5, 0.00000"));
+    QCOMPARE(lines.at(159), QStringLiteral("0080.0, 0.00000"));
+}
+
+void TestCli::jsonHoldsInputsAndChannels()
+{
+    const Run r = run({"--format", "json", "--width", "0.2", "--kv", "60"});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(doc["inputs"].toObject()["kv"].toDouble(), 60.0);
+    QCOMPARE(doc["inputs"].toObject()["waveform"].toString(), QStringLiteral("cp"));
+    QCOMPARE(doc["energies_keV"].toArray().size(), 750);
+    const QJsonArray values = doc["values"].toArray();
+    QCOMPARE(values.size(), 750);
+    double maximum = 0;
+    for (const auto &v : values) {
+        maximum = std::max(maximum, v.toDouble());
+    }
+    QCOMPARE(maximum, 1.0);
+    QCOMPARE(values.at(299).toDouble(), 0.0); // 60 keV itself is not computed
+}
+
+void TestCli::helpListsEveryOption()
+{
+    const Run r = run({"--help"});
+    QCOMPARE(r.exitCode, 0);
+    for (const char *option :
+         {"--kv", "--angle", "--inherent", "--al", "--cu", "--waveform", "--width", "--quantity",
+          "--filter", "--data-dir", "--result-file", "--format"}) {
+        QVERIFY2(r.out.contains(QLatin1String(option)), option);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
