@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include "mainwindowlink.h"
+#include "messages.h"
+#include "recordingsurface.h"
+
+namespace testsupport {
+
+/// The main window as the dialogs see it: a recording filter list, a command enable flag that
+/// remembers every change, a fixed channel width caption and graph image.
+class FakeMainWindow final : public dialogs::MainWindowLink
+{
+public:
+    graph::Surface &filterList() override { return surface; }
+
+    void setFilterCommandEnabled(bool enabled) override { filterCommandChanges.append(enabled); }
+
+    QString channelWidthCaption() const override { return caption; }
+
+    QImage graphImage() const override { return image; }
+
+    bool calculationRunning() const override { return running; }
+
+    graph::RecordingSurface surface;
+    QList<bool> filterCommandChanges;
+    QString caption = QStringLiteral("0.5 keV/ch.");
+    QImage image;
+    bool running = false;
+};
+
+/// Records every message box instead of showing it.
+class RecordingMessages final : public ui::MessageSink
+{
+public:
+    enum class Kind
+    {
+        Warning,
+        Information,
+    };
+
+    struct Message
+    {
+        Kind kind;
+        QString text;
+    };
+
+    RecordingMessages() { ui::setMessageSink(this); }
+
+    ~RecordingMessages() override { ui::setMessageSink(nullptr); }
+
+    RecordingMessages(const RecordingMessages &) = delete;
+    RecordingMessages &operator=(const RecordingMessages &) = delete;
+
+    void warning(QWidget *, const QString &text) override
+    {
+        messages.append({Kind::Warning, text});
+    }
+
+    void information(QWidget *, const QString &text) override
+    {
+        messages.append({Kind::Information, text});
+    }
+
+    QStringList warnings() const { return texts(Kind::Warning); }
+
+    QStringList informations() const { return texts(Kind::Information); }
+
+    QList<Message> messages;
+
+private:
+    QStringList texts(Kind kind) const
+    {
+        QStringList found;
+        for (const Message &message : messages) {
+            if (message.kind == kind) {
+                found.append(message.text);
+            }
+        }
+        return found;
+    }
+};
+
+} // namespace testsupport
