@@ -1,0 +1,423 @@
+#include <cmath>
+#include <memory>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "calcstate.h"
+#include "dialogfakes.h"
+#include "form1.h"
+#include "tolerance.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("テスト材 Tm");
+const QString kOtherTitle = QStringLiteral("Second (mix)");
+
+/// A material whose summed coefficient follows mu(E) = 2e-6 E^-3 per cm (E in MeV) exactly at
+/// its records, so log-log interpolation reproduces the power law between them.
+QByteArray powerLawMaterial(const QString &title)
+{
+    return title.toUtf8() + "\n2.0\n3\n"
+                            "0.001, 0, 0, 1000, 0, 0\n"
+                            "0.01, 0, 0, 1, 0, 0\n"
+                            "0.2, 0, 0, 1.25E-4, 0, 0\n";
+}
+
+double powerLawMu(double energyMeV)
+{
+    return 2e-6 / (energyMeV * energyMeV * energyMeV);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+using CallList = std::vector<std::string>;
+
+} // namespace
+
+class TestForm1Filter final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void layoutFromTheTwipTable();
+    void okWithNothingShowsOnlyTheMaterialMessage();
+    void okWithoutThicknessAsksForIt();
+    void thickness_data();
+    void thickness();
+    void clickShowsTitleAndMovesFocus();
+    void enterInThicknessMovesFocusToOk();
+    void reopeningKeepsTheSelection();
+    void thirdFilterDisablesTheCommandAtOnce();
+    void brokenFileChangesNothing_data();
+    void brokenFileChangesNothing();
+    void coefficientsFollowTheMaterial();
+    void widthChangeKeepsEarlierCoefficients();
+    void okIgnoredWhileCalculating();
+    void cancelHidesWithoutChange();
+    void closeBoxDestroysTheDialog();
+
+private:
+    QString folder() const { return m_dir->path(); }
+
+    void clickFile(const QString &name);
+    void typeThickness(const QString &text);
+    void clickOk();
+    void addFilter(const QString &file, const QString &thickness);
+
+    template <typename T> T *child(const char *name)
+    {
+        T *found = m_form->findChild<T *>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qFatal("no child %s", name);
+        }
+        return found;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<calc::CalcState> m_state;
+    std::unique_ptr<testsupport::FakeMainWindow> m_main;
+    std::unique_ptr<testsupport::RecordingMessages> m_messages;
+    QPointer<dialogs::Form1> m_form;
+};
+
+void TestForm1Filter::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const QString base = folder() + QLatin1Char('/');
+    writeFile(base + QStringLiteral("good.ele"), powerLawMaterial(kTitle));
+    writeFile(base + QStringLiteral("other.mix"), powerLawMaterial(kOtherTitle));
+    writeFile(base + QStringLiteral("ignored.txt"), powerLawMaterial(kTitle));
+    const QByteArray records = "0.001, 0, 0, 1000, 0, 0\n0.2, 0, 0, 1.25E-4, 0, 0\n";
+    writeFile(base + QStringLiteral("field.ele"),
+              "Bad field\n2.0\n2\n0.001, 0, 0, 1000, 0, 0\n0.2, 0, abc, 1.25E-4, 0, 0\n");
+    writeFile(base + QStringLiteral("zero.ele"), "Zero records\n2.0\n0\n" + records);
+    writeFile(base + QStringLiteral("many.ele"), "Too many\n2.0\n121\n" + records);
+    writeFile(base + QStringLiteral("late.ele"),
+              "Starts late\n2.0\n2\n0.002, 0, 0, 1000, 0, 0\n0.2, 0, 0, 1.25E-4, 0, 0\n");
+    writeFile(base + QStringLiteral("short.ele"),
+              "Ends early\n2.0\n2\n0.001, 0, 0, 1000, 0, 0\n0.15, 0, 0, 1.25E-4, 0, 0\n");
+    writeFile(base + QStringLiteral("nan.ele"),
+              "Not a number\n2.0\n2\n0.001, 0, 0, NaN, 0, 0\n0.2, 0, 0, 1.25E-4, 0, 0\n");
+    writeFile(base + QStringLiteral("gone.ele"), powerLawMaterial(QStringLiteral("Gone")));
+
+    m_state = std::make_unique<calc::CalcState>();
+    m_state->ChannelWidthMode = 2;
+    m_main = std::make_unique<testsupport::FakeMainWindow>();
+    m_messages = std::make_unique<testsupport::RecordingMessages>();
+    m_form = new dialogs::Form1(*m_state, *m_main, folder());
+    m_form->open();
+}
+
+void TestForm1Filter::cleanup()
+{
+    delete m_form;
+    m_messages.reset();
+    m_main.reset();
+    m_state.reset();
+    m_dir.reset();
+}
+
+void TestForm1Filter::clickFile(const QString &name)
+{
+    auto *files = child<QListWidget>("File1");
+    const QList<QListWidgetItem *> found = files->findItems(name, Qt::MatchExactly);
+    QVERIFY2(found.size() == 1, qPrintable(name));
+    files->scrollToItem(found.front());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                      files->visualItemRect(found.front()).center());
+}
+
+void TestForm1Filter::typeThickness(const QString &text)
+{
+    auto *box = child<QLineEdit>("Text2");
+    box->clear();
+    QTest::keyClicks(box, text);
+}
+
+void TestForm1Filter::clickOk()
+{
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+}
+
+void TestForm1Filter::addFilter(const QString &file, const QString &thickness)
+{
+    m_form->open();
+    if (!file.isEmpty()) {
+        clickFile(file);
+    }
+    typeThickness(thickness);
+    clickOk();
+}
+
+void TestForm1Filter::layoutFromTheTwipTable()
+{
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("任意フィルター設定"));
+    QCOMPARE(m_form->size(), QSize(482, 197));
+    QCOMPARE(m_form->minimumSize(), m_form->maximumSize());
+    QVERIFY(m_form->isWindow());
+    QCOMPARE(child<QListWidget>("File1")->geometry(), QRect(24, 48, 177, 118));
+    QCOMPARE(child<QLineEdit>("Text2")->geometry(), QRect(272, 88, 81, 21));
+    QCOMPARE(child<QPushButton>("Command1")->geometry(), QRect(256, 136, 73, 33));
+    QCOMPARE(child<QPushButton>("Command2")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("フィルターを選択"));
+    // Only the material files, sorted.
+    auto *files = child<QListWidget>("File1");
+    QStringList names;
+    for (int row = 0; row < files->count(); ++row) {
+        names.append(files->item(row)->text());
+    }
+    QCOMPARE(names, (QStringList{"field.ele", "gone.ele", "good.ele", "late.ele", "many.ele",
+                                 "nan.ele", "other.mix", "short.ele", "zero.ele"}));
+    // Centred on the screen at the first opening, up to the window frame's few pixels.
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY((m_form->geometry().center() - centre).manhattanLength() <= 8);
+}
+
+void TestForm1Filter::okWithNothingShowsOnlyTheMaterialMessage()
+{
+    clickOk();
+    QCOMPARE(m_messages->warnings(), QStringList{QStringLiteral("フィルター材質が未選択です。")});
+    QVERIFY(m_messages->informations().isEmpty());
+    QCOMPARE(m_state->ExtraFilterCount, 0);
+    QVERIFY(m_main->surface.calls().empty());
+    QVERIFY(m_form->isVisible());
+}
+
+void TestForm1Filter::okWithoutThicknessAsksForIt()
+{
+    clickFile(QStringLiteral("good.ele"));
+    clickOk();
+    QCOMPARE(m_messages->warnings(),
+             QStringList{QStringLiteral("フィルターの厚さを入力して下さい。")});
+    QCOMPARE(m_state->ExtraFilterCount, 0);
+    QVERIFY(m_main->surface.calls().empty());
+    QVERIFY(m_form->isVisible());
+}
+
+void TestForm1Filter::thickness_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("millimetres");
+    QTest::addColumn<QString>("listed");
+
+    QTest::newRow("a single blank is not empty and reads 0") << " " << 0.0 << "0mm";
+    QTest::newRow("letters only read 0") << "abc" << 0.0 << "0mm";
+    QTest::newRow("0.2 listed without rounding residue") << "0.2" << 0.2 << "0.2mm";
+    QTest::newRow("whole number") << "1" << 1.0 << "1mm";
+    QTest::newRow("leading number before a unit") << "2.5mm" << 2.5 << "2.5mm";
+    QTest::newRow("blanks inside the number are ignored") << " 1 0" << 10.0 << "10mm";
+    QTest::newRow("negative stored as entered") << "-0.5" << -0.5 << "-0.5mm";
+}
+
+void TestForm1Filter::thickness()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, millimetres);
+    QFETCH(QString, listed);
+
+    addFilter(QStringLiteral("good.ele"), typed);
+    QVERIFY(m_messages->messages.isEmpty());
+    QCOMPARE(m_state->ExtraFilterCount, 1);
+    QCOMPARE(m_state->FilterThickness[1], millimetres * 0.1);
+    const CallList expected{"pos 2,2", "print " + kTitle.toStdString(), "pos 60,2",
+                            "print " + listed.toStdString()};
+    QCOMPARE(m_main->surface.calls(), expected);
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(m_main->filterCommandChanges.isEmpty());
+    if (millimetres == 0) {
+        for (int i = 1; i <= 300; ++i) {
+            QVERIFY(m_state->FilterMu[1][i] > 0);
+            QCOMPARE(std::exp(-m_state->FilterMu[1][i] * m_state->FilterThickness[1]), 1.0);
+        }
+    }
+}
+
+void TestForm1Filter::clickShowsTitleAndMovesFocus()
+{
+    QCOMPARE(child<QLabel>("Label5")->text(), QString());
+    QCOMPARE(child<QLineEdit>("Text2")->text(), QString());
+    clickFile(QStringLiteral("other.mix"));
+    QCOMPARE(child<QLabel>("Label5")->text(), kOtherTitle);
+    QCOMPARE(QString::fromStdString(m_state->MaterialName), kOtherTitle);
+    QCOMPARE(m_form->focusWidget(), child<QLineEdit>("Text2"));
+    QCOMPARE(m_state->ExtraFilterCount, 0);
+}
+
+void TestForm1Filter::enterInThicknessMovesFocusToOk()
+{
+    auto *box = child<QLineEdit>("Text2");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_form->focusWidget(), box);
+    QTest::keyClicks(box, QStringLiteral("1"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(m_form->focusWidget(), child<QPushButton>("Command1"));
+    // Enter moves the focus only; nothing was accepted.
+    QCOMPARE(m_state->ExtraFilterCount, 0);
+    QVERIFY(m_form->isVisible());
+}
+
+void TestForm1Filter::reopeningKeepsTheSelection()
+{
+    addFilter(QStringLiteral("good.ele"), QStringLiteral("1"));
+    QVERIFY(!m_form->isVisible());
+    m_form->open();
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(child<QLabel>("Label5")->text(), QString());
+    QCOMPARE(child<QLineEdit>("Text2")->text(), QString());
+    QCOMPARE(child<QListWidget>("File1")->selectedItems().size(), 1);
+    QCOMPARE(child<QListWidget>("File1")->selectedItems().front()->text(),
+             QStringLiteral("good.ele"));
+    typeThickness(QStringLiteral("3"));
+    clickOk();
+    QCOMPARE(m_state->ExtraFilterCount, 2);
+    QCOMPARE(m_state->FilterThickness[2], 3 * 0.1);
+    QCOMPARE(m_state->FilterMu[2], m_state->FilterMu[1]);
+    const std::string name = "print " + kTitle.toStdString();
+    const CallList expected{"pos 2,2",  name, "pos 60,2",  "print 1mm",
+                            "pos 2,14", name, "pos 60,14", "print 3mm"};
+    QCOMPARE(m_main->surface.calls(), expected);
+}
+
+void TestForm1Filter::thirdFilterDisablesTheCommandAtOnce()
+{
+    addFilter(QStringLiteral("good.ele"), QStringLiteral("1"));
+    addFilter(QStringLiteral("other.mix"), QStringLiteral("2"));
+    QVERIFY(m_main->filterCommandChanges.isEmpty());
+    addFilter(QStringLiteral("good.ele"), QStringLiteral("0.2"));
+    QCOMPARE(m_main->filterCommandChanges, QList<bool>{false});
+    QCOMPARE(m_state->ExtraFilterCount, 3);
+    const CallList expected{
+        "pos 2,2",  "print " + kTitle.toStdString(),      "pos 60,2",  "print 1mm",
+        "pos 2,14", "print " + kOtherTitle.toStdString(), "pos 60,14", "print 2mm",
+        "pos 2,26", "print " + kTitle.toStdString(),      "pos 60,26", "print 0.2mm"};
+    QCOMPARE(m_main->surface.calls(), expected);
+    QVERIFY(m_messages->messages.isEmpty());
+}
+
+void TestForm1Filter::brokenFileChangesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("a field that is not a number") << "field.ele";
+    QTest::newRow("record count 0") << "zero.ele";
+    QTest::newRow("record count 121") << "many.ele";
+    QTest::newRow("first energy above 1 keV") << "late.ele";
+    QTest::newRow("last energy not above 150 keV") << "short.ele";
+    QTest::newRow("NaN written as a coefficient") << "nan.ele";
+    QTest::newRow("file removed after the list was read") << "gone.ele";
+}
+
+void TestForm1Filter::brokenFileChangesNothing()
+{
+    QFETCH(QString, file);
+
+    addFilter(QStringLiteral("other.mix"), QStringLiteral("1"));
+    QCOMPARE(m_state->ExtraFilterCount, 1);
+    const auto before = std::make_unique<calc::CalcState>(*m_state);
+    const CallList listBefore = m_main->surface.calls();
+    if (file == QStringLiteral("gone.ele")) {
+        QVERIFY(QFile::remove(folder() + QStringLiteral("/gone.ele")));
+    }
+
+    addFilter(file, QStringLiteral("2"));
+    const QStringList warnings = m_messages->warnings();
+    QVERIFY(!warnings.isEmpty());
+    for (const QString &warning : warnings) {
+        QVERIFY2(warning.contains(file), qPrintable(warning));
+    }
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(m_state->ExtraFilterCount, 1);
+    QCOMPARE(m_state->FilterMu, before->FilterMu);
+    QCOMPARE(m_state->FilterThickness, before->FilterThickness);
+    QCOMPARE(m_main->surface.calls(), listBefore);
+    QVERIFY(m_main->filterCommandChanges.isEmpty());
+
+    // The dialog stays usable: a good file is accepted afterwards as filter 2.
+    clickFile(QStringLiteral("good.ele"));
+    clickOk();
+    QCOMPARE(m_state->ExtraFilterCount, 2);
+    QCOMPARE(m_main->surface.calls().back(), std::string("print 2mm"));
+}
+
+void TestForm1Filter::coefficientsFollowTheMaterial()
+{
+    addFilter(QStringLiteral("good.ele"), QStringLiteral("1"));
+    for (int i = 2; i <= 300; ++i) {
+        const double energy = 0.5 * (0.001 * i);
+        QVERIFY2(testsupport::closeRelative(m_state->FilterMu[1][i], powerLawMu(energy), 1e-12),
+                 qPrintable(QString::number(i)));
+    }
+    QCOMPARE(m_state->FilterMu[1][1], m_state->FilterMu[1][2]);
+    QCOMPARE(m_state->FilterMu[1][301], 0.0);
+}
+
+void TestForm1Filter::widthChangeKeepsEarlierCoefficients()
+{
+    addFilter(QStringLiteral("good.ele"), QStringLiteral("1"));
+    const calc::ChannelArray atHalfKeV = m_state->FilterMu[1];
+    m_state->ChannelWidthMode = 1;
+    addFilter(QStringLiteral("other.mix"), QStringLiteral("1"));
+    QCOMPARE(m_state->ExtraFilterCount, 2);
+    QCOMPARE(m_state->FilterMu[1], atHalfKeV);
+    QCOMPARE(m_state->FilterMu[1][750], 0.0);
+    QVERIFY(testsupport::closeRelative(m_state->FilterMu[2][750], powerLawMu(0.15), 1e-12));
+    for (int i = 1; i <= 4; ++i) {
+        QCOMPARE(m_state->FilterMu[2][i], m_state->FilterMu[2][5]);
+    }
+}
+
+void TestForm1Filter::okIgnoredWhileCalculating()
+{
+    clickFile(QStringLiteral("good.ele"));
+    typeThickness(QStringLiteral("1"));
+    m_main->running = true;
+    clickOk();
+    QCOMPARE(m_state->ExtraFilterCount, 0);
+    QVERIFY(m_main->surface.calls().empty());
+    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_form->isVisible());
+    m_main->running = false;
+    clickOk();
+    QCOMPARE(m_state->ExtraFilterCount, 1);
+}
+
+void TestForm1Filter::cancelHidesWithoutChange()
+{
+    clickFile(QStringLiteral("good.ele"));
+    typeThickness(QStringLiteral("1"));
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!m_form.isNull());
+    QCOMPARE(m_state->ExtraFilterCount, 0);
+    QVERIFY(m_main->surface.calls().empty());
+    QVERIFY(m_messages->messages.isEmpty());
+}
+
+void TestForm1Filter::closeBoxDestroysTheDialog()
+{
+    QVERIFY(m_form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_form.isNull());
+    QCOMPARE(m_state->ExtraFilterCount, 0);
+}
+
+QTEST_MAIN(TestForm1Filter)
+#include "test_form1_filter.moc"
