@@ -20,9 +20,11 @@ namespace ui {
 /// Mapping: a user point (x, y) lands on pixel (round(x * w / userWidth), round(y * h /
 /// userHeight)) of the w x h drawing area, rounded half away from zero, before anything is drawn,
 /// so a picture depends only on the user coordinates. Lines are drawn between these pixel centres
-/// without antialiasing, with pens of the set width in pixels (width 1 is one pixel wide), in the
-/// palette's exact colours; coordinates far outside the area are clamped so that the drawing
-/// surface only clips them.
+/// without antialiasing, with pens of the set width in pixels, in the palette's exact colours: a
+/// width-1 line through pixel column p covers column p alone, a width-2 line columns p - 1 and p
+/// (rows likewise). Lines reaching far outside the area are cut at its neighbourhood first, so
+/// the picture only loses what lies outside. Operations with a coordinate that is not a number
+/// draw nothing (the current position still moves).
 ///
 /// Text is printed in the widget's font (setFont) and text colour, top-left corner at the current
 /// position; afterwards the current position moves to the next line (x kept, y one line height
