@@ -23,8 +23,7 @@ QString materialErrorMessage(const QString &fileName, const calc::CalcError &err
         error.kind() == calc::ErrorKind::MaterialMissing
             ? QStringLiteral("材質ファイル「%1」を読み込めません。")
             : QStringLiteral("材質ファイル「%1」は正しい材質ファイルではありません。");
-    return what.arg(fileName) +
-           QStringLiteral("\n（%1）\nフィルターは追加されていません。").arg(detailText(error));
+    return what.arg(fileName) + QStringLiteral("\n（%1）").arg(detailText(error));
 }
 
 QString resultErrorMessage(const QString &fileName, const calc::CalcError &error)

@@ -9,8 +9,7 @@ class CalcError;
 namespace dialogs {
 
 /// The warning shown when the material file `fileName` is refused on a click or on OK: which
-/// file, what is wrong with it (with the line when the error names one) and that no filter was
-/// added.
+/// file and what is wrong with it (with the line when the error names one).
 QString materialErrorMessage(const QString &fileName, const calc::CalcError &error);
 
 /// The warning shown when the spectrum result file cannot be previewed: missing, or short or

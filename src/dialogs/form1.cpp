@@ -160,7 +160,8 @@ void Form1::accept()
     try {
         material = calc::readMaterialFile(toFsPath(materialPath(name)));
     } catch (const calc::CalcError &error) {
-        ui::messages().warning(this, materialErrorMessage(name, error));
+        ui::messages().warning(this, materialErrorMessage(name, error) +
+                                         QStringLiteral("\nフィルターは追加されていません。"));
         return;
     }
     const double thicknessMm = calc::leadingNumber(m_thickness->text().toStdString());

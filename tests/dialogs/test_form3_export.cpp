@@ -1,0 +1,556 @@
+#include <cmath>
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "calcstate.h"
+#include "dialogfakes.h"
+#include "dialogparts.h"
+#include "form3.h"
+
+namespace {
+
+constexpr int kPeakChannel = 60;
+
+/// Relative value of channel i in the result file fixture: 0 at channel 1, 0.5 at channel 2,
+/// 1 at channel 60, otherwise (i mod 50) / 100 (so 0 at channels 150, 300 and 750).
+double fixtureValue(int channel)
+{
+    if (channel == 1) {
+        return 0;
+    }
+    if (channel == 2) {
+        return 0.5;
+    }
+    if (channel == kPeakChannel) {
+        return 1;
+    }
+    return (channel % 50) / 100.0;
+}
+
+/// A spectrum result file of `count` channels of `width` keV, written as the calculation writes
+/// it: "0000.0, 0.00000" lines and a scale line, CR LF.
+QByteArray resultFile(int count, double width)
+{
+    QByteArray text;
+    for (int i = 1; i <= count; ++i) {
+        text += QByteArray::number(i * width, 'f', 1).rightJustified(6, '0') + ", " +
+                QByteArray::number(fixtureValue(i), 'f', 5) + "\r\n";
+    }
+    return text + " 1234.5\r\n";
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList listTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        texts.append(list->item(row)->text());
+    }
+    return texts;
+}
+
+int channelCountOf(int mode)
+{
+    return mode == 1 ? 750 : mode == 2 ? 300 : 150;
+}
+
+double widthOf(int mode)
+{
+    return mode == 1 ? 0.2 : mode == 2 ? 0.5 : 1.0;
+}
+
+} // namespace
+
+class TestForm3Export final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void openingState();
+    void reopeningRestoresTheOpeningState();
+    void previewLine_data();
+    void previewLine();
+    void commaPreviewSavedWithSpaceChoice();
+    void typedExtensionIsKept();
+    void totalNormalisationSumsToOne();
+    void maximumNormalisationWritesOneAtThePeak();
+    void previewTwiceGivesIdenticalLines();
+    void clearDisablesOk();
+    void unreadableResultFile_data();
+    void unreadableResultFile();
+    void emptyNameIsRefused();
+    void unwritableTarget_data();
+    void unwritableTarget();
+    void fileHasCrLfLineEnds();
+    void existingFileIsReplaced();
+    void chosenFolderIsUsedAndKept();
+    void arrowAndEnterMoveTheFocus();
+    void savePathKeepsTheSeparatorAfterTheRoot();
+
+private:
+    QString folder() const { return QDir::cleanPath(m_dir->path()); }
+
+    void useWidth(int mode);
+    void click(const char *name);
+    void typeName(const QString &name);
+    void previewAndSave(const QString &name);
+
+    template <typename T> T *child(const char *name)
+    {
+        T *found = m_form->findChild<T *>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qFatal("no child %s", name);
+        }
+        return found;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<calc::CalcState> m_state;
+    std::unique_ptr<testsupport::FakeMainWindow> m_main;
+    std::unique_ptr<testsupport::RecordingMessages> m_messages;
+    QPointer<dialogs::Form3> m_form;
+};
+
+void TestForm3Export::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("sub")));
+    m_state = std::make_unique<calc::CalcState>();
+    useWidth(2);
+    m_main = std::make_unique<testsupport::FakeMainWindow>();
+    m_messages = std::make_unique<testsupport::RecordingMessages>();
+    m_form = new dialogs::Form3(*m_state, *m_main, folder());
+    m_form->open();
+}
+
+void TestForm3Export::cleanup()
+{
+    delete m_form;
+    m_messages.reset();
+    m_main.reset();
+    m_state.reset();
+    m_dir.reset();
+}
+
+void TestForm3Export::useWidth(int mode)
+{
+    m_state->ChannelWidthMode = mode;
+    writeFile(folder() + QStringLiteral("/B_SPCTL.temp"),
+              resultFile(channelCountOf(mode), widthOf(mode)));
+}
+
+void TestForm3Export::click(const char *name)
+{
+    auto *widget = child<QWidget>(name);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
+}
+
+void TestForm3Export::typeName(const QString &name)
+{
+    auto *box = child<QLineEdit>("Text1");
+    box->clear();
+    QTest::keyClicks(box, name);
+}
+
+void TestForm3Export::previewAndSave(const QString &name)
+{
+    click("Command3");
+    QVERIFY(child<QPushButton>("Command1")->isEnabled());
+    typeName(name);
+    click("Command1");
+}
+
+void TestForm3Export::openingState()
+{
+    QCOMPARE(m_form->windowTitle(), QStringLiteral(" スペクトルデータ保存"));
+    QCOMPARE(m_form->size(), QSize(1018, 692));
+    QCOMPARE(child<QListWidget>("List1")->geometry(), QRect(368, 80, 281, 574));
+    QCOMPARE(child<QRadioButton>("Option6")->geometry(), QRect(16, 64, 233, 25));
+    QCOMPARE(child<QRadioButton>("Option6")->parentWidget()->objectName(),
+             QStringLiteral("Frame3"));
+    for (const char *name : {"Option1", "Option3", "Option5", "Option7", "Option9"}) {
+        QVERIFY2(child<QRadioButton>(name)->isChecked(), name);
+    }
+    for (const char *name : {"Option2", "Option4", "Option6", "Option8", "Option10"}) {
+        QVERIFY2(!child<QRadioButton>(name)->isChecked(), name);
+    }
+    QCOMPARE(child<QListWidget>("List1")->count(), 0);
+    QCOMPARE(child<QLineEdit>("Text1")->text(), QString());
+    QVERIFY(!child<QPushButton>("Command1")->isEnabled());
+    QCOMPARE(child<QLabel>("Label8")->text(), QStringLiteral("0.5 keV/ch."));
+    QCOMPARE(m_form->focusWidget(), child<QLineEdit>("Text1"));
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(child<QToolButton>("Command3")->text(), QStringLiteral("表示"));
+    QVERIFY(!child<QToolButton>("Command3")->icon().isNull());
+    QVERIFY(!child<QLabel>("Picture1")->pixmap().isNull());
+}
+
+void TestForm3Export::reopeningRestoresTheOpeningState()
+{
+    click("Option2");
+    click("Option4");
+    click("Option6");
+    click("Option8");
+    click("Option10");
+    click("Command3");
+    typeName(QStringLiteral("x"));
+    click("Command2");
+    QVERIFY(!m_form->isVisible());
+
+    m_main->caption = QStringLiteral("1.0 keV/ch.");
+    m_form->open();
+    for (const char *name : {"Option1", "Option3", "Option5", "Option7", "Option9"}) {
+        QVERIFY2(child<QRadioButton>(name)->isChecked(), name);
+    }
+    QCOMPARE(child<QListWidget>("List1")->count(), 0);
+    QCOMPARE(child<QLineEdit>("Text1")->text(), QString());
+    QVERIFY(!child<QPushButton>("Command1")->isEnabled());
+    QCOMPARE(child<QLabel>("Label8")->text(), QStringLiteral("1.0 keV/ch."));
+}
+
+void TestForm3Export::previewLine_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("line");
+
+    const QString keV = QStringLiteral("  keV, Fraction");
+    QTest::newRow("0.2 keV defaults, first channel")
+        << 1 << QStringList{} << 1 << keV << " 0000.2, 0.00000";
+    QTest::newRow("0.2 keV in keV, channel 750")
+        << 1 << QStringList{} << 750 << keV << " 0150.0, 0.00000";
+    QTest::newRow("1.0 keV in MeV, channel 150")
+        << 3 << QStringList{"Option4"} << 150 << "  MeV, Fraction"
+        << " 0.1500, 0.00000";
+    QTest::newRow("0.2 keV in MeV, first channel")
+        << 1 << QStringList{"Option4"} << 1 << "  MeV, Fraction"
+        << " 0.0002, 0.00000";
+    QTest::newRow("exponent energy, 0.2 keV")
+        << 1 << QStringList{"Option8"} << 1 << keV << " 2.000E-01, 0.00000";
+    QTest::newRow("exponent energy, 150 keV")
+        << 3 << QStringList{"Option8"} << 150 << keV << " 1.500E+02, 0.00000";
+    QTest::newRow("exponent value of one half")
+        << 2 << QStringList{"Option10"} << 2 << keV << " 0001.0, 5.0000E-01";
+    QTest::newRow("exponent value of zero")
+        << 2 << QStringList{"Option10"} << 1 << keV << " 0000.5, 0.0000E+00";
+    QTest::newRow("space separated, MeV")
+        << 2 << QStringList{"Option2", "Option4"} << 3 << "  MeV  Fraction"
+        << " 0.0015  0.03000";
+}
+
+void TestForm3Export::previewLine()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, options);
+    QFETCH(int, channel);
+    QFETCH(QString, header);
+    QFETCH(QString, line);
+
+    useWidth(mode);
+    for (const QString &option : options) {
+        click(option.toLatin1().constData());
+    }
+    click("Command3");
+    const QStringList shown = listTexts(child<QListWidget>("List1"));
+    QCOMPARE(shown.size(), channelCountOf(mode) + 1);
+    QCOMPARE(shown.front(), header);
+    QCOMPARE(shown[channel], line);
+    QCOMPARE(QString::fromStdString(m_state->ExportLines[channel]), line);
+    QVERIFY(child<QPushButton>("Command1")->isEnabled());
+    QVERIFY(m_messages->messages.isEmpty());
+}
+
+void TestForm3Export::commaPreviewSavedWithSpaceChoice()
+{
+    click("Command3");
+    click("Option2");
+    typeName(QStringLiteral("spec"));
+    click("Command1");
+
+    const QString path = folder() + QStringLiteral("/spec.dat");
+    QCOMPARE(m_messages->informations(),
+             QStringList{QStringLiteral("データを ") + path + QStringLiteral(" に保存しました")});
+    QVERIFY(m_messages->warnings().isEmpty());
+    QVERIFY(!QFile::exists(folder() + QStringLiteral("/spec.csv")));
+    const QList<QByteArray> lines = readFile(path).split('\n');
+    QCOMPARE(lines.front(), QByteArray("  keV, Fraction\r"));
+    QCOMPARE(lines[1], QByteArray(" 0000.5, 0.00000\r"));
+    QCOMPARE(lines[2], QByteArray(" 0001.0, 0.50000\r"));
+    QVERIFY(!m_form->isVisible());
+}
+
+void TestForm3Export::typedExtensionIsKept()
+{
+    previewAndSave(QStringLiteral("spec.csv"));
+    QVERIFY(QFile::exists(folder() + QStringLiteral("/spec.csv.csv")));
+    QVERIFY(!QFile::exists(folder() + QStringLiteral("/spec.csv")));
+}
+
+void TestForm3Export::totalNormalisationSumsToOne()
+{
+    click("Option6");
+    previewAndSave(QStringLiteral("total"));
+
+    double sum = 0;
+    for (int i = 1; i <= 300; ++i) {
+        sum += fixtureValue(i);
+    }
+    double normalisedSum = 0;
+    for (int i = 1; i <= 300; ++i) {
+        QCOMPARE(m_state->ExportValues[i], fixtureValue(i) / sum);
+        normalisedSum += m_state->ExportValues[i];
+    }
+    QVERIFY(std::fabs(normalisedSum - 1) < 1e-12);
+
+    const QList<QByteArray> lines = readFile(folder() + QStringLiteral("/total.csv")).split('\n');
+    QCOMPARE(lines.size(), 302);
+    double written = 0;
+    for (int i = 1; i <= 300; ++i) {
+        written += lines[i].trimmed().split(',').back().trimmed().toDouble();
+    }
+    // Each of the 300 values is rounded to five decimals.
+    QVERIFY2(std::fabs(written - 1) <= 300 * 0.000005, qPrintable(QString::number(written)));
+}
+
+void TestForm3Export::maximumNormalisationWritesOneAtThePeak()
+{
+    previewAndSave(QStringLiteral("peak"));
+    const QList<QByteArray> lines = readFile(folder() + QStringLiteral("/peak.csv")).split('\n');
+    QByteArray largest;
+    int largestLine = 0;
+    for (int i = 1; i <= 300; ++i) {
+        const QByteArray value = lines[i].trimmed().split(',').back().trimmed();
+        if (value > largest) {
+            largest = value;
+            largestLine = i;
+        }
+    }
+    QCOMPARE(largest, QByteArray("1.00000"));
+    QCOMPARE(largestLine, kPeakChannel);
+    QCOMPARE(lines[kPeakChannel], QByteArray(" 0030.0, 1.00000\r"));
+}
+
+void TestForm3Export::previewTwiceGivesIdenticalLines()
+{
+    click("Option6");
+    click("Command3");
+    const QStringList first = listTexts(child<QListWidget>("List1"));
+    const calc::ChannelArray values = m_state->ExportValues;
+    click("Command3");
+    QCOMPARE(listTexts(child<QListWidget>("List1")), first);
+    QCOMPARE(m_state->ExportValues, values);
+}
+
+void TestForm3Export::clearDisablesOk()
+{
+    click("Command3");
+    click("Command4");
+    QCOMPARE(child<QListWidget>("List1")->count(), 0);
+    QVERIFY(!child<QPushButton>("Command1")->isEnabled());
+    QCOMPARE(m_state->ExportLines[1], std::string(" 0000.5, 0.00000"));
+    typeName(QStringLiteral("cleared"));
+    click("Command1");
+    QVERIFY(!QFile::exists(folder() + QStringLiteral("/cleared.csv")));
+    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_form->isVisible());
+}
+
+void TestForm3Export::unreadableResultFile_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("missing") << 2 << QByteArray();
+    QTest::newRow("fewer records than the width needs (width changed)")
+        << 1 << resultFile(300, 0.5);
+    QTest::newRow("a field that is not a number")
+        << 3 << resultFile(150, 1.0).replace("0003.0, 0.03000", "0003.0, x");
+}
+
+void TestForm3Export::unreadableResultFile()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, content);
+
+    click("Command3");
+    QVERIFY(child<QPushButton>("Command1")->isEnabled());
+    m_state->ChannelWidthMode = mode;
+    const QString result = folder() + QStringLiteral("/B_SPCTL.temp");
+    QVERIFY(QFile::remove(result));
+    if (!content.isEmpty()) {
+        writeFile(result, content);
+    }
+    click("Command3");
+    QCOMPARE(m_messages->warnings().size(), 1);
+    QVERIFY(m_messages->warnings().front().contains(QStringLiteral("B_SPCTL.temp")));
+    QCOMPARE(child<QListWidget>("List1")->count(), 0);
+    QVERIFY(!child<QPushButton>("Command1")->isEnabled());
+    QVERIFY(m_form->isVisible());
+}
+
+void TestForm3Export::emptyNameIsRefused()
+{
+    click("Command3");
+    click("Command1");
+    QCOMPARE(m_messages->warnings(), QStringList{QStringLiteral("ファイル名を入力して下さい")});
+    QVERIFY(m_messages->informations().isEmpty());
+    QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"B_SPCTL.temp"});
+    QVERIFY(m_form->isVisible());
+}
+
+void TestForm3Export::unwritableTarget_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folderBecomesAFile");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("folder replaced by a regular file") << "spec" << true << "sub/spec.csv";
+    QTest::newRow("name holding a separator") << "sub/spec" << false << "sub/spec.csv";
+    QTest::newRow("name of an existing folder") << "taken" << false << "taken.csv";
+}
+
+void TestForm3Export::unwritableTarget()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, folderBecomesAFile);
+    QFETCH(QString, target);
+
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("taken.csv")));
+    if (folderBecomesAFile) {
+        auto *folders = child<QListWidget>("Dir1");
+        const QList<QListWidgetItem *> sub =
+            folders->findItems(QStringLiteral("sub"), Qt::MatchExactly);
+        QCOMPARE(sub.size(), 1);
+        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {},
+                          folders->visualItemRect(sub.front()).center());
+        QVERIFY(QDir(folder() + QStringLiteral("/sub")).removeRecursively());
+        writeFile(folder() + QStringLiteral("/sub"), "a file now");
+    }
+    const QStringList before = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList beforeSub =
+        QDir(folder() + QStringLiteral("/sub")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    previewAndSave(name);
+    QCOMPARE(m_messages->warnings().size(), 1);
+    const QString path = folder() + QLatin1Char('/') + target;
+    QVERIFY2(m_messages->warnings().front().contains(path),
+             qPrintable(m_messages->warnings().front()));
+    QVERIFY(m_messages->informations().isEmpty());
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(
+        QDir(folder() + QStringLiteral("/sub")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        beforeSub);
+    QVERIFY(!QFileInfo(path).isFile());
+
+    // The dialog stays usable.
+    if (!folderBecomesAFile) {
+        typeName(QStringLiteral("fine"));
+        click("Command1");
+        QVERIFY(QFile::exists(folder() + QStringLiteral("/fine.csv")));
+    }
+}
+
+void TestForm3Export::fileHasCrLfLineEnds()
+{
+    useWidth(3);
+    click("Option2");
+    previewAndSave(QStringLiteral("ends"));
+    const QByteArray bytes = readFile(folder() + QStringLiteral("/ends.dat"));
+    QVERIFY(bytes.endsWith("\r\n"));
+    QCOMPARE(bytes.count("\r\n"), 151);
+    QCOMPARE(bytes.count('\n'), 151);
+    QCOMPARE(bytes.count('\r'), 151);
+    QVERIFY(bytes.startsWith("  keV  Fraction\r\n 0001.0  0.00000\r\n 0002.0  0.50000\r\n"));
+    QVERIFY(bytes.endsWith(" 0150.0  0.00000\r\n"));
+}
+
+void TestForm3Export::existingFileIsReplaced()
+{
+    writeFile(folder() + QStringLiteral("/old.csv"),
+              "previous content that is longer than one line");
+    previewAndSave(QStringLiteral("old"));
+    const QByteArray bytes = readFile(folder() + QStringLiteral("/old.csv"));
+    QVERIFY(bytes.startsWith("  keV, Fraction\r\n"));
+    QVERIFY(!bytes.contains("previous"));
+    QCOMPARE(m_messages->informations().size(), 1);
+}
+
+void TestForm3Export::chosenFolderIsUsedAndKept()
+{
+    writeFile(folder() + QStringLiteral("/sub/existing.dat"), "x");
+    auto *folders = child<QListWidget>("Dir1");
+    const QList<QListWidgetItem *> sub =
+        folders->findItems(QStringLiteral("sub"), Qt::MatchExactly);
+    QCOMPARE(sub.size(), 1);
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {},
+                      folders->visualItemRect(sub.front()).center());
+    QCOMPARE(listTexts(child<QListWidget>("File1")), QStringList{"existing.dat"});
+
+    previewAndSave(QStringLiteral("inside"));
+    const QString path = folder() + QStringLiteral("/sub/inside.csv");
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(m_messages->informations(),
+             QStringList{QStringLiteral("データを ") + path + QStringLiteral(" に保存しました")});
+
+    // The next opening keeps the folder and re-reads its files.
+    m_form->open();
+    QCOMPARE(listTexts(child<QListWidget>("File1")), (QStringList{"existing.dat", "inside.csv"}));
+}
+
+void TestForm3Export::arrowAndEnterMoveTheFocus()
+{
+    auto *name = child<QLineEdit>("Text1");
+    auto *ok = child<QPushButton>("Command1");
+    child<QListWidget>("List1")->setFocus();
+    QTest::mouseClick(child<QLabel>("Picture1"), Qt::LeftButton);
+    QCOMPARE(m_form->focusWidget(), name);
+    // Without a preview OK is disabled and cannot take the focus.
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(m_form->focusWidget(), name);
+    click("Command3");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(m_form->focusWidget(), ok);
+    QVERIFY(m_messages->messages.isEmpty());
+}
+
+void TestForm3Export::savePathKeepsTheSeparatorAfterTheRoot()
+{
+    QCOMPARE(dialogs::savePath(QStringLiteral("/"), QStringLiteral("spec"), QStringLiteral(".csv")),
+             QStringLiteral("//spec.csv"));
+    QCOMPARE(dialogs::savePath(QStringLiteral("/home/u"), QStringLiteral("spec"),
+                               QStringLiteral(".dat")),
+             QStringLiteral("/home/u/spec.dat"));
+}
+
+QTEST_MAIN(TestForm3Export)
+#include "test_form3_export.moc"
