@@ -1,0 +1,275 @@
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include "dialogfakes.h"
+#include "form7.h"
+
+namespace {
+
+/// A graph-like picture: white ground, a black frame, grid and curves in palette colours and
+/// antialiased text, so that every kind of pixel the graph holds is present.
+QImage graphPicture(const QColor &curve)
+{
+    QImage image(909, 469, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(QColor(128, 128, 128));
+    for (int x = 150; x < 900; x += 75) {
+        painter.drawLine(x, 15, x, 390);
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(150, 15, 675, 375);
+    painter.setPen(QPen(curve, 2));
+    painter.drawPolyline(QPolygon{{150, 390}, {300, 120}, {450, 200}, {600, 60}, {825, 385}});
+    painter.setPen(QColor(0, 0, 255));
+    painter.drawText(40, 150, QStringLiteral("Relative"));
+    return image;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestForm7Image final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void openingState();
+    void savedBitmapIsTheGraphAtOk();
+    void emptyNameWritesDotBmp();
+    void clickOnAListedBitmapFillsTheName_data();
+    void clickOnAListedBitmapFillsTheName();
+    void typedExtensionIsKept();
+    void unwritableTarget_data();
+    void unwritableTarget();
+    void closeBoxDestroysTheDialog();
+
+private:
+    QString folder() const { return QDir::cleanPath(m_dir->path()); }
+
+    void typeName(const QString &name);
+    void clickOk();
+    void verifyBitmap(const QString &path, const QImage &expected);
+
+    template <typename T> T *child(const char *name)
+    {
+        T *found = m_form->findChild<T *>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qFatal("no child %s", name);
+        }
+        return found;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<testsupport::FakeMainWindow> m_main;
+    std::unique_ptr<testsupport::RecordingMessages> m_messages;
+    QPointer<dialogs::Form7> m_form;
+};
+
+void TestForm7Image::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("sub")));
+    writeFile(folder() + QStringLiteral("/notes.txt"), "x");
+    m_main = std::make_unique<testsupport::FakeMainWindow>();
+    m_main->image = graphPicture(QColor(255, 0, 0));
+    m_messages = std::make_unique<testsupport::RecordingMessages>();
+    m_form = new dialogs::Form7(*m_main, folder());
+    m_form->open();
+}
+
+void TestForm7Image::cleanup()
+{
+    delete m_form;
+    m_messages.reset();
+    m_main.reset();
+    m_dir.reset();
+}
+
+void TestForm7Image::typeName(const QString &name)
+{
+    auto *box = child<QLineEdit>("Text1");
+    box->clear();
+    QTest::keyClicks(box, name);
+}
+
+void TestForm7Image::clickOk()
+{
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+}
+
+void TestForm7Image::verifyBitmap(const QString &path, const QImage &expected)
+{
+    const QByteArray bytes = readFile(path);
+    QVERIFY2(bytes.size() > 54, qPrintable(path));
+    QVERIFY(bytes.startsWith("BM"));
+    QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(24));
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 30), quint32(0));
+    const QImage saved(path, "BMP");
+    QCOMPARE(saved.size(), QSize(909, 469));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+             expected.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestForm7Image::openingState()
+{
+    QCOMPARE(m_form->windowTitle(), QStringLiteral(" スペクトル画像保存"));
+    QCOMPARE(m_form->size(), QSize(387, 534));
+    QCOMPARE(child<QListWidget>("File1")->geometry(), QRect(24, 192, 329, 214));
+    QCOMPARE(child<QLineEdit>("Text1")->text(), QString());
+    QCOMPARE(child<QLabel>("Label3")->text(), QStringLiteral("ビットマップ形式で保存します"));
+    QCOMPARE(child<QListWidget>("File1")->count(), 0);
+    QVERIFY(m_form->isVisible());
+
+    writeFile(folder() + QStringLiteral("/a.bmp"), "x");
+    typeName(QStringLiteral("left over"));
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+    m_form->open();
+    QCOMPARE(child<QListWidget>("File1")->count(), 1);
+    QCOMPARE(child<QLineEdit>("Text1")->text(), QString());
+    QVERIFY(m_messages->messages.isEmpty());
+}
+
+void TestForm7Image::savedBitmapIsTheGraphAtOk()
+{
+    // A curve drawn while the dialog is open is part of the saved image.
+    m_main->image = graphPicture(QColor(0, 128, 0));
+    typeName(QStringLiteral("graph"));
+    clickOk();
+    QCOMPARE(m_messages->informations(),
+             QStringList{QStringLiteral("グラフをBMP画像として保存しました。")});
+    QVERIFY(m_messages->warnings().isEmpty());
+    QVERIFY(!m_form->isVisible());
+    verifyBitmap(folder() + QStringLiteral("/graph.bmp"), m_main->image);
+}
+
+void TestForm7Image::emptyNameWritesDotBmp()
+{
+    clickOk();
+    QCOMPARE(m_messages->informations().size(), 1);
+    verifyBitmap(folder() + QStringLiteral("/.bmp"), m_main->image);
+}
+
+void TestForm7Image::clickOnAListedBitmapFillsTheName_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("lower-case extension") << "spectrum1.bmp"
+                                          << "spectrum1";
+    QTest::newRow("upper-case extension") << "OLD.BMP"
+                                          << "OLD";
+}
+
+void TestForm7Image::clickOnAListedBitmapFillsTheName()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, name);
+
+    writeFile(folder() + QLatin1Char('/') + file, "not yet a bitmap");
+    m_form->open();
+    auto *files = child<QListWidget>("File1");
+    const QList<QListWidgetItem *> found = files->findItems(file, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                      files->visualItemRect(found.front()).center());
+    QCOMPARE(child<QLineEdit>("Text1")->text(), name);
+
+    clickOk();
+    QCOMPARE(m_messages->informations().size(), 1);
+    verifyBitmap(folder() + QLatin1Char('/') + name + QStringLiteral(".bmp"), m_main->image);
+}
+
+void TestForm7Image::typedExtensionIsKept()
+{
+    typeName(QStringLiteral("graph.bmp"));
+    clickOk();
+    QVERIFY(QFile::exists(folder() + QStringLiteral("/graph.bmp.bmp")));
+    QVERIFY(!QFile::exists(folder() + QStringLiteral("/graph.bmp")));
+}
+
+void TestForm7Image::unwritableTarget_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folderBecomesAFile");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("folder replaced by a regular file") << "graph" << true << "sub/graph.bmp";
+    QTest::newRow("name holding a separator") << "sub/graph" << false << "sub/graph.bmp";
+    QTest::newRow("name of an existing folder") << "taken" << false << "taken.bmp";
+}
+
+void TestForm7Image::unwritableTarget()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, folderBecomesAFile);
+    QFETCH(QString, target);
+
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("taken.bmp")));
+    if (folderBecomesAFile) {
+        auto *folders = child<QListWidget>("Dir1");
+        const QList<QListWidgetItem *> sub =
+            folders->findItems(QStringLiteral("sub"), Qt::MatchExactly);
+        QCOMPARE(sub.size(), 1);
+        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {},
+                          folders->visualItemRect(sub.front()).center());
+        QVERIFY(QDir(folder() + QStringLiteral("/sub")).removeRecursively());
+        writeFile(folder() + QStringLiteral("/sub"), "a file now");
+    }
+    const auto entries = [](const QString &path) {
+        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries(folder());
+    const QStringList beforeSub = entries(folder() + QStringLiteral("/sub"));
+
+    typeName(name);
+    clickOk();
+    const QString path = folder() + QLatin1Char('/') + target;
+    QCOMPARE(m_messages->warnings().size(), 1);
+    QVERIFY2(m_messages->warnings().front().contains(path),
+             qPrintable(m_messages->warnings().front()));
+    QVERIFY(m_messages->informations().isEmpty());
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(entries(folder()), before);
+    QCOMPARE(entries(folder() + QStringLiteral("/sub")), beforeSub);
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+void TestForm7Image::closeBoxDestroysTheDialog()
+{
+    QVERIFY(m_form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_form.isNull());
+    QVERIFY(m_messages->messages.isEmpty());
+}
+
+QTEST_MAIN(TestForm7Image)
+#include "test_form7_image.moc"
