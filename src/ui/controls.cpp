@@ -1,0 +1,165 @@
+#include "controls.h"
+
+#include <cstdlib>
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace ui {
+
+namespace {
+
+void place(QWidget *widget, const TwipGeometry &g)
+{
+    widget->setObjectName(QString::fromLatin1(g.name));
+    widget->setGeometry(g.rect());
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    if (!color.isValid()) {
+        return;
+    }
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::WindowText, color);
+    colours.setColor(QPalette::ButtonText, color);
+    colours.setColor(QPalette::Text, color);
+    widget->setPalette(colours);
+}
+
+void setBackground(QWidget *widget, const QColor &color)
+{
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Window, color);
+    colours.setColor(widget->backgroundRole(), color);
+    widget->setPalette(colours);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+const TwipGeometry &geometryOf(std::span<const TwipGeometry> table, std::string_view name)
+{
+    for (const TwipGeometry &entry : table) {
+        if (name == entry.name) {
+            return entry;
+        }
+    }
+    qFatal("no layout entry named %.*s", static_cast<int>(name.size()), name.data());
+    std::abort();
+}
+
+QLabel *addLabel(QWidget *parent, const TwipGeometry &g, const QString &text, const QFont &font,
+                 Qt::Alignment horizontal, const QColor &color)
+{
+    auto *label = new QLabel(text, parent);
+    place(label, g);
+    label->setFont(font);
+    label->setAlignment(horizontal | Qt::AlignTop);
+    label->setAutoFillBackground(false);
+    setTextColor(label, color);
+    return label;
+}
+
+QFrame *addPanel(QWidget *parent, const TwipGeometry &g, const QColor &color)
+{
+    auto *panel = new QFrame(parent);
+    place(panel, g);
+    panel->setFrameStyle(QFrame::Box | QFrame::Plain);
+    panel->setLineWidth(1);
+    QPalette colours = panel->palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    panel->setPalette(colours);
+    setBackground(panel, color);
+    return panel;
+}
+
+QGroupBox *addFrame(QWidget *parent, const TwipGeometry &g, const QString &caption,
+                    const QFont &font, const QColor &color)
+{
+    auto *frame = new QGroupBox(caption, parent);
+    place(frame, g);
+    frame->setFont(font);
+    setTextColor(frame, Qt::black);
+    setBackground(frame, color);
+    return frame;
+}
+
+QPushButton *addCommand(QWidget *parent, const TwipGeometry &g, const QString &caption,
+                        const QFont &font, const QColor &face)
+{
+    auto *button = new QPushButton(caption, parent);
+    place(button, g);
+    button->setFont(font);
+    button->setAutoDefault(false);
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::Button, face);
+    colours.setColor(QPalette::ButtonText, Qt::black);
+    button->setPalette(colours);
+    return button;
+}
+
+QRadioButton *addOption(QWidget *parent, const TwipGeometry &g, const QString &caption,
+                        const QFont &font, const QColor &textColor)
+{
+    auto *option = new QRadioButton(caption, parent);
+    place(option, g);
+    option->setFont(font);
+    setTextColor(option, textColor);
+    return option;
+}
+
+QLineEdit *addTextBox(QWidget *parent, const TwipGeometry &g, const QFont &font,
+                      const QColor &textColor, const QColor &base)
+{
+    auto *box = new QLineEdit(parent);
+    place(box, g);
+    box->setFont(font);
+    box->setAlignment(Qt::AlignCenter);
+    box->setTextMargins(0, 0, 0, 0);
+    QPalette colours = box->palette();
+    colours.setColor(QPalette::Text, textColor);
+    colours.setColor(QPalette::Base, base);
+    box->setPalette(colours);
+    return box;
+}
+
+QCheckBox *addCheck(QWidget *parent, const TwipGeometry &g, const QString &caption,
+                    const QFont &font, const QColor &textColor, const QColor &background)
+{
+    auto *check = new QCheckBox(caption, parent);
+    place(check, g);
+    check->setFont(font);
+    setTextColor(check, textColor);
+    setBackground(check, background);
+    return check;
+}
+
+void WrappingRadioButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_RadioButton, option);
+
+    option.text = text();
+    const QRect textArea = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
+}
+
+bool WrappingRadioButton::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}
+
+} // namespace ui

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "mainwindowlink.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace calc {
+struct CalcState;
+}
+
+namespace graph {
+struct CursorView;
+}
+
+namespace ui {
+
+class GraphView;
+class Form2;
+
+/// What opens the three modeless dialogs of the main window. Each receives the main window
+/// (as parent widget and as the dialogs' link to it); an empty function does nothing.
+struct DialogOpeners
+{
+    std::function<void(Form2 &)> openMaterialFilterDialog; ///< `Command4` "設定"
+    std::function<void(Form2 &)> openDataExportDialog; ///< `Command7` "スペクトルデータ保存"
+    std::function<void(Form2 &)> openImageExportDialog; ///< `Command8` "グラフ画像保存"
+};
+
+/// The main window "Diagnostic X-ray Spectrum by the Tucker's formula": the inputs of a
+/// calculation, the spectrum graph `Picture3` with its cursor readout, the display options and
+/// the commands. Built in code from one geometry table (twips); unloaded when closed
+/// (WA_DeleteOnClose) and rebuilt by the start window at the next OK.
+///
+/// Two states: no spectrum (quantity and channel-width options enabled, save commands disabled)
+/// and spectrum drawn (the reverse), entered only by a completed draw and left by the reset.
+/// While a calculation runs (`calculationRunning()`), no handler acts: the draw, the reset,
+/// the options, the exit button and the close are refused until it has returned.
+class Form2 final : public QWidget, public dialogs::MainWindowLink
+{
+    Q_OBJECT
+
+public:
+    /// `startWindow` is shown again when this window is closed.
+    Form2(calc::CalcState &state, QWidget *startWindow, QWidget *parent = nullptr);
+    ~Form2() override;
+
+    void setDialogOpeners(DialogOpeners openers) { m_openers = std::move(openers); }
+
+    /// Puts the window and the shared state into their defaults and draws the empty frame.
+    void InitSettings();
+
+    /// Sets the two "by Tucker" captions (`Label36` in front, `Label35` its shadow).
+    void setTuckerCaption(const QString &text);
+
+    /// Sets `Text5`, the target angle.
+    void setTargetAngleText(const QString &text);
+
+    /// Shows the window centred on the screen.
+    void showCentred();
+
+    graph::Surface &filterList() override;
+    void setFilterCommandEnabled(bool enabled) override;
+    QString channelWidthCaption() const override;
+    QImage graphImage() const override;
+
+    bool calculationRunning() const override { return m_calculating; }
+
+signals:
+    /// A draw has completed (steps up to the locking of the options); not emitted on error.
+    void spectrumDrawn();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void buildPanels();
+    void buildGraph();
+    void buildRightColumn();
+    void buildEnergyInterval();
+    void buildIrradiation();
+    void buildCommands();
+    void connectHandlers();
+
+    void drawSpectrum();
+    void readInputs();
+    void yieldOnce();
+    void plotCurve(calc::CalcState &state);
+    void showCalcFailure(const QString &text);
+
+    void chooseQuantity(int quantityMode);
+    void chooseChannelWidth(int channelWidthMode);
+    void chooseRectifier(int rectifierMode);
+    void reset();
+    void releaseFilters();
+    void openDialog(const std::function<void(Form2 &)> &opener);
+    void exitProgram();
+
+    void cursorMoved(double x, double y);
+    void previewKey(QWidget *receiver, QEvent *event);
+    void showCursor(const graph::CursorView &view);
+    void setQuantityCaptions(int quantityMode);
+    void setChannelWidthCaption(int channelWidthMode);
+    void setSpectrumOptionsEnabled(bool enabled);
+
+    calc::CalcState &m_state;
+    QPointer<QWidget> m_startWindow;
+    DialogOpeners m_openers;
+    bool m_calculating = false;
+    double m_channelWidthFactor = 1;
+    const QEvent *m_previewedKey = nullptr;
+    QPointer<QWidget> m_previewedAt;
+
+    GraphView *m_picture3 = nullptr;
+    GraphView *m_picture1 = nullptr;
+    QLabel *m_label25 = nullptr;
+    QLabel *m_label12 = nullptr;
+    QLabel *m_label36 = nullptr;
+    QLabel *m_label35 = nullptr;
+    QLineEdit *m_text1 = nullptr;
+    QLineEdit *m_text2 = nullptr;
+    QLineEdit *m_text3 = nullptr;
+    QLineEdit *m_text4 = nullptr;
+    QLineEdit *m_text5 = nullptr;
+    QLineEdit *m_text6 = nullptr;
+    QLineEdit *m_text7 = nullptr;
+    QCheckBox *m_check1 = nullptr;
+    QPushButton *m_command1 = nullptr;
+    QPushButton *m_command2 = nullptr;
+    QPushButton *m_command3 = nullptr;
+    QPushButton *m_command4 = nullptr;
+    QPushButton *m_command5 = nullptr;
+    QPushButton *m_command7 = nullptr;
+    QPushButton *m_command8 = nullptr;
+    std::array<QRadioButton *, 18> m_option{}; ///< `Option1`..`Option17`; slot 0 unused
+};
+
+} // namespace ui

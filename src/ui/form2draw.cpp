@@ -1,0 +1,199 @@
+// The draw command of the main window, its one yield to the window system, and the cursor
+// readout (mouse over the graph, arrow keys seen before the focused control).
+
+#include <exception>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "calcerror.h"
+#include "calcerrortext.h"
+#include "calcstate.h"
+#include "calculationgate.h"
+#include "cursorreadout.h"
+#include "form2.h"
+#include "graphview.h"
+#include "messages.h"
+#include "numberformat.h"
+#include "plotspectrum.h"
+#include "spectrumcalc.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kMinVoltage = 30;
+constexpr double kMaxVoltage = 150;
+/// The window takes millimetres, the calculation centimetres.
+constexpr double kCmPerMm = 0.1;
+
+double numberIn(const QLineEdit *box)
+{
+    return calc::leadingNumber(box->text().toStdString());
+}
+
+/// Sets a flag for the lifetime of the scope, also when an exception leaves it.
+class RunningFlag final
+{
+public:
+    explicit RunningFlag(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+
+    ~RunningFlag() { m_flag = false; }
+
+    RunningFlag(const RunningFlag &) = delete;
+    RunningFlag &operator=(const RunningFlag &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+void Form2::drawSpectrum()
+{
+    if (m_calculating) {
+        return;
+    }
+    if (m_check1->isChecked()) {
+        m_state.ReferenceMode = 1;
+        m_check1->setChecked(false);
+        m_check1->setEnabled(false);
+    }
+    readInputs();
+
+    // A refused calculation must leave the graph's readout as it was: the calculation may have
+    // overwritten the spectrum (and its maximum) before refusing.
+    const calc::ChannelArray previousSpectrum = m_state.Spectrum;
+    const double previousMax = m_state.SpectrumMax;
+    calc::CalcContext context;
+    context.yield = [this] { yieldOnce(); };
+    context.plot = [this](calc::CalcState &state) { plotCurve(state); };
+    try {
+        const RunningFlag running(m_calculating);
+        calc::calcSpectrum(m_state, context);
+    } catch (const calc::CalcError &error) {
+        m_state.Spectrum = previousSpectrum;
+        m_state.SpectrumMax = previousMax;
+        showCalcFailure(calcErrorMessage(error));
+        return;
+    } catch (const std::exception &error) {
+        m_state.Spectrum = previousSpectrum;
+        m_state.SpectrumMax = previousMax;
+        showCalcFailure(unexpectedErrorMessage(QString::fromLocal8Bit(error.what())));
+        return;
+    }
+
+    m_picture3->setCursorVisible(false);
+    m_text6->clear();
+    m_text7->clear();
+    m_command7->setEnabled(true);
+    m_command8->setEnabled(true);
+    m_state.CursorActive = 0;
+    setSpectrumOptionsEnabled(false);
+    emit spectrumDrawn();
+}
+
+void Form2::readInputs()
+{
+    double voltage = numberIn(m_text1);
+    if (voltage > kMaxVoltage) {
+        m_text1->setText(QStringLiteral("150"));
+        voltage = kMaxVoltage;
+    } else if (voltage < kMinVoltage) {
+        m_text1->setText(QStringLiteral("30"));
+        voltage = kMinVoltage;
+    }
+    m_state.TubeVoltage = voltage;
+    m_state.TargetAngle = numberIn(m_text5);
+    m_state.InherentFilterAl = numberIn(m_text2) * kCmPerMm;
+    m_state.AddedFilterAl = numberIn(m_text3) * kCmPerMm;
+    m_state.AddedFilterCu = numberIn(m_text4) * kCmPerMm;
+}
+
+void Form2::yieldOnce()
+{
+    const CalculationGate gate;
+    QCoreApplication::processEvents();
+}
+
+void Form2::plotCurve(calc::CalcState &state)
+{
+    const int color = graph::curveColorFromOptions(
+        m_option[1]->isChecked(), m_option[2]->isChecked(), m_option[3]->isChecked(),
+        m_option[4]->isChecked(), m_option[5]->isChecked());
+    graph::plotSpectrum(*m_picture3, state, color, m_label12->text().toStdString());
+    m_picture3->setCursorColor(state.CurveColor);
+}
+
+void Form2::showCalcFailure(const QString &text)
+{
+    messages().warning(this, text);
+}
+
+void Form2::cursorMoved(double x, double y)
+{
+    showCursor(graph::cursorMouseMove(m_state, m_channelWidthFactor, x, y));
+}
+
+void Form2::showCursor(const graph::CursorView &view)
+{
+    switch (view.kind) {
+    case graph::CursorView::Kind::Unchanged:
+        return;
+    case graph::CursorView::Kind::Hidden:
+        m_picture3->setCursorVisible(false);
+        m_text6->clear();
+        m_text7->clear();
+        return;
+    case graph::CursorView::Kind::Shown:
+        m_picture3->setCursorVisible(true);
+        m_picture3->setCursorX(view.lineX);
+        m_picture3->setCursorY(view.lineY);
+        m_text6->setText(QString::fromStdString(view.energyText));
+        m_text7->setText(QString::fromStdString(view.valueText));
+        return;
+    }
+}
+
+bool Form2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget != nullptr && widget->window() == this) {
+            previewKey(widget, event);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form2::previewKey(QWidget *receiver, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        m_previewedKey = nullptr;
+        return;
+    }
+    // A key press the focused control does not take travels on to its parents as the same
+    // event; the window sees it only once, at the control it was sent to.
+    if (event == m_previewedKey && m_previewedAt && receiver->isAncestorOf(m_previewedAt)) {
+        return;
+    }
+    m_previewedKey = event;
+    m_previewedAt = receiver;
+
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    const graph::CursorKey cursorKey = key == Qt::Key_Left    ? graph::CursorKey::Left
+                                       : key == Qt::Key_Right ? graph::CursorKey::Right
+                                                              : graph::CursorKey::Other;
+    showCursor(graph::cursorKey(m_state, m_channelWidthFactor, cursorKey));
+}
+
+} // namespace ui

@@ -1,0 +1,300 @@
+// The main window's controls: one geometry table in twips (left, top, width, height relative to
+// each control's container) and the helpers that create every control from it with its caption,
+// font, colours and design state.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "artwork.h"
+#include "controls.h"
+#include "fonts.h"
+#include "form2.h"
+#include "graphframe.h"
+#include "graphview.h"
+
+namespace ui {
+
+namespace {
+
+constexpr TwipGeometry kLayout[] = {
+    // Coloured panels behind the controls.
+    {"PanelDisplay", 14760, 1080, 2415, 3015},
+    {"PanelColour", 14760, 4320, 2415, 3255},
+    {"PanelInterval", 240, 7920, 2295, 3015},
+    {"PanelIrradiation", 2640, 7920, 10215, 3015},
+    {"PanelCommand", 13080, 7920, 4095, 3015},
+    // Graph area; the three labels are inside the drawing area of Picture3.
+    {"Picture3", 240, 360, 13695, 7095},
+    {"Label24", 840, 6600, 1680, 360},
+    {"Label23", 3720, 6600, 390, 285},
+    {"Label25", 4560, 6600, 1680, 360},
+    {"Text6", 3000, 6960, 855, 330},
+    {"Text7", 6720, 6960, 975, 330},
+    // Right column.
+    {"Label35", 14880, 360, 1455, 405},
+    {"Label36", 14835, 345, 1455, 405},
+    {"Picture2", 16560, 240, 480, 480},
+    {"Label1_4", 15000, 1320, 1680, 360},
+    {"Frame3", 15120, 1920, 1815, 1815},
+    {"Option10", 120, 480, 1485, 255},
+    {"Option11", 120, 840, 1365, 255},
+    {"Option12", 120, 1200, 1455, 495},
+    {"Frame1", 15120, 4440, 1695, 2895},
+    {"Label14", 480, 195, 720, 360},
+    {"Option1", 240, 600, 855, 255},
+    {"Option4", 240, 960, 1335, 255},
+    {"Option3", 240, 1320, 855, 255},
+    {"Option5", 240, 1680, 1095, 255},
+    {"Option2", 240, 2040, 855, 255},
+    {"Option6", 240, 2400, 855, 255},
+    // Energy interval panel.
+    {"Label1_5", 525, 8160, 1680, 360},
+    {"Frame5", 600, 8520, 1695, 1815},
+    {"Option15", 120, 240, 1335, 495},
+    {"Option16", 120, 720, 1455, 495},
+    {"Option17", 120, 1200, 1455, 495},
+    {"Label12", 600, 10440, 1575, 375},
+    // Irradiation conditions panel.
+    {"Label1_2", 3120, 8160, 1410, 420},
+    {"Frame2", 2880, 8760, 2415, 1815},
+    {"Option7", 240, 480, 1335, 255},
+    {"Option8", 240, 840, 1935, 255},
+    {"Option9", 240, 1200, 1695, 255},
+    {"Label1_1", 6480, 8400, 1200, 360},
+    {"Text1", 7920, 8280, 975, 405},
+    {"Label6", 9000, 8400, 315, 285},
+    {"Label1_0", 6000, 8880, 1680, 360},
+    {"Text5", 7920, 8760, 975, 420},
+    {"Label5", 9000, 8880, 855, 375},
+    {"Label2_1", 5670, 9360, 2235, 360},
+    {"Text2", 7920, 9240, 975, 390},
+    {"Label7", 9000, 9360, 600, 285},
+    {"Label3", 5640, 9840, 2160, 360},
+    {"Text3", 7920, 9720, 975, 405},
+    {"Label8", 9000, 9840, 345, 285},
+    {"Label4", 6120, 10320, 1680, 360},
+    {"Text4", 7920, 10200, 975, 405},
+    {"Label9", 9000, 10320, 345, 285},
+    {"Label10", 10440, 8520, 1920, 240},
+    {"Label1_3", 10560, 8880, 1680, 240},
+    {"Picture1", 9960, 9240, 2655, 975},
+    {"Command4", 10200, 10320, 975, 495},
+    {"Command5", 11520, 10320, 975, 495},
+    // Command panel.
+    {"Check1", 13560, 8040, 3135, 495},
+    {"Command1", 13680, 8520, 2775, 495},
+    {"Command3", 13680, 9120, 2775, 495},
+    {"Command7", 13680, 9720, 2775, 495},
+    {"Command8", 13680, 10320, 2775, 495},
+    {"Command2", 16800, 10440, 495, 495},
+};
+
+/// Client area of the window in twips.
+constexpr int kClientWidth = 17535;
+constexpr int kClientHeight = 11145;
+
+/// Twips per user unit of the filter list `Picture1`, across and down.
+constexpr double kFilterListTwipsX = 16.500076;
+constexpr double kFilterListTwipsY = 16.875069;
+
+const TwipGeometry &at(std::string_view name)
+{
+    return geometryOf(kLayout, name);
+}
+
+QFont meiryo(double points)
+{
+    return designFont(kMeiryo, points);
+}
+
+QFont maru(double points)
+{
+    return designFont(kMaruGothic, points);
+}
+
+QFont times(double points, bool italic = false)
+{
+    return designFont(kTimes, points, false, italic);
+}
+
+/// The inner drawing area of a picture box with a 3-D border: the outer size less the border.
+QSize innerPixels(const TwipGeometry &g)
+{
+    return g.rect().size() - QSize(2 * GraphView::kBorder, 2 * GraphView::kBorder);
+}
+
+} // namespace
+
+void Form2::build()
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("  Diagnostic X-ray Spectrum"));
+    setWindowIcon(QIcon(windowIconPicture()));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(px(kClientWidth), px(kClientHeight));
+
+    buildPanels();
+    buildGraph();
+    buildRightColumn();
+    buildEnergyInterval();
+    buildIrradiation();
+    buildCommands();
+}
+
+void Form2::buildPanels()
+{
+    addPanel(this, at("PanelDisplay"), kLightCyan);
+    addPanel(this, at("PanelColour"), kLightCyan);
+    addPanel(this, at("PanelInterval"), kLightYellow);
+    addPanel(this, at("PanelIrradiation"), kLightCyan);
+    addPanel(this, at("PanelCommand"), kLightCyan);
+}
+
+void Form2::buildGraph()
+{
+    const TwipGeometry &g = at("Picture3");
+    m_picture3 = new GraphView(innerPixels(g), graph::kGraphUserWidth, graph::kGraphUserHeight,
+                               GraphView::CursorLines::Shown, this);
+    m_picture3->setObjectName(QString::fromLatin1(g.name));
+    m_picture3->move(g.rect().topLeft());
+    m_picture3->setFont(times(18, true));
+
+    QWidget *area = m_picture3->drawingArea();
+    addLabel(area, at("Label24"), QStringLiteral("光子エネルギー"), meiryo(12));
+    addLabel(area, at("Label23"), QStringLiteral("keV"), times(12));
+    m_label25 =
+        addLabel(area, at("Label25"), QStringLiteral("相対フルエンス"), meiryo(12), Qt::AlignRight);
+
+    m_text6 = addTextBox(this, at("Text6"), times(14.25), Qt::black, kLightYellow);
+    m_text7 = addTextBox(this, at("Text7"), times(14.25), Qt::black, kLightYellow);
+}
+
+void Form2::buildRightColumn()
+{
+    const QFont tucker = times(18, true);
+    m_label35 =
+        addLabel(this, at("Label35"), QStringLiteral("by Tucker"), tucker, Qt::AlignLeft, kYellow);
+    m_label36 =
+        addLabel(this, at("Label36"), QStringLiteral("by Tucker"), tucker, Qt::AlignLeft, kRed);
+
+    auto *dog = new QLabel(this);
+    dog->setObjectName(QStringLiteral("Picture2"));
+    dog->setGeometry(at("Picture2").rect());
+    dog->setPixmap(dogPicture());
+    dog->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    dog->setToolTip(QStringLiteral(" ウゥー！ "));
+
+    addLabel(this, at("Label1_4"), QStringLiteral("スペクトル表示"), meiryo(12), Qt::AlignHCenter,
+             kDarkBlue);
+    QGroupBox *frame3 =
+        addFrame(this, at("Frame3"), QStringLiteral("グラフの縦軸"), maru(12), kLightCyan);
+    m_option[10] = addOption(frame3, at("Option10"), QStringLiteral("フルエンス"), maru(11.25));
+    m_option[10]->setToolTip(QStringLiteral("光子束スペクトル"));
+    m_option[11] = addOption(frame3, at("Option11"), QStringLiteral("照射線量"), maru(12));
+    m_option[11]->setToolTip(QStringLiteral("照射線量スペクトル"));
+    auto *option12 = new WrappingRadioButton(QStringLiteral("エネルギーフルエンス"), frame3);
+    option12->setObjectName(QStringLiteral("Option12"));
+    option12->setGeometry(at("Option12").rect());
+    option12->setFont(maru(11.25));
+    option12->setToolTip(QStringLiteral("エネルギー束スペクトル"));
+    m_option[12] = option12;
+
+    QGroupBox *frame1 = addFrame(this, at("Frame1"), QString(), meiryo(12), kLightCyan);
+    addLabel(frame1, at("Label14"), QStringLiteral("描画色"), meiryo(12));
+    m_option[1] = addOption(frame1, at("Option1"), QStringLiteral("赤"), meiryo(12), kRed);
+    m_option[4] =
+        addOption(frame1, at("Option4"), QStringLiteral("マゼンタ"), meiryo(12), kMagenta);
+    m_option[3] = addOption(frame1, at("Option3"), QStringLiteral("緑"), meiryo(12), kGreen);
+    m_option[5] = addOption(frame1, at("Option5"), QStringLiteral("シアン"), meiryo(12), kCyan);
+    m_option[2] = addOption(frame1, at("Option2"), QStringLiteral("青"), meiryo(12), kBlue);
+    m_option[6] = addOption(frame1, at("Option6"), QStringLiteral("黒"), meiryo(12), Qt::black);
+    m_option[1]->setChecked(true);
+}
+
+void Form2::buildEnergyInterval()
+{
+    addLabel(this, at("Label1_5"), QStringLiteral("エネルギー間隔"), meiryo(12), Qt::AlignHCenter,
+             kDarkBlue);
+    QGroupBox *frame5 = addFrame(this, at("Frame5"), QString(), meiryo(12), kLightYellow);
+    m_option[15] = addOption(frame5, at("Option15"), QStringLiteral("0.2 keV"), times(15.75));
+    m_option[16] = addOption(frame5, at("Option16"), QStringLiteral("0.5 keV"), times(15.75));
+    m_option[17] = addOption(frame5, at("Option17"), QStringLiteral("1.0 keV"), times(15.75));
+    m_label12 = addLabel(this, at("Label12"), QStringLiteral("0.5 keV/ch."), times(15.75),
+                         Qt::AlignHCenter);
+}
+
+void Form2::buildIrradiation()
+{
+    addLabel(this, at("Label1_2"), QStringLiteral("照 射 条 件"), meiryo(14.25), Qt::AlignLeft,
+             kDarkBlue);
+    QGroupBox *frame2 =
+        addFrame(this, at("Frame2"), QStringLiteral("整流方式"), maru(12), kLightCyan);
+    m_option[7] = addOption(frame2, at("Option7"), QStringLiteral("定電圧"), maru(12));
+    m_option[8] = addOption(frame2, at("Option8"), QStringLiteral("三相12ピーク"), maru(12));
+    m_option[9] = addOption(frame2, at("Option9"), QStringLiteral("単相全波"), maru(12));
+
+    struct Row
+    {
+        const char *caption;
+        const char *captionText;
+        const char *box;
+        QLineEdit **target;
+        QColor textColor;
+        const char *unit;
+        const char *unitText;
+    };
+
+    const Row rows[] = {
+        {"Label1_1", "Ｘ線管電圧", "Text1", &m_text1, kDarkBlue, "Label6", "kV"},
+        {"Label1_0", "ターゲット角度", "Text5", &m_text5, kBlue, "Label5", "degree"},
+        {"Label2_1", "固有ろ過（Al 当量）", "Text2", &m_text2, kDarkBlue, "Label7", "mm Al"},
+        {"Label3", "アルミ付加フィルタ", "Text3", &m_text3, kDarkBlue, "Label8", "mm"},
+        {"Label4", "銅付加フィルタ", "Text4", &m_text4, kDarkBlue, "Label9", "mm"},
+    };
+    for (const Row &row : rows) {
+        addLabel(this, at(row.caption), QString::fromUtf8(row.captionText), meiryo(12),
+                 Qt::AlignHCenter);
+        *row.target = addTextBox(this, at(row.box), times(14.25), row.textColor);
+        addLabel(this, at(row.unit), QString::fromUtf8(row.unitText), times(12));
+    }
+
+    addLabel(this, at("Label10"), QStringLiteral("任意材質フィルタ"), maru(12), Qt::AlignHCenter);
+    addLabel(this, at("Label1_3"), QStringLiteral("（最大３種類）"), maru(12));
+
+    const TwipGeometry &g = at("Picture1");
+    const QSize inner = innerPixels(g);
+    m_picture1 = new GraphView(inner, inner.width() * kTwipsPerPixel / kFilterListTwipsX,
+                               inner.height() * kTwipsPerPixel / kFilterListTwipsY,
+                               GraphView::CursorLines::None, this);
+    m_picture1->setObjectName(QString::fromLatin1(g.name));
+    m_picture1->move(g.rect().topLeft());
+    m_picture1->setFont(meiryo(9.75));
+
+    m_command4 = addCommand(this, at("Command4"), QStringLiteral("設定"), meiryo(12), kLightYellow);
+    m_command5 = addCommand(this, at("Command5"), QStringLiteral("解除"), meiryo(12), kLightYellow);
+}
+
+void Form2::buildCommands()
+{
+    m_check1 = addCheck(this, at("Check1"), QStringLiteral("基準スペクトルに設定"), meiryo(12),
+                        kBlue, kLightCyan);
+    m_command1 = addCommand(this, at("Command1"), QStringLiteral("スペクトル描画"), meiryo(12),
+                            kLightYellow);
+    m_command3 =
+        addCommand(this, at("Command3"), QStringLiteral("リセット"), meiryo(12), kLightYellow);
+    m_command7 = addCommand(this, at("Command7"), QStringLiteral("スペクトルデータ保存"),
+                            meiryo(12), kLightYellow);
+    m_command8 = addCommand(this, at("Command8"), QStringLiteral("グラフ画像保存"), meiryo(12),
+                            kLightYellow);
+    m_command2 =
+        addCommand(this, at("Command2"), QString(), meiryo(12), palette().button().color());
+    m_command2->setIcon(QIcon(exitSignPicture()));
+    m_command2->setIconSize(QSize(32, 32));
+}
+
+} // namespace ui

@@ -1,0 +1,161 @@
+#include "form4.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include "artwork.h"
+#include "calcstate.h"
+#include "controls.h"
+#include "fonts.h"
+#include "programend.h"
+#include "samplegraph.h"
+
+namespace ui {
+
+namespace {
+
+constexpr TwipGeometry kLayout[] = {
+    {"Label3", 2280, 480, 10080, 720},    {"Label4", 2235, 435, 10080, 720},
+    {"Label1", 4920, 1440, 5085, 615},    {"Label2", 2280, 2160, 4050, 615},
+    {"Label9", 6600, 2240, 4170, 465},    {"Label8", 11160, 2160, 1620, 615},
+    {"Picture1", 720, 3000, 13215, 6855}, {"Label6", 1680, 10320, 3060, 465},
+    {"Label7", 1635, 10275, 3060, 465},   {"Picture2", 11520, 10200, 480, 480},
+    {"Command1", 6240, 10080, 2175, 735}, {"Command3", 12480, 10080, 1455, 735},
+};
+
+constexpr int kClientWidth = 14805;
+constexpr int kClientHeight = 11085;
+
+const TwipGeometry &at(std::string_view name)
+{
+    return geometryOf(kLayout, name);
+}
+
+/// A picture box with a 3-D border showing an image from its top-left corner, cut off at the
+/// border; the window colour shows where the image does not reach.
+class ImageBox final : public QFrame
+{
+public:
+    ImageBox(const QImage &image, QWidget *parent)
+        : QFrame(parent)
+        , m_image(image)
+    {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setClipRect(contentsRect());
+            painter.drawImage(contentsRect().topLeft(), m_image);
+        }
+        QFrame::paintEvent(event);
+    }
+
+private:
+    QImage m_image;
+};
+
+/// A label sized to its text from its design top-left corner (an auto-sized label).
+void fitToText(QLabel *label)
+{
+    label->resize(label->sizeHint());
+}
+
+} // namespace
+
+Form4::Form4(calc::CalcState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+{
+    build();
+    connect(m_command1, &QPushButton::clicked, this, &Form4::openMainWindow);
+    connect(m_command3, &QPushButton::clicked, this, [] { leaveProgram(); });
+}
+
+Form4::~Form4()
+{
+    delete m_form2.data();
+}
+
+void Form4::build()
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("  Kestrane"));
+    setWindowIcon(QIcon(windowIconPicture()));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(px(kClientWidth), px(kClientHeight));
+
+    const QString title = QStringLiteral("診断Ｘ線スペクトルの近似計算");
+    const QFont titleFont = designFont(kMaruGothic, 36);
+    addLabel(this, at("Label3"), title, titleFont, Qt::AlignLeft, kYellow);
+    addLabel(this, at("Label4"), title, titleFont, Qt::AlignLeft, kRed);
+
+    const QFont meiryo = designFont(kMeiryo, 20.25);
+    addLabel(this, at("Label1"), QStringLiteral("Tucker による近似式で計算"), meiryo);
+    addLabel(this, at("Label2"), QStringLiteral("光子エネルギー間隔："), meiryo);
+    addLabel(this, at("Label9"), QStringLiteral("0.2, 0.5, 1.0 keV/channel"),
+             designFont(kTimes, 20.25));
+    addLabel(this, at("Label8"), QStringLiteral("から選択"), meiryo);
+
+    auto *sample = new ImageBox(renderSampleGraph(), this);
+    sample->setObjectName(QStringLiteral("Picture1"));
+    sample->setGeometry(at("Picture1").rect());
+
+    const QFont nameFont = designFont(kTimes, 20.25, true, true);
+    fitToText(
+        addLabel(this, at("Label6"), QStringLiteral("Kestrane"), nameFont, Qt::AlignLeft, kYellow));
+    fitToText(
+        addLabel(this, at("Label7"), QStringLiteral("Kestrane"), nameFont, Qt::AlignLeft, kRed));
+
+    auto *dog = new QLabel(this);
+    dog->setObjectName(QStringLiteral("Picture2"));
+    dog->setGeometry(at("Picture2").rect());
+    dog->setPixmap(dogPicture());
+    dog->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_command1 = addCommand(this, at("Command1"), QStringLiteral("OK"), meiryo, kLightYellow);
+    m_command3 = addCommand(this, at("Command3"), QStringLiteral("Exit"), designFont(kMeiryo, 18),
+                            kLightYellow);
+}
+
+void Form4::showCentred()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect area = geometry();
+        area.moveCenter(screen->availableGeometry().center());
+        move(area.topLeft());
+    }
+    show();
+}
+
+void Form4::openMainWindow()
+{
+    if (!m_form2) {
+        m_form2 = new Form2(m_state, this);
+        m_form2->setDialogOpeners(m_openers);
+    }
+    m_form2->setWindowTitle(QStringLiteral("Diagnostic X-ray Spectrum by the Tucker's formula"));
+    m_form2->setTuckerCaption(QStringLiteral("by Tucker"));
+    m_state.SpectrumMax = 0;
+    m_form2->InitSettings();
+    m_form2->setTargetAngleText(QStringLiteral("12"));
+    m_form2->showCentred();
+    hide();
+}
+
+void Form4::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    leaveProgram();
+}
+
+} // namespace ui

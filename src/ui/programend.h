@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+namespace ui {
+
+/// Name of the spectrum result file in the working folder.
+inline constexpr const char *kResultFileName = "B_SPCTL.temp";
+
+/// Deletes the spectrum result file in the current folder. Every failure (a missing file in
+/// particular) is ignored, so leaving the program never fails.
+void deleteResultFile();
+
+/// Leaves the program at once: deletes the result file, then ends the program through the end
+/// handler. Used by the start window's Exit and close and by the main window's exit button.
+void leaveProgram();
+
+/// Replaces what ends the program (by default: exit the application's event loop with code 0).
+/// An empty function restores the default. Tests install a recorder.
+void setProgramEndHandler(std::function<void()> handler);
+
+} // namespace ui
