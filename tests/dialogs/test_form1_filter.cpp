@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -71,6 +72,8 @@ private slots:
     void okIgnoredWhileCalculating();
     void cancelHidesWithoutChange();
     void closeBoxDestroysTheDialog();
+    void shippedMaterialFileIsAccepted_data();
+    void shippedMaterialFileIsAccepted();
 
 private:
     QString folder() const { return m_dir->path(); }
@@ -417,6 +420,46 @@ void TestForm1Filter::closeBoxDestroysTheDialog()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_form.isNull());
     QCOMPARE(m_state->ExtraFilterCount, 0);
+}
+
+void TestForm1Filter::shippedMaterialFileIsAccepted_data()
+{
+    QTest::addColumn<QString>("file");
+
+    const QStringList files =
+        QDir(QStringLiteral(KESTRANE_DATA_DIR))
+            .entryList({QStringLiteral("*.ele"), QStringLiteral("*.mix")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        QSKIP("no material files shipped in the data folder");
+    }
+    for (const QString &file : files) {
+        QTest::newRow(qPrintable(file)) << file;
+    }
+}
+
+void TestForm1Filter::shippedMaterialFileIsAccepted()
+{
+    QFETCH(QString, file);
+
+    const QString dataFolder = QStringLiteral(KESTRANE_DATA_DIR);
+    QFile source(dataFolder + QLatin1Char('/') + file);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QString title = QString::fromUtf8(source.readLine()).remove(QLatin1Char('\r')).trimmed();
+    delete m_form;
+    m_state->ChannelWidthMode = 1;
+    m_form = new dialogs::Form1(*m_state, *m_main, dataFolder);
+    addFilter(file, QStringLiteral("0.1"));
+
+    QVERIFY2(
+        m_messages->messages.isEmpty(),
+        qPrintable(m_messages->messages.isEmpty() ? QString() : m_messages->messages.front().text));
+    QCOMPARE(m_state->ExtraFilterCount, 1);
+    QCOMPARE(QString::fromStdString(m_state->MaterialName).trimmed(), title);
+    for (int i = 1; i <= 750; ++i) {
+        QVERIFY(std::isfinite(m_state->FilterMu[1][i]) && m_state->FilterMu[1][i] > 0);
+    }
+    const CallList expected{"pos 2,2", "print " + m_state->MaterialName, "pos 60,2", "print 0.1mm"};
+    QCOMPARE(m_main->surface.calls(), expected);
 }
 
 QTEST_MAIN(TestForm1Filter)
