@@ -96,7 +96,7 @@ double bremsstrahlungChannel(int i, double w, double mu, double cot, const Wavef
     return sum;
 }
 
-void computeTubeOutput(CalcState &state, double cot, int channelWidthMode)
+void computeTubeOutputReference(CalcState &state, double cot, int channelWidthMode)
 {
     const WidthParameters &p = widthParameters(channelWidthMode);
     const std::vector<WaveformStep> steps = waveformSteps(state.RectifierMode, state.TubeVoltage);

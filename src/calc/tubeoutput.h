@@ -53,7 +53,16 @@ double bremsstrahlungChannel(int i, double w, double mu, double cot, const Wavef
 /// into `Spectrum` channels 2 .. ChannelsPerKeV * X; uses `StepSpectrum` as scratch. Reads
 /// `TubeVoltage`, `RectifierMode`, `MuTungsten`. `Spectrum` must be zero over
 /// the width's channels on entry. This is the reference implementation: every operation in the
-/// order the model states it.
+/// order the model states it, one channel after another. It is the yardstick of the fast path.
+void computeTubeOutputReference(CalcState &state, double cot, int channelWidthMode);
+
+/// The tube output the calculation uses: the same contract and the same sums as
+/// `computeTubeOutputReference` (every channel's terms in the same order, T by repeated addition
+/// of w, the steps accumulated into `Spectrum` in the same order, `StepSpectrum` left the same),
+/// computed on SIMD lanes across channels and, for large inputs, on the helper threads of a
+/// persistent pool. Values agree with the reference within a few units in the last place:
+/// the exponential comes from a vector library and y^3, y^4 are formed from products.
+/// Thread-safe; concurrent calls run one at a time on the pool and the others on their own thread.
 void computeTubeOutput(CalcState &state, double cot, int channelWidthMode);
 
 } // namespace calc

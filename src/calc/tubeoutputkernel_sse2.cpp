@@ -1,0 +1,17 @@
+// The inner sum on SSE2 (every x86-64 processor); this file is compiled for that instruction set
+// only.
+#include <xsimd/xsimd.hpp>
+
+#include "tubeoutputkernel.h"
+#include "tubeoutputkernel.inl"
+
+namespace calc::kernel {
+
+static_assert(Lanes<xsimd::sse2>::kSize == kLanesSse2);
+
+void bremsstrahlungSpanSse2(const Span &span) noexcept
+{
+    bremsstrahlungSpan<xsimd::sse2>(span);
+}
+
+} // namespace calc::kernel

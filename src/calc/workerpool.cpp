@@ -1,0 +1,106 @@
+#include "workerpool.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace calc {
+
+namespace {
+
+constexpr int kMostHelpers = 7;
+
+} // namespace
+
+int WorkerPool::defaultHelpers()
+{
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return std::clamp(static_cast<int>(hardware) - 1, 0, kMostHelpers);
+}
+
+WorkerPool &WorkerPool::shared()
+{
+    static WorkerPool pool(kMostHelpers);
+    return pool;
+}
+
+WorkerPool::WorkerPool(int maxHelpers)
+    : m_maxHelpers(std::max(maxHelpers, 0))
+{}
+
+WorkerPool::~WorkerPool()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread &t : m_threads) {
+        t.join();
+    }
+}
+
+int WorkerPool::startHelpers(int wanted)
+{
+    // Called with m_mutex held. A helper started now sees the next generation as new work.
+    while (static_cast<int>(m_threads.size()) < wanted) {
+        try {
+            const int index = static_cast<int>(m_threads.size()) + 1;
+            m_threads.emplace_back([this, index] { helperLoop(index); });
+        } catch (const std::system_error &) {
+            break; // no more threads to be had: the loop runs on those that exist
+        }
+    }
+    return std::min(wanted, static_cast<int>(m_threads.size()));
+}
+
+int WorkerPool::run(int helpers, const std::function<void(int)> &body)
+{
+    helpers = std::min(helpers, m_maxHelpers);
+    std::unique_lock<std::mutex> exclusive(m_runMutex, std::try_to_lock);
+    if (helpers <= 0 || !exclusive.owns_lock()) {
+        body(0);
+        return 1;
+    }
+    int taking;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        taking = startHelpers(helpers);
+        m_body = &body;
+        m_wanted = taking;
+        m_running = taking;
+        ++m_generation;
+    }
+    if (taking > 0) {
+        m_wake.notify_all();
+    }
+    body(0);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [this] { return m_running == 0; });
+    m_body = nullptr;
+    return taking + 1;
+}
+
+void WorkerPool::helperLoop(int index)
+{
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+        if (m_stop) {
+            return;
+        }
+        seen = m_generation;
+        if (index > m_wanted) {
+            continue;
+        }
+        const std::function<void(int)> *body = m_body;
+        lock.unlock();
+        (*body)(index);
+        lock.lock();
+        if (--m_running == 0) {
+            m_done.notify_one();
+        }
+    }
+}
+
+} // namespace calc

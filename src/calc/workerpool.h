@@ -1,0 +1,55 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace calc {
+
+/// A few helper threads that live as long as the pool and join the calling thread in one
+/// parallel loop at a time, so that a calculation does not pay for starting threads. Helpers are
+/// started on first use, never more than `maxHelpers`.
+///
+/// `run` is safe to call from any thread: while one loop runs, another caller does its whole loop
+/// alone on its own thread instead of waiting.
+class WorkerPool final
+{
+public:
+    /// Helpers the calculation asks for: one per hardware thread beyond the caller's, at most 7.
+    static int defaultHelpers();
+
+    /// The pool of the calculation (up to 7 helpers), ended at program exit.
+    static WorkerPool &shared();
+
+    explicit WorkerPool(int maxHelpers);
+    ~WorkerPool();
+
+    WorkerPool(const WorkerPool &) = delete;
+    WorkerPool &operator=(const WorkerPool &) = delete;
+
+    /// Calls `body(0)` on the calling thread and `body(1)` .. `body(k)` on k helpers at once, k
+    /// being `helpers` limited to `maxHelpers` and to the threads that could be started; returns
+    /// when every call has returned. `body` must not throw. Returns the number of calls made (k+1).
+    int run(int helpers, const std::function<void(int)> &body);
+
+private:
+    void helperLoop(int index);
+    int startHelpers(int wanted);
+
+    const int m_maxHelpers;
+    std::mutex m_runMutex; ///< held by the one caller whose loop runs on the helpers
+    std::mutex m_mutex;    ///< guards everything below
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::vector<std::thread> m_threads;
+    const std::function<void(int)> *m_body = nullptr;
+    std::uint64_t m_generation = 0; ///< counts loops handed to the helpers
+    int m_wanted = 0;               ///< helpers taking part in the current loop
+    int m_running = 0;              ///< of those, the ones not finished yet
+    bool m_stop = false;
+};
+
+} // namespace calc

@@ -1,0 +1,400 @@
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "attenuationtable.h"
+#include "filtration.h"
+#include "resultfile.h"
+#include "spectrumcalc.h"
+#include "tablefixture.h"
+#include "tempfolder.h"
+#include "tolerance.h"
+#include "tubeoutput.h"
+#include "tubeoutputfast.h"
+#include "workerpool.h"
+
+namespace {
+
+using StatePtr = std::unique_ptr<calc::CalcState>;
+
+/// The synthetic tables written once into a temporary folder, or the shipped tables.
+class TableSource final
+{
+public:
+    TableSource() { testsupport::writeSyntheticTables(testsupport::folderOf(m_dir)); }
+
+    /// The folder of the tables called `name` ("synthetic" or "shipped"); empty when the shipped
+    /// tables are not there.
+    std::filesystem::path folder(const QString &name) const
+    {
+        if (name == QLatin1String("synthetic")) {
+            return testsupport::folderOf(m_dir);
+        }
+        const std::filesystem::path shipped(KESTRANE_DATA_DIR);
+        if (std::filesystem::exists(shipped / "MUs02.dat") &&
+            std::filesystem::exists(shipped / "MUs05.dat")) {
+            return shipped;
+        }
+        return {};
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+const TableSource &tables()
+{
+    static const TableSource source;
+    return source;
+}
+
+/// Smooth material-filter coefficients (per cm) with an absorption edge whose energy depends on
+/// the filter, the way the material filter dialog fills them per channel.
+void setMaterialFilters(calc::CalcState &s, int count)
+{
+    const double w = calc::channelWidth(s.ChannelWidthMode);
+    const double edges[] = {0, 33.2, 50.2, 88.0};
+    const double thickness[] = {0, 0.05, 0.02, 0.01};
+    for (int k = 1; k <= count; ++k) {
+        for (int i = 1; i <= calc::kMaxChannel; ++i) {
+            const double e = i * w;
+            const double jump = e < edges[k] ? 1.0 : 6.0;
+            s.FilterMu[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] =
+                jump * 3.0e3 * std::pow(e, -2.7) + 0.2;
+        }
+        s.FilterThickness[static_cast<std::size_t>(k)] = thickness[k];
+    }
+    s.ExtraFilterCount = count;
+}
+
+/// Fills the four attenuation arrays from a table folder as stage 1 does.
+void loadTables(calc::CalcState &s, const std::filesystem::path &folder)
+{
+    const calc::TableLayout layout = calc::tableLayout(s.ChannelWidthMode);
+    calc::storeAttenuationTable(s, calc::readAttenuationTable(folder / layout.fileName, layout),
+                                layout.records);
+}
+
+/// Stages 1 to 6 of a calculation with the straightforward tube output; returns the text of the
+/// result file that stage 5 writes.
+std::string referenceCalculation(calc::CalcState &s, const std::filesystem::path &folder)
+{
+    const int mode = s.ChannelWidthMode;
+    loadTables(s, folder);
+    for (int i = 1; i <= calc::channelCount(mode); ++i) {
+        s.Spectrum[static_cast<std::size_t>(i)] = 0;
+    }
+    calc::computeTubeOutputReference(s, calc::targetCotangent(s.TargetAngle), mode);
+    calc::applyFiltration(s, mode);
+    s.SpectrumMax = calc::spectrumMaximum(s, mode);
+    const std::string text = calc::resultFileText(s, mode);
+    calc::convertQuantity(s, mode);
+    return text;
+}
+
+/// Index of the first channel at which `fast` differs from `reference` by more than `relative`
+/// (-1: none).
+int firstDifference(const calc::ChannelArray &fast, const calc::ChannelArray &reference,
+                    double relative)
+{
+    for (int i = 0; i < calc::kChannelSlots; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!testsupport::closeRelative(fast[k], reference[k], relative)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QByteArray describe(const char *what, int channel, const calc::ChannelArray &fast,
+                    const calc::ChannelArray &reference)
+{
+    const auto k = static_cast<std::size_t>(channel < 0 ? 0 : channel);
+    return QByteArray(what) + " channel " + QByteArray::number(channel) + ": fast " +
+           QByteArray::number(fast[k], 'g', 17) + ", reference " +
+           QByteArray::number(reference[k], 'g', 17);
+}
+
+constexpr double kTolerance = 1e-12;
+
+} // namespace
+
+class TestFastPath final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tubeOutputMatchesReference_data();
+    void tubeOutputMatchesReference();
+    void calculationMatchesReference_data();
+    void calculationMatchesReference();
+    void poolCallsEveryParticipantOnce_data();
+    void poolCallsEveryParticipantOnce();
+    void busyPoolLetsASecondCallerRunAlone();
+};
+
+void TestFastPath::tubeOutputMatchesReference_data()
+{
+    QTest::addColumn<QString>("tables");
+    QTest::addColumn<int>("widthMode");
+    QTest::addColumn<int>("rectifier");
+    QTest::addColumn<double>("kv");
+    QTest::addColumn<double>("angle");
+
+    const double angles[] = {12, 6, 17.5, 45};
+    int a = 0;
+    for (const char *source : {"synthetic", "shipped"}) {
+        for (int width = 1; width <= 3; ++width) {
+            for (int rectifier = 1; rectifier <= 3; ++rectifier) {
+                for (double kv : {30.0, 72.0, 100.0, 150.0}) {
+                    const double angle = angles[a++ % 4];
+                    QTest::addRow("%s tables, width %d, waveform %d, %g kV, %g deg", source, width,
+                                  rectifier, kv, angle)
+                        << source << width << rectifier << kv << angle;
+                }
+            }
+        }
+    }
+    // Extreme geometry: a grazing target whose low channels sum only terms below the normal range
+    // of the exponential (the channel sums are subnormal numbers), and one that absorbs almost
+    // nothing.
+    QTest::newRow("0.0001 deg: subnormal channel sums") << "synthetic" << 2 << 1 << 100.0 << 0.0001;
+    QTest::newRow("steep 89.9 deg") << "synthetic" << 1 << 2 << 120.0 << 89.9;
+    QTest::newRow("87.5 kV: real channel bound") << "synthetic" << 2 << 3 << 87.5 << 12.0;
+}
+
+void TestFastPath::tubeOutputMatchesReference()
+{
+    QFETCH(QString, tables);
+    QFETCH(int, widthMode);
+    QFETCH(int, rectifier);
+    QFETCH(double, kv);
+    QFETCH(double, angle);
+    const std::filesystem::path folder = ::tables().folder(tables);
+    if (folder.empty()) {
+        QSKIP("the shipped tables are not there yet");
+    }
+
+    StatePtr base = std::make_unique<calc::CalcState>();
+    base->TubeVoltage = kv;
+    base->RectifierMode = rectifier;
+    base->ChannelWidthMode = widthMode;
+    loadTables(*base, folder);
+    // Scratch left over from an earlier calculation must be treated alike.
+    base->StepSpectrum.fill(0.25);
+    const double cot = calc::targetCotangent(angle);
+
+    StatePtr reference = std::make_unique<calc::CalcState>(*base);
+    calc::computeTubeOutputReference(*reference, cot, widthMode);
+
+    for (const calc::SimdLevel level : calc::supportedSimdLevels()) {
+        StatePtr previous;
+        for (int threads : {1, 2}) {
+            if (level == calc::SimdLevel::Portable && threads == 1) {
+                continue; // the reference loop itself
+            }
+            StatePtr fast = std::make_unique<calc::CalcState>(*base);
+            calc::computeTubeOutputWith(*fast, cot, widthMode, {level, threads});
+            const QByteArray where = QByteArray(calc::simdLevelName(level)) + ", " +
+                                     QByteArray::number(threads) + " thread(s), ";
+            // The portable sums are the reference's own operations: bit for bit.
+            const double relative = level == calc::SimdLevel::Portable ? 0 : kTolerance;
+            int i = firstDifference(fast->Spectrum, reference->Spectrum, relative);
+            QVERIFY2(
+                i < 0,
+                (where + describe("Spectrum", i, fast->Spectrum, reference->Spectrum)).constData());
+            i = firstDifference(fast->StepSpectrum, reference->StepSpectrum, relative);
+            QVERIFY2(i < 0, (where + describe("StepSpectrum", i, fast->StepSpectrum,
+                                              reference->StepSpectrum))
+                                .constData());
+            // Sharing the channels between threads changes no sum.
+            if (previous) {
+                QVERIFY2(fast->Spectrum == previous->Spectrum, where.constData());
+            }
+            previous = std::move(fast);
+        }
+    }
+}
+
+void TestFastPath::calculationMatchesReference_data()
+{
+    QTest::addColumn<QString>("tables");
+    QTest::addColumn<int>("widthMode");
+    QTest::addColumn<int>("rectifier");
+    QTest::addColumn<double>("kv");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<double>("alMm");
+    QTest::addColumn<double>("cuMm");
+    QTest::addColumn<int>("materialFilters");
+
+    // Every width, waveform and voltage; quantities, angles and filters taken in turn so that
+    // each meets several of the others.
+    struct Filters
+    {
+        const char *name;
+        double al;
+        double cu;
+        int material;
+    };
+
+    const Filters filters[] = {{"no added filter", 0, 0, 0},
+                               {"2 mm Al", 2, 0, 0},
+                               {"0.3 mm Cu", 0, 0.3, 0},
+                               {"1 mm Al + 0.1 mm Cu + 2 materials", 1, 0.1, 2},
+                               {"3 materials", 0, 0, 3}};
+    const char *quantities[] = {"fluence", "exposure", "energy fluence"};
+    const double angles[] = {12, 20, 8, 16};
+    int n = 0;
+    for (const char *source : {"synthetic", "shipped"}) {
+        for (int width = 1; width <= 3; ++width) {
+            for (int rectifier = 1; rectifier <= 3; ++rectifier) {
+                for (double kv : {30.0, 72.0, 100.0, 150.0}) {
+                    const Filters &f = filters[n % 5];
+                    const int quantity = 1 + n % 3;
+                    const double angle = angles[(n / 3) % 4];
+                    ++n;
+                    QTest::addRow("%s tables, width %d, waveform %d, %g kV, %s, %g deg, %s", source,
+                                  width, rectifier, kv, quantities[quantity - 1], angle, f.name)
+                        << source << width << rectifier << kv << quantity << angle << f.al << f.cu
+                        << f.material;
+                }
+            }
+        }
+    }
+}
+
+void TestFastPath::calculationMatchesReference()
+{
+    QFETCH(QString, tables);
+    QFETCH(int, widthMode);
+    QFETCH(int, rectifier);
+    QFETCH(double, kv);
+    QFETCH(int, quantity);
+    QFETCH(double, angle);
+    QFETCH(double, alMm);
+    QFETCH(double, cuMm);
+    QFETCH(int, materialFilters);
+    const std::filesystem::path folder = ::tables().folder(tables);
+    if (folder.empty()) {
+        QSKIP("the shipped tables are not there yet");
+    }
+
+    StatePtr base = std::make_unique<calc::CalcState>();
+    base->TubeVoltage = kv;
+    base->TargetAngle = angle;
+    base->InherentFilterAl = 2.5 * 0.1;
+    base->AddedFilterAl = alMm * 0.1;
+    base->AddedFilterCu = cuMm * 0.1;
+    base->ChannelWidthMode = widthMode;
+    base->RectifierMode = rectifier;
+    base->QuantityMode = quantity;
+    setMaterialFilters(*base, materialFilters);
+
+    StatePtr reference = std::make_unique<calc::CalcState>(*base);
+    const std::string referenceText = referenceCalculation(*reference, folder);
+
+    // The calculation as the draw command runs it.
+    QTemporaryDir work;
+    calc::CalcContext context;
+    context.dataDir = folder;
+    context.resultFile = testsupport::folderOf(work) / "B_SPCTL.temp";
+    StatePtr fast = std::make_unique<calc::CalcState>(*base);
+    calc::calcSpectrum(*fast, context);
+
+    // Every channel line is the same text. The scale line is 1000 * SpectrumMax to 15
+    // significant digits: its last digit moves with the last bit of the maximum (and already
+    // differs between C libraries), so it is held to the tolerance of the values instead.
+    QStringList lines = QString::fromStdString(testsupport::readText(context.resultFile))
+                            .split(QStringLiteral("\r\n"));
+    QStringList referenceLines =
+        QString::fromStdString(referenceText).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), calc::channelCount(widthMode) + 2);
+    QCOMPARE(lines.size(), referenceLines.size());
+    const QString scale = lines.takeAt(lines.size() - 2);
+    const QString referenceScale = referenceLines.takeAt(referenceLines.size() - 2);
+    QCOMPARE(lines, referenceLines);
+    QVERIFY(scale.startsWith(' ') && referenceScale.startsWith(' '));
+    bool parsed = false;
+    bool referenceParsed = false;
+    QVERIFY2(testsupport::closeRelative(scale.toDouble(&parsed),
+                                        referenceScale.toDouble(&referenceParsed), kTolerance),
+             qPrintable(scale + " |" + referenceScale));
+    QVERIFY(parsed && referenceParsed);
+    const int i = firstDifference(fast->Spectrum, reference->Spectrum, kTolerance);
+    QVERIFY2(i < 0, describe("Spectrum", i, fast->Spectrum, reference->Spectrum).constData());
+    QVERIFY(testsupport::closeRelative(fast->SpectrumMax, reference->SpectrumMax, kTolerance));
+}
+
+void TestFastPath::poolCallsEveryParticipantOnce_data()
+{
+    QTest::addColumn<int>("helpers");
+    QTest::addColumn<int>("expectedCalls");
+
+    QTest::newRow("no helper: the caller alone") << 0 << 1;
+    QTest::newRow("one helper") << 1 << 2;
+    QTest::newRow("all helpers") << 3 << 4;
+    QTest::newRow("more than the pool has") << 9 << 4;
+}
+
+void TestFastPath::poolCallsEveryParticipantOnce()
+{
+    QFETCH(int, helpers);
+    QFETCH(int, expectedCalls);
+    calc::WorkerPool pool(3);
+    // Several loops in a row on the same helpers, each seeing every participant exactly once.
+    for (int loop = 0; loop < 20; ++loop) {
+        std::atomic<int> calls[8] = {};
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> indexZeroOnCaller{false};
+        const int made = pool.run(helpers, [&](int index) {
+            calls[index].fetch_add(1);
+            if (index == 0 && std::this_thread::get_id() == caller) {
+                indexZeroOnCaller = true;
+            }
+        });
+        QCOMPARE(made, expectedCalls);
+        QVERIFY(indexZeroOnCaller);
+        for (int k = 0; k < 8; ++k) {
+            QCOMPARE(calls[k].load(), k < expectedCalls ? 1 : 0);
+        }
+    }
+}
+
+void TestFastPath::busyPoolLetsASecondCallerRunAlone()
+{
+    calc::WorkerPool pool(1);
+    std::atomic<bool> release{false};
+    std::atomic<bool> firstInside{false};
+    std::atomic<int> firstCalls{0};
+    std::thread first([&] {
+        pool.run(1, [&](int index) {
+            firstCalls.fetch_add(1);
+            if (index == 0) {
+                firstInside = true;
+                while (!release) {
+                    std::this_thread::yield();
+                }
+            }
+        });
+    });
+    while (!firstInside) {
+        std::this_thread::yield();
+    }
+    // The pool is taken: the second loop runs on its caller only and does not wait.
+    int secondCalls = 0;
+    const int made = pool.run(1, [&](int) { ++secondCalls; });
+    release = true;
+    first.join();
+    QCOMPARE(made, 1);
+    QCOMPARE(secondCalls, 1);
+    QCOMPARE(firstCalls.load(), 2);
+}
+
+QTEST_APPLESS_MAIN(TestFastPath)
+#include "test_fastpath.moc"
