@@ -1,0 +1,587 @@
+#include <memory>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "calcstate.h"
+#include "formfixture.h"
+#include "graphview.h"
+#include "tolerance.h"
+
+using testsupport::click;
+using testsupport::control;
+using testsupport::typeInto;
+
+class TestForm2 final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void defaults_data();
+    void defaults();
+    void voltageClamping_data();
+    void voltageClamping();
+    void otherInputs_data();
+    void otherInputs();
+    void referenceCycle();
+    void optionsLockedAfterDrawReleasedByReset();
+    void resetRestoresDefaultsButKeepsAngleAndRectifier_data();
+    void resetRestoresDefaultsButKeepsAngleAndRectifier();
+    void quantityTitles_data();
+    void quantityTitles();
+    void channelWidthOptions_data();
+    void channelWidthOptions();
+    void rectifierOptionsStayEnabled();
+    void filterReleaseCommand();
+    void dialogCommandsCallTheirHooks();
+    void linkReportsTheWindow();
+
+private:
+    ui::Form2 *openMain();
+    void draw();
+
+    template <class T> T *at(const char *name) const { return control<T>(m_main, name); }
+
+    QRadioButton *option(int n) const;
+
+    QImage graph() const { return m_main->graphImage(); }
+
+    std::unique_ptr<testsupport::Session> m_session;
+    ui::Form2 *m_main = nullptr;
+};
+
+void TestForm2::initTestCase()
+{
+    testsupport::setUpApplication();
+}
+
+void TestForm2::init()
+{
+    m_session = std::make_unique<testsupport::Session>();
+    QVERIFY(m_session->folder.isValid());
+    m_main = openMain();
+    QVERIFY(m_main != nullptr);
+}
+
+void TestForm2::cleanup()
+{
+    m_main = nullptr;
+    m_session.reset();
+}
+
+ui::Form2 *TestForm2::openMain()
+{
+    ui::Form2 *main = m_session->pressOk();
+    if (main != nullptr) {
+        (void)QTest::qWaitForWindowExposed(main);
+    }
+    return main;
+}
+
+void TestForm2::draw()
+{
+    click(at<QPushButton>("Command1"));
+}
+
+QRadioButton *TestForm2::option(int n) const
+{
+    return at<QRadioButton>(QStringLiteral("Option%1").arg(n).toLatin1().constData());
+}
+
+void TestForm2::defaults_data()
+{
+    QTest::addColumn<bool>("changeFirst");
+    QTest::newRow("first opening") << false;
+    QTest::newRow("reopened after inputs, reference, filters and a draw") << true;
+}
+
+void TestForm2::defaults()
+{
+    QFETCH(bool, changeFirst);
+    calc::CalcState &state = calc::shared();
+    if (changeFirst) {
+        typeInto(at<QLineEdit>("Text1"), QStringLiteral("80"));
+        typeInto(at<QLineEdit>("Text2"), QStringLiteral("4"));
+        typeInto(at<QLineEdit>("Text3"), QStringLiteral("1"));
+        typeInto(at<QLineEdit>("Text4"), QStringLiteral("0.2"));
+        typeInto(at<QLineEdit>("Text5"), QStringLiteral("20"));
+        click(option(9));
+        click(option(11));
+        click(option(17));
+        click(option(3));
+        click(at<QCheckBox>("Check1"));
+        // Three material filters as the filter dialog leaves them.
+        state.ExtraFilterCount = 3;
+        state.FilterMu[2][10] = 5;
+        m_main->setFilterCommandEnabled(false);
+        draw();
+        QVERIFY(at<QPushButton>("Command7")->isEnabled());
+
+        QPointer<ui::Form2> old = m_main;
+        m_main->close();
+        QVERIFY(m_session->start->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(old.isNull());
+        QVERIFY(QFile::exists(QStringLiteral("B_SPCTL.temp")));
+        m_main = openMain();
+        QVERIFY(m_main != nullptr);
+    }
+
+    QVERIFY(m_main->isVisible());
+    QVERIFY(!m_session->start->isVisible());
+    QCOMPARE(m_main->windowTitle(),
+             QStringLiteral("Diagnostic X-ray Spectrum by the Tucker's formula"));
+    QCOMPARE(at<QLabel>("Label36")->text(), QStringLiteral("by Tucker"));
+    QCOMPARE(at<QLabel>("Label35")->text(), QStringLiteral("by Tucker"));
+    QCOMPARE(at<QLineEdit>("Text1")->text(), QStringLiteral("100"));
+    QCOMPARE(at<QLineEdit>("Text2")->text(), QStringLiteral("2.5"));
+    QCOMPARE(at<QLineEdit>("Text3")->text(), QStringLiteral("0"));
+    QCOMPARE(at<QLineEdit>("Text4")->text(), QStringLiteral("0"));
+    QCOMPARE(at<QLineEdit>("Text5")->text(), QStringLiteral("12"));
+    QVERIFY(at<QLineEdit>("Text6")->text().isEmpty());
+    QVERIFY(at<QLineEdit>("Text7")->text().isEmpty());
+    for (const int n : {1, 7, 10, 16}) {
+        QVERIFY2(option(n)->isChecked(), qPrintable(QStringLiteral("Option%1").arg(n)));
+    }
+    for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17}) {
+        QVERIFY2(option(n)->isEnabled(), qPrintable(QStringLiteral("Option%1").arg(n)));
+    }
+    QCOMPARE(at<QLabel>("Label12")->text(), QStringLiteral("0.5 keV/ch."));
+    QCOMPARE(at<QLabel>("Label25")->text(), QStringLiteral("相対フルエンス"));
+    QVERIFY(!at<QCheckBox>("Check1")->isChecked());
+    QVERIFY(at<QCheckBox>("Check1")->isEnabled());
+    QVERIFY(!at<QPushButton>("Command7")->isEnabled());
+    QVERIFY(!at<QPushButton>("Command8")->isEnabled());
+    QVERIFY(at<QPushButton>("Command4")->isEnabled());
+    QVERIFY(at<QPushButton>("Command5")->isEnabled());
+    QVERIFY(!at<QWidget>("Line6")->isVisible());
+    QVERIFY(!at<QWidget>("Line7")->isVisible());
+    QCOMPARE(graph(), testsupport::emptyGraph(1));
+
+    QCOMPARE(state.QuantityMode, 1);
+    QCOMPARE(state.ChannelWidthMode, 2);
+    QCOMPARE(state.RectifierMode, 1);
+    QCOMPARE(state.ReferenceMode, 0);
+    QCOMPARE(state.ExtraFilterCount, 0);
+    QCOMPARE(state.CursorActive, 0);
+    QCOMPARE(state.SpectrumMax, 0.0);
+    QCOMPARE(state.FilterMu[2][10], 0.0);
+    QCOMPARE(testsupport::lastNonZeroChannel(state), 0);
+}
+
+void TestForm2::voltageClamping_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("kv");
+
+    QTest::newRow("above the range") << "200"
+                                     << "150" << 150.0;
+    QTest::newRow("below the range") << "10"
+                                     << "30" << 30.0;
+    QTest::newRow("empty reads 0") << ""
+                                   << "30" << 30.0;
+    QTest::newRow("letters read 0") << "abc"
+                                    << "30" << 30.0;
+    QTest::newRow("just below 30") << "29.5"
+                                   << "30" << 30.0;
+    QTest::newRow("exponent 1e3") << "1e3"
+                                  << "150" << 150.0;
+    QTest::newRow("blank inside the digits, unit after") << "1 20 kV"
+                                                         << "1 20 kV" << 120.0;
+    QTest::newRow("exactly 30 passes") << "30"
+                                       << "30" << 30.0;
+    QTest::newRow("exactly 150 passes") << "150"
+                                        << "150" << 150.0;
+    // Strict comparisons: a text reading exactly 30 or 150 is never rewritten.
+    QTest::newRow("150.0 stays as typed") << "150.0"
+                                          << "150.0" << 150.0;
+    QTest::newRow("30.0 stays as typed") << "30.0"
+                                         << "30.0" << 30.0;
+    QTest::newRow("between, unrounded") << "87.5"
+                                        << "87.5" << 87.5;
+    QTest::newRow("just above 150") << "150.5"
+                                    << "150" << 150.0;
+}
+
+void TestForm2::voltageClamping()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, kv);
+
+    typeInto(at<QLineEdit>("Text1"), typed);
+    QCOMPARE(at<QLineEdit>("Text1")->text(), typed);
+    draw();
+
+    QVERIFY2(m_session->messages.warnings.isEmpty(),
+             qPrintable(m_session->messages.warnings.join('\n')));
+    QCOMPARE(at<QLineEdit>("Text1")->text(), shown);
+    const calc::CalcState &state = calc::shared();
+    QCOMPARE(state.TubeVoltage, kv);
+    // The spectrum was computed for that voltage: channels 2 .. 2 * kV - 1 (0.5 keV wide) only.
+    QCOMPARE(testsupport::lastNonZeroChannel(state), static_cast<int>(2 * kv) - 1);
+}
+
+void TestForm2::otherInputs_data()
+{
+    QTest::addColumn<QString>("inherent");
+    QTest::addColumn<QString>("aluminium");
+    QTest::addColumn<QString>("copper");
+    QTest::addColumn<QString>("angle");
+    QTest::addColumn<double>("inherentCm");
+    QTest::addColumn<double>("aluminiumCm");
+    QTest::addColumn<double>("copperCm");
+    QTest::addColumn<double>("degrees");
+
+    QTest::newRow("defaults") << "2.5"
+                              << "0"
+                              << "0"
+                              << "12" << 0.25 << 0.0 << 0.0 << 12.0;
+    QTest::newRow("comma is no decimal separator") << "2,5"
+                                                   << "1"
+                                                   << "0.1"
+                                                   << "12" << 0.2 << 0.1 << 0.01 << 12.0;
+    QTest::newRow("empty added aluminium is none") << "2.5"
+                                                   << ""
+                                                   << "0"
+                                                   << "16" << 0.25 << 0.0 << 0.0 << 16.0;
+    QTest::newRow("negative thickness passed on") << "2.5"
+                                                  << "-1"
+                                                  << "0"
+                                                  << "12" << 0.25 << -0.1 << 0.0 << 12.0;
+    QTest::newRow("unit after the angle") << "3 mm"
+                                          << "0"
+                                          << "0.05"
+                                          << "12.5 deg" << 0.3 << 0.0 << 0.005 << 12.5;
+}
+
+void TestForm2::otherInputs()
+{
+    QFETCH(QString, inherent);
+    QFETCH(QString, aluminium);
+    QFETCH(QString, copper);
+    QFETCH(QString, angle);
+    QFETCH(double, inherentCm);
+    QFETCH(double, aluminiumCm);
+    QFETCH(double, copperCm);
+    QFETCH(double, degrees);
+
+    typeInto(at<QLineEdit>("Text2"), inherent);
+    typeInto(at<QLineEdit>("Text3"), aluminium);
+    typeInto(at<QLineEdit>("Text4"), copper);
+    typeInto(at<QLineEdit>("Text5"), angle);
+    draw();
+
+    const calc::CalcState &state = calc::shared();
+    QVERIFY(testsupport::closeRelative(state.InherentFilterAl, inherentCm, 1e-12));
+    QVERIFY(testsupport::closeRelative(state.AddedFilterAl, aluminiumCm, 1e-12));
+    QVERIFY(testsupport::closeRelative(state.AddedFilterCu, copperCm, 1e-12));
+    QCOMPARE(state.TargetAngle, degrees);
+    // The boxes keep what was typed.
+    QCOMPARE(at<QLineEdit>("Text2")->text(), inherent);
+    QCOMPARE(at<QLineEdit>("Text3")->text(), aluminium);
+    QCOMPARE(at<QLineEdit>("Text4")->text(), copper);
+    QCOMPARE(at<QLineEdit>("Text5")->text(), angle);
+}
+
+void TestForm2::referenceCycle()
+{
+    calc::CalcState &state = calc::shared();
+    auto *check1 = at<QCheckBox>("Check1");
+    click(check1);
+    QVERIFY(check1->isChecked());
+    QCOMPARE(state.ReferenceMode, 0);
+
+    draw();
+    QCOMPARE(state.ReferenceMode, 2);
+    QVERIFY(!check1->isChecked());
+    QVERIFY(!check1->isEnabled());
+    const double reference = state.SpectrumMax;
+    QVERIFY(reference > 0);
+    QCOMPARE(testsupport::spectrumPeak(state, 300), reference);
+
+    typeInto(at<QLineEdit>("Text1"), QStringLiteral("80"));
+    draw();
+    // The 80 kV curve is drawn against the 100 kV full scale and stays below it.
+    QCOMPARE(state.ReferenceMode, 2);
+    QCOMPARE(state.SpectrumMax, reference);
+    const double peak80 = testsupport::spectrumPeak(state, 300);
+    QVERIFY(peak80 > 0);
+    QVERIFY(peak80 < 0.9 * reference);
+    QVERIFY(!check1->isEnabled());
+    click(check1);
+    QVERIFY(!check1->isChecked());
+
+    click(at<QPushButton>("Command3"));
+    QVERIFY(check1->isEnabled());
+    QCOMPARE(state.ReferenceMode, 0);
+}
+
+void TestForm2::optionsLockedAfterDrawReleasedByReset()
+{
+    calc::CalcState &state = calc::shared();
+    draw();
+    for (const int n : {10, 11, 12, 15, 16, 17}) {
+        QVERIFY2(!option(n)->isEnabled(), qPrintable(QStringLiteral("Option%1").arg(n)));
+    }
+    for (const int n : {1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        QVERIFY2(option(n)->isEnabled(), qPrintable(QStringLiteral("Option%1").arg(n)));
+    }
+    QVERIFY(at<QPushButton>("Command7")->isEnabled());
+    QVERIFY(at<QPushButton>("Command8")->isEnabled());
+
+    click(option(11));
+    click(option(15));
+    QVERIFY(option(10)->isChecked());
+    QVERIFY(option(16)->isChecked());
+    QCOMPARE(state.QuantityMode, 1);
+    QCOMPARE(state.ChannelWidthMode, 2);
+    QCOMPARE(at<QLabel>("Label12")->text(), QStringLiteral("0.5 keV/ch."));
+
+    click(at<QPushButton>("Command3"));
+    for (const int n : {10, 11, 12, 15, 16, 17}) {
+        QVERIFY2(option(n)->isEnabled(), qPrintable(QStringLiteral("Option%1").arg(n)));
+    }
+    QVERIFY(!at<QPushButton>("Command7")->isEnabled());
+    QVERIFY(!at<QPushButton>("Command8")->isEnabled());
+    click(option(11));
+    QVERIFY(option(11)->isChecked());
+    QCOMPARE(state.QuantityMode, 2);
+}
+
+void TestForm2::resetRestoresDefaultsButKeepsAngleAndRectifier_data()
+{
+    QTest::addColumn<int>("quantityOption");
+    QTest::addColumn<int>("quantityMode");
+    QTest::newRow("fluence shown") << 10 << 1;
+    QTest::newRow("exposure shown") << 11 << 2;
+    QTest::newRow("energy fluence shown") << 12 << 3;
+}
+
+void TestForm2::resetRestoresDefaultsButKeepsAngleAndRectifier()
+{
+    QFETCH(int, quantityOption);
+    QFETCH(int, quantityMode);
+    calc::CalcState &state = calc::shared();
+
+    click(option(quantityOption));
+    click(option(17));
+    click(option(9));
+    click(option(2));
+    click(at<QCheckBox>("Check1"));
+    typeInto(at<QLineEdit>("Text1"), QStringLiteral("90"));
+    typeInto(at<QLineEdit>("Text2"), QStringLiteral("3"));
+    typeInto(at<QLineEdit>("Text3"), QStringLiteral("1"));
+    typeInto(at<QLineEdit>("Text4"), QStringLiteral("0.1"));
+    typeInto(at<QLineEdit>("Text5"), QStringLiteral("15"));
+    draw();
+    QCOMPARE(state.QuantityMode, quantityMode);
+    QVERIFY(state.SpectrumMax > 0);
+    const calc::ChannelArray spectrum = state.Spectrum;
+    // A filter as the filter dialog leaves it, with its line in the list.
+    state.ExtraFilterCount = 1;
+    state.FilterMu[1][100] = 3;
+    state.FilterThickness[1] = 0.05;
+    m_main->filterList().setCurrentPosition(10, 10);
+    m_main->filterList().print("Cu 0.5 mm");
+    m_main->setFilterCommandEnabled(false);
+    const auto *picture1 = at<ui::GraphView>("Picture1");
+    QVERIFY(picture1->image() != QImage(picture1->image().size(), QImage::Format_RGB32));
+
+    click(at<QPushButton>("Command3"));
+
+    QCOMPARE(at<QLineEdit>("Text1")->text(), QStringLiteral("100"));
+    QCOMPARE(at<QLineEdit>("Text2")->text(), QStringLiteral("2.5"));
+    QCOMPARE(at<QLineEdit>("Text3")->text(), QStringLiteral("0"));
+    QCOMPARE(at<QLineEdit>("Text4")->text(), QStringLiteral("0"));
+    QCOMPARE(at<QLineEdit>("Text5")->text(), QStringLiteral("15"));
+    QVERIFY(option(9)->isChecked());
+    QCOMPARE(state.RectifierMode, 3);
+    QVERIFY(option(1)->isChecked());
+    QVERIFY(option(10)->isChecked());
+    QVERIFY(option(16)->isChecked());
+    QCOMPARE(at<QLabel>("Label12")->text(), QStringLiteral("0.5 keV/ch."));
+    QCOMPARE(at<QLabel>("Label25")->text(), QStringLiteral("相対フルエンス"));
+    QVERIFY(at<QCheckBox>("Check1")->isEnabled());
+    QVERIFY(!at<QCheckBox>("Check1")->isChecked());
+    QVERIFY(!at<QPushButton>("Command7")->isEnabled());
+    QVERIFY(!at<QPushButton>("Command8")->isEnabled());
+    QVERIFY(at<QPushButton>("Command4")->isEnabled());
+    QCOMPARE(state.QuantityMode, 1);
+    QCOMPARE(state.ChannelWidthMode, 2);
+    QCOMPARE(state.ReferenceMode, 0);
+    QCOMPARE(state.SpectrumMax, 0.0);
+    QCOMPARE(state.CursorActive, 0);
+    QCOMPARE(state.ExtraFilterCount, 0);
+    QCOMPARE(state.FilterMu[1][100], 0.0);
+    QCOMPARE(state.FilterThickness[1], 0.05);
+    QVERIFY(state.Spectrum == spectrum);
+    // The frame of the quantity shown so far, its lower title lines repainted for fluence.
+    QCOMPARE(graph(), testsupport::emptyGraph(quantityMode, 1));
+    QImage white(picture1->image().size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QCOMPARE(picture1->image(), white);
+}
+
+void TestForm2::quantityTitles_data()
+{
+    QTest::addColumn<int>("optionNumber");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("exposure") << 11 << 2 << QStringLiteral("相対照射線量");
+    QTest::newRow("energy fluence") << 12 << 3 << QStringLiteral("相対エネルギー");
+    QTest::newRow("fluence again after exposure") << 10 << 1 << QStringLiteral("相対フルエンス");
+}
+
+void TestForm2::quantityTitles()
+{
+    QFETCH(int, optionNumber);
+    QFETCH(int, mode);
+    QFETCH(QString, caption);
+
+    if (optionNumber == 10) {
+        click(option(11));
+        QCOMPARE(at<QLabel>("Label25")->text(), QStringLiteral("相対照射線量"));
+    }
+    click(option(optionNumber));
+
+    QCOMPARE(calc::shared().QuantityMode, mode);
+    QCOMPARE(at<QLabel>("Label25")->text(), caption);
+    // Only the title box is repainted; the fluence frame itself stays.
+    QCOMPARE(graph(), testsupport::emptyGraph(1, mode));
+}
+
+void TestForm2::channelWidthOptions_data()
+{
+    QTest::addColumn<int>("optionNumber");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("resultLines");
+    QTest::newRow("0.2 keV") << 15 << 1 << QStringLiteral("0.2 keV/ch.") << 751;
+    QTest::newRow("0.5 keV") << 16 << 2 << QStringLiteral("0.5 keV/ch.") << 301;
+    QTest::newRow("1.0 keV") << 17 << 3 << QStringLiteral("1.0 keV/ch.") << 151;
+}
+
+void TestForm2::channelWidthOptions()
+{
+    QFETCH(int, optionNumber);
+    QFETCH(int, mode);
+    QFETCH(QString, caption);
+    QFETCH(int, resultLines);
+
+    if (optionNumber == 16) {
+        click(option(17));
+    }
+    click(option(optionNumber));
+    QCOMPARE(calc::shared().ChannelWidthMode, mode);
+    QCOMPARE(at<QLabel>("Label12")->text(), caption);
+    QCOMPARE(m_main->channelWidthCaption(), caption);
+
+    draw();
+    // The calculation procedure of that width wrote the result file.
+    QFile result(QStringLiteral("B_SPCTL.temp"));
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll().count('\n'), resultLines);
+}
+
+void TestForm2::rectifierOptionsStayEnabled()
+{
+    calc::CalcState &state = calc::shared();
+    click(option(8));
+    QCOMPARE(state.RectifierMode, 2);
+    draw();
+    const double threePhaseMax = state.SpectrumMax;
+    click(option(9));
+    QVERIFY(option(9)->isChecked());
+    QCOMPARE(state.RectifierMode, 3);
+    draw();
+    QVERIFY(state.SpectrumMax != threePhaseMax);
+    click(option(7));
+    QCOMPARE(state.RectifierMode, 1);
+}
+
+void TestForm2::filterReleaseCommand()
+{
+    calc::CalcState &state = calc::shared();
+    state.ExtraFilterCount = 3;
+    for (int k = 1; k <= 3; ++k) {
+        state.FilterMu[static_cast<std::size_t>(k)].fill(2.0);
+        state.FilterThickness[static_cast<std::size_t>(k)] = 0.1 * k;
+    }
+    m_main->filterList().setCurrentPosition(5, 5);
+    m_main->filterList().print("Pb 0.1 mm");
+    m_main->setFilterCommandEnabled(false);
+    QVERIFY(!at<QPushButton>("Command4")->isEnabled());
+
+    click(at<QPushButton>("Command5"));
+
+    QCOMPARE(state.ExtraFilterCount, 0);
+    for (int k = 1; k <= 3; ++k) {
+        const auto &row = state.FilterMu[static_cast<std::size_t>(k)];
+        QCOMPARE(row[0], 2.0);
+        for (int i = 1; i <= calc::kMaxChannel; ++i) {
+            QCOMPARE(row[static_cast<std::size_t>(i)], 0.0);
+        }
+        QCOMPARE(state.FilterThickness[static_cast<std::size_t>(k)], 0.1 * k);
+    }
+    QVERIFY(at<QPushButton>("Command4")->isEnabled());
+    const QImage list = at<ui::GraphView>("Picture1")->image();
+    QImage white(list.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QCOMPARE(list, white);
+}
+
+void TestForm2::dialogCommandsCallTheirHooks()
+{
+    // Openers are handed to the main windows built after they are set.
+    m_main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList calls;
+    ui::DialogOpeners openers;
+    openers.openMaterialFilterDialog = [&calls](ui::Form2 &w) {
+        calls << "filter " + w.objectName();
+    };
+    openers.openDataExportDialog = [&calls](ui::Form2 &w) { calls << "data " + w.objectName(); };
+    openers.openImageExportDialog = [&calls](ui::Form2 &w) { calls << "image " + w.objectName(); };
+    m_session->start->setDialogOpeners(openers);
+    m_main = openMain();
+    QVERIFY(m_main != nullptr);
+
+    click(at<QPushButton>("Command7"));
+    click(at<QPushButton>("Command8"));
+    QVERIFY(calls.isEmpty());
+    click(at<QPushButton>("Command4"));
+    draw();
+    click(at<QPushButton>("Command7"));
+    click(at<QPushButton>("Command8"));
+    QCOMPARE(calls, QStringList({"filter Form2", "data Form2", "image Form2"}));
+}
+
+void TestForm2::linkReportsTheWindow()
+{
+    dialogs::MainWindowLink &link = *m_main;
+    QVERIFY(!link.calculationRunning());
+    QCOMPARE(link.channelWidthCaption(), QStringLiteral("0.5 keV/ch."));
+    draw();
+    QCOMPARE(link.graphImage(), at<ui::GraphView>("Picture3")->image());
+    QCOMPARE(link.graphImage().size(), QSize(909, 469));
+    QVERIFY(link.graphImage() != testsupport::emptyGraph(1));
+    link.setFilterCommandEnabled(false);
+    QVERIFY(!at<QPushButton>("Command4")->isEnabled());
+    link.setFilterCommandEnabled(true);
+    QVERIFY(at<QPushButton>("Command4")->isEnabled());
+    QCOMPARE(&link.filterList(), static_cast<graph::Surface *>(at<ui::GraphView>("Picture1")));
+}
+
+QTEST_MAIN(TestForm2)
+#include "test_form2.moc"
