@@ -16,10 +16,10 @@ TableLayout tableLayout(int channelWidthMode)
     }
 }
 
-AttenuationColumns readAttenuationTable(const std::filesystem::path &path,
-                                        const TableLayout &layout)
+namespace {
+
+AttenuationColumns readColumns(FieldReader &reader, const TableLayout &layout)
 {
-    FieldReader reader(path, ErrorKind::TableMissing, ErrorKind::TableFormat);
     reader.readLine("the header line");
     AttenuationColumns columns;
     for (int i = 1; i <= layout.records; ++i) {
@@ -35,6 +35,22 @@ AttenuationColumns readAttenuationTable(const std::filesystem::path &path,
         columns.air[static_cast<std::size_t>(i)] = reader.readNumber("the air coefficient");
     }
     return columns;
+}
+
+} // namespace
+
+AttenuationColumns readAttenuationTable(const std::filesystem::path &path,
+                                        const TableLayout &layout)
+{
+    FieldReader reader(path, ErrorKind::TableMissing, ErrorKind::TableFormat);
+    return readColumns(reader, layout);
+}
+
+AttenuationColumns parseAttenuationTable(std::string name, std::string_view text,
+                                         const TableLayout &layout)
+{
+    FieldReader reader(std::move(name), text, ErrorKind::TableFormat);
+    return readColumns(reader, layout);
 }
 
 void storeAttenuationTable(CalcState &state, const AttenuationColumns &columns, int records)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "calcstate.h"
 
@@ -33,6 +35,11 @@ struct AttenuationColumns
 /// file and line; nothing is returned then.
 AttenuationColumns readAttenuationTable(const std::filesystem::path &path,
                                         const TableLayout &layout);
+
+/// The same reading over `text`, the whole content of a table file (`name` is used in
+/// messages). Throws `CalcError` (`TableFormat`) as the file version does.
+AttenuationColumns parseAttenuationTable(std::string name, std::string_view text,
+                                         const TableLayout &layout);
 
 /// Copies the columns into `MuTungsten`, `MuAluminium`, `MuCopper`, `MuEnAir` from index 1 to
 /// `records`; index 0 and the indices above are left as they were.

@@ -24,9 +24,10 @@ std::string readMaterialTitle(const std::filesystem::path &path)
     return reader.readLine("the title line");
 }
 
-MaterialFile readMaterialFile(const std::filesystem::path &path)
+namespace {
+
+MaterialFile readMaterial(FieldReader &reader)
 {
-    FieldReader reader(path, ErrorKind::MaterialMissing, ErrorKind::MaterialFormat);
     const std::string name = reader.name();
     auto fail = [&](const std::string &detail) {
         throw CalcError(ErrorKind::MaterialFormat, name, reader.lineNumber(), detail);
@@ -81,6 +82,20 @@ MaterialFile readMaterialFile(const std::filesystem::path &path)
                             numberText(material.records.back().energy));
     }
     return material;
+}
+
+} // namespace
+
+MaterialFile readMaterialFile(const std::filesystem::path &path)
+{
+    FieldReader reader(path, ErrorKind::MaterialMissing, ErrorKind::MaterialFormat);
+    return readMaterial(reader);
+}
+
+MaterialFile parseMaterialFile(std::string name, std::string_view text)
+{
+    FieldReader reader(std::move(name), text, ErrorKind::MaterialFormat);
+    return readMaterial(reader);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calcstate.h"
@@ -34,6 +35,10 @@ std::string readMaterialTitle(const std::filesystem::path &path);
 /// a zero or negative energy, energies out of order, a negative partial coefficient or a summed
 /// coefficient that is not positive, first energy above 0.001 MeV, last at or below 0.15 MeV.
 MaterialFile readMaterialFile(const std::filesystem::path &path);
+
+/// The same reading and checks over `text`, the whole content of a material file (`name` is used
+/// in messages). Throws `CalcError` (`MaterialFormat`) as the file version does.
+MaterialFile parseMaterialFile(std::string name, std::string_view text);
 
 /// Sets `material` as the next filter n = `ExtraFilterCount` + 1 (which must be at most 3):
 /// fills `MaterialName`, `MaterialTable` rows 1..N, `FilterMu`(n, channels of the width in

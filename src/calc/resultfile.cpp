@@ -1,5 +1,6 @@
 #include "resultfile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -63,16 +64,31 @@ void writeFileAtomically(const std::filesystem::path &path, const std::string &t
     }
 }
 
-std::vector<double> readResultValues(const std::filesystem::path &path, int count)
+namespace {
+
+std::vector<double> readValues(FieldReader &reader, int count)
 {
-    FieldReader reader(path, ErrorKind::ResultMissing, ErrorKind::ResultFormat);
     std::vector<double> values;
-    values.reserve(static_cast<std::size_t>(count));
+    values.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i) {
         reader.readNumber("the energy of a spectrum line");
         values.push_back(reader.readNumber("the value of a spectrum line"));
     }
     return values;
+}
+
+} // namespace
+
+std::vector<double> readResultValues(const std::filesystem::path &path, int count)
+{
+    FieldReader reader(path, ErrorKind::ResultMissing, ErrorKind::ResultFormat);
+    return readValues(reader, count);
+}
+
+std::vector<double> parseResultValues(std::string name, std::string_view text, int count)
+{
+    FieldReader reader(std::move(name), text, ErrorKind::ResultFormat);
+    return readValues(reader, count);
 }
 
 } // namespace calc

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calcerror.h"
@@ -22,5 +23,9 @@ void writeFileAtomically(const std::filesystem::path &path, const std::string &t
 /// Reads the values of the first `count` records (energy, value) of a spectrum result file.
 /// Throws `CalcError` (`ResultMissing`, `ResultFormat`) when it is missing, short or malformed.
 std::vector<double> readResultValues(const std::filesystem::path &path, int count);
+
+/// The same reading over `text`, the whole content of a result file (`name` is used in
+/// messages). Throws `CalcError` (`ResultFormat`) as the file version does.
+std::vector<double> parseResultValues(std::string name, std::string_view text, int count);
 
 } // namespace calc
