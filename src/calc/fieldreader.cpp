@@ -1,5 +1,6 @@
 #include "fieldreader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -84,34 +85,50 @@ FieldReader::FieldReader(const std::filesystem::path &path, ErrorKind missingKin
     if (in.bad()) {
         throw CalcError(missingKind, m_name, 0, "cannot be read");
     }
-    split(text);
+    m_text = std::move(text);
+    skipByteOrderMark();
 }
 
 FieldReader::FieldReader(std::string name, std::string_view text, ErrorKind formatKind)
     : m_name(std::move(name))
     , m_formatKind(formatKind)
+    , m_text(text)
 {
-    split(text);
+    skipByteOrderMark();
 }
 
-void FieldReader::split(std::string_view text)
+void FieldReader::skipByteOrderMark()
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
+    if (m_text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        m_nextStart = 3;
     }
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            m_lines.emplace_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
+}
+
+bool FieldReader::nextLine()
+{
+    // A line ends at LF, CR LF or CR; a last line without a line end counts when it is not empty.
+    if (m_pastEnd || m_nextStart >= m_text.size()) {
+        if (!m_pastEnd) {
+            ++m_line;
+            m_pastEnd = true;
         }
+        return false;
     }
-    if (start < text.size()) {
-        m_lines.emplace_back(text.substr(start));
+    m_lineStart = m_nextStart;
+    m_lineEnd = std::min(m_text.find_first_of("\r\n", m_lineStart), m_text.size());
+    m_nextStart = m_lineEnd;
+    if (m_nextStart < m_text.size()) {
+        const bool crLf = m_text[m_nextStart] == '\r' && m_nextStart + 1 < m_text.size() &&
+                          m_text[m_nextStart + 1] == '\n';
+        m_nextStart += crLf ? 2 : 1;
     }
+    ++m_line;
+    return true;
+}
+
+std::string_view FieldReader::line() const
+{
+    return std::string_view(m_text).substr(m_lineStart, m_lineEnd - m_lineStart);
 }
 
 void FieldReader::fail(const std::string &detail) const
@@ -121,42 +138,38 @@ void FieldReader::fail(const std::string &detail) const
 
 std::string FieldReader::readLine(const char *what)
 {
-    if (m_started && m_line >= 0 && m_column <= m_lines[static_cast<std::size_t>(m_line)].size()) {
+    if (m_started && !m_pastEnd && m_column <= line().size()) {
         // The rest of a line of which some fields have been read.
-        std::string rest = m_lines[static_cast<std::size_t>(m_line)].substr(m_column);
+        std::string rest(line().substr(m_column));
         m_started = false;
-        m_column = m_lines[static_cast<std::size_t>(m_line)].size() + 1;
+        m_column = line().size() + 1;
         return rest;
     }
-    if (m_line + 1 >= static_cast<int>(m_lines.size())) {
-        m_line = static_cast<int>(m_lines.size());
+    if (!nextLine()) {
         fail(std::string("the file ends where ") + what + " was expected");
     }
-    ++m_line;
     m_started = false;
-    m_column = m_lines[static_cast<std::size_t>(m_line)].size() + 1;
-    return m_lines[static_cast<std::size_t>(m_line)];
+    m_column = line().size() + 1;
+    return std::string(line());
 }
 
 double FieldReader::readNumber(const char *what)
 {
     // Find the line that holds the next field: the rest of the current one, or the next line
     // that is not blank.
-    while (!m_started || m_column > m_lines[static_cast<std::size_t>(m_line)].size()) {
-        if (m_line + 1 >= static_cast<int>(m_lines.size())) {
-            m_line = static_cast<int>(m_lines.size());
+    while (!m_started || m_column > line().size()) {
+        if (!nextLine()) {
             fail(std::string("the file ends where ") + what + " was expected");
         }
-        ++m_line;
         m_column = 0;
-        m_started = !trim(m_lines[static_cast<std::size_t>(m_line)]).empty();
+        m_started = !trim(line()).empty();
     }
-    const std::string &line = m_lines[static_cast<std::size_t>(m_line)];
-    const std::size_t comma = line.find(',', m_column);
-    const std::size_t end = comma == std::string::npos ? line.size() : comma;
-    const std::string_view field = std::string_view(line).substr(m_column, end - m_column);
-    if (comma == std::string::npos) {
-        m_column = line.size() + 1;
+    const std::string_view text = line();
+    const std::size_t comma = text.find(',', m_column);
+    const std::size_t end = comma == std::string_view::npos ? text.size() : comma;
+    const std::string_view field = text.substr(m_column, end - m_column);
+    if (comma == std::string_view::npos) {
+        m_column = text.size() + 1;
     } else {
         m_column = comma + 1;
     }
@@ -167,7 +180,7 @@ double FieldReader::readNumber(const char *what)
         }
         fail(quoted(trim(field)) + " is not a number (" + what + " expected)");
     }
-    if (m_column > line.size()) {
+    if (m_column > text.size()) {
         // The line is used up: the next read starts on a new line.
         m_started = false;
     }

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "calcerror.h"
 
@@ -43,15 +42,24 @@ public:
     const std::string &name() const { return m_name; }
 
 private:
-    void split(std::string_view text);
+    void skipByteOrderMark();
+    /// Moves to the next line; false (and past the last line) at the end of the text.
+    bool nextLine();
+    std::string_view line() const;
     [[noreturn]] void fail(const std::string &detail) const;
 
+    // Lines are found as they are read, in the text itself: memory stays at the size of the
+    // file however many lines it holds.
     std::string m_name;
     ErrorKind m_formatKind;
-    std::vector<std::string> m_lines;
-    int m_line = -1;          ///< index of the current line
-    std::size_t m_column = 0; ///< position inside the current line
-    bool m_started = false;   ///< whether anything of the current line has been read
+    std::string m_text;
+    std::size_t m_lineStart = 0; ///< the current line is m_text[m_lineStart, m_lineEnd)
+    std::size_t m_lineEnd = 0;
+    std::size_t m_nextStart = 0; ///< where the line after it starts (past its line end)
+    bool m_pastEnd = false;      ///< the last line has been passed
+    int m_line = -1;             ///< index of the current line
+    std::size_t m_column = 0;    ///< position inside the current line
+    bool m_started = false;      ///< whether anything of the current line has been read
 };
 
 /// Parses a whole field as a number (see `FieldReader::readNumber`); false when it is not one.

@@ -116,8 +116,13 @@ double interpolate(const CalcState &state, int n, double E)
     }
     const auto a = static_cast<std::size_t>(j - 1);
     const auto b = static_cast<std::size_t>(j);
-    const double lnMu = std::log(mu[a]) + (std::log(E) - std::log(energy[a])) /
-                                              (std::log(energy[b]) - std::log(energy[a])) *
+    const double span = std::log(energy[b]) - std::log(energy[a]);
+    if (!(span > 0)) {
+        // Two energies so close that their logarithms are equal: E lies between them, so the
+        // fraction is 0 (and 0 / 0 would give NaN).
+        return mu[a];
+    }
+    const double lnMu = std::log(mu[a]) + (std::log(E) - std::log(energy[a])) / span *
                                               (std::log(mu[b]) - std::log(mu[a]));
     return std::exp(lnMu);
 }

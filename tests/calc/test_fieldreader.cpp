@@ -50,6 +50,7 @@ void TestFieldReader::lineEndsAndMarks_data()
     QTest::newRow("byte-order mark") << "\xEF\xBB\xBFtitle\n1 ,  2" << 2.0;
     QTest::newRow("blank line skipped") << "title\n\n   \n1\n2.5e0\n" << 2.5;
     QTest::newRow("fields across lines") << "title\n1\n-2" << -2.0;
+    QTest::newRow("mixed line ends") << "title\r\r\n\n1\r\n\r2\r\n" << 2.0;
 }
 
 void TestFieldReader::lineEndsAndMarks()
@@ -86,6 +87,11 @@ void TestFieldReader::badTables_data()
     QTest::newRow("Inf text") << "h\n0.5, 1, inf, 1, 1\n" << 2 << "not a number";
     QTest::newRow("empty field") << "h\n0.5, 1, , 1, 1\n" << 2 << "empty field";
     QTest::newRow("out of range") << "h\n0.5, 1e999, 1, 1, 1\n" << 2 << "not a number";
+    QTest::newRow("word after many blank lines")
+        << "h\n" + QString(1000, QLatin1Char('\n')) + "0.5, x, 1, 1, 1\n"
+        << 1002 << "\"x\"";
+    QTest::newRow("word after many CR line ends")
+        << "h\r" + QString(1000, QLatin1Char('\r')) + "0.5, x, 1, 1, 1\r" << 1002 << "\"x\"";
 }
 
 void TestFieldReader::badTables()

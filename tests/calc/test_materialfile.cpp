@@ -1,10 +1,14 @@
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "calcerror.h"
+#include "fieldreader.h"
 #include "materialfile.h"
 #include "tablefixture.h"
 #include "tempfolder.h"
@@ -22,6 +26,14 @@ std::string validMaterial(const std::string &title = "テスト (Tx)")
                    "0.01, 1, 2, 40, 0, 0\n"
                    "0.05, 0.5, 1, 1, 0, 0\n"
                    "0.2, 0.1, 0.5, 0.01, 0, 0\n";
+}
+
+/// The largest resident size of this process so far.
+long peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 double mu(double c2, double c3, double c4)
@@ -44,6 +56,10 @@ private slots:
     void interpolationIsLogLog();
     void fieldsSpreadOverLines();
     void listTextAndCount();
+    void adjacentEnergies_data();
+    void adjacentEnergies();
+    void largeFiles_data();
+    void largeFiles();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -204,6 +220,111 @@ void TestMaterialFile::listTextAndCount()
     QCOMPARE(state->MaterialName, std::string());
     QVERIFY_THROWS_EXCEPTION(std::logic_error, calc::addMaterialFilter(*state, m, 1));
     QCOMPARE(state->ExtraFilterCount, 3);
+}
+
+void TestMaterialFile::adjacentEnergies_data()
+{
+    tabulation_data();
+}
+
+void TestMaterialFile::adjacentEnergies()
+{
+    // Two energies one double apart at 1 keV: their logarithms are equal, and the interpolation
+    // at 1 keV must still give the first record's coefficient rather than 0 / 0.
+    QFETCH(int, widthMode);
+    QFETCH(int, firstComputed);
+    QFETCH(int, lastComputed);
+    char next[64];
+    std::snprintf(next, sizeof next, "%.17g", std::nextafter(0.001, 1.0));
+    const std::string text = std::string("Close\n1\n4\n0.001, 1, 1, 1, 0, 0\n") + next +
+                             ", 1, 1, 9, 0, 0\n0.05, 1, 1, 1, 0, 0\n0.2, 1, 1, 1, 0, 0\n";
+    auto state = std::make_unique<calc::CalcState>();
+    state->ChannelWidthMode = widthMode;
+    calc::addMaterialFilter(*state, calc::readMaterialFile(write(text)), 1);
+    QCOMPARE(state->FilterMu[1][static_cast<std::size_t>(firstComputed)], 3.0);
+    for (int i = 1; i <= lastComputed; ++i) {
+        const double mu = state->FilterMu[1][static_cast<std::size_t>(i)];
+        QVERIFY2(std::isfinite(mu) && mu > 0, qPrintable(QString::number(i)));
+    }
+}
+
+void TestMaterialFile::largeFiles_data()
+{
+    // A file is the title, `fillBytes` copies of `fill` at `where`, then a small valid body.
+    QTest::addColumn<QByteArray>("fill");
+    QTest::addColumn<qint64>("fillBytes");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("detail"); // empty: accepted
+
+    const qint64 tenMB = 10 * 1000 * 1000;
+    const auto limit = static_cast<qint64>(calc::FieldReader::kMaxFileBytes);
+    QTest::newRow("10 MB title line") << QByteArray("T") << tenMB << "title"
+                                      << "";
+    QTest::newRow("10 MB of blanks on the density line")
+        << QByteArray(" ") << tenMB << "before density"
+        << "";
+    QTest::newRow("10 MB number as density") << QByteArray("7") << tenMB << "in density"
+                                             << "is not a number";
+    QTest::newRow("10 MB of one line's commas") << QByteArray(",") << tenMB << "in density"
+                                                << "empty field";
+    // Line ends only, up to the size limit: memory stays near the size of the file.
+    QTest::newRow("line ends up to the size limit")
+        << QByteArray("\n") << limit - 200 << "before density"
+        << "";
+    QTest::newRow("CR only up to the size limit")
+        << QByteArray("\r") << limit - 200 << "before density"
+        << "";
+    QTest::newRow("one byte over the size limit") << QByteArray("\n") << limit << "before density"
+                                                  << "too large";
+}
+
+void TestMaterialFile::largeFiles()
+{
+    QFETCH(QByteArray, fill);
+    QFETCH(qint64, fillBytes);
+    QFETCH(QString, where);
+    QFETCH(QString, detail);
+    const std::string body = "2\n0.001, 1, 2, 1000, 0, 0\n0.2, 0.1, 0.5, 0.01, 0, 0\n";
+    const std::string filler(static_cast<std::size_t>(fillBytes), fill.at(0));
+    std::string text;
+    std::size_t fillerLine = 0;
+    if (where == "title") {
+        text = filler + "\n2.0\n" + body;
+    } else if (where == "in density") {
+        text = "t\n" + filler + "\n" + body;
+        fillerLine = 2;
+    } else {
+        text = "t\n" + filler + "2.0\n" + body;
+    }
+    const std::size_t limit = calc::FieldReader::kMaxFileBytes;
+    if (detail == "too large") {
+        text.resize(limit + 1, '\n');
+    }
+    QVERIFY(text.size() <= limit || detail == "too large");
+    const auto path = write(text);
+    const std::size_t fileBytes = text.size();
+    text = std::string();
+    const long peakBefore = peakMemoryKiB();
+    try {
+        const calc::MaterialFile m = calc::readMaterialFile(path);
+        // However many lines the file has, reading it needs memory of the order of its size
+        // (the whole text, once), not a string object per line.
+        const auto grown = static_cast<std::size_t>(peakMemoryKiB() - peakBefore) * 1024;
+        QVERIFY2(grown < 8 * fileBytes + 64 * 1024 * 1024,
+                 qPrintable(QString("peak memory grew by %1 bytes").arg(grown)));
+        QVERIFY2(detail.isEmpty(), "a broken file was accepted");
+        QCOMPARE(m.records.size(), std::size_t(2));
+        QCOMPARE(m.density, 2.0);
+        QCOMPARE(m.title.size(), where == "title" ? filler.size() : std::size_t(1));
+    } catch (const calc::CalcError &e) {
+        QVERIFY2(!detail.isEmpty(), e.what());
+        QVERIFY2(QString::fromStdString(e.detail()).contains(detail), e.what());
+        // The message quotes a few characters of the field, not the whole line.
+        QVERIFY(e.detail().size() < 200);
+        if (fillerLine != 0) {
+            QCOMPARE(e.line(), int(fillerLine));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestMaterialFile)
