@@ -1,5 +1,6 @@
 #include "numberformat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -221,6 +222,37 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+/// The decimal exponent of the first significant digit of a number text made of digits, at most
+/// one point and an optional exponent part "e[sign]digits" ("0.05e3" -> 1, "120" -> 2). The
+/// written exponent saturates at +-10^9, so the sign of the result stays right for any length.
+/// A text without a significant digit gives -1.
+long long decimalExponent(std::string_view number)
+{
+    constexpr long long kSaturated = 1000000000;
+    const std::size_t e = number.find('e');
+    const std::string_view mantissa = number.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) {
+        return -1;
+    }
+    long long exponent = first < point ? static_cast<long long>(point - first) - 1
+                                       : -static_cast<long long>(first - point);
+    if (e != std::string_view::npos) {
+        std::string_view written = number.substr(e + 1);
+        const bool negative = !written.empty() && written.front() == '-';
+        if (!written.empty() && (written.front() == '-' || written.front() == '+')) {
+            written.remove_prefix(1);
+        }
+        long long magnitude = 0;
+        for (char c : written) {
+            magnitude = std::min(magnitude * 10 + (c - '0'), kSaturated);
+        }
+        exponent += negative ? -magnitude : magnitude;
+    }
+    return exponent;
+}
+
 } // namespace
 
 std::string formatPattern(double value, std::string_view pattern)
@@ -320,7 +352,6 @@ double leadingNumber(std::string_view text)
     if (!mantissaDigits) {
         return 0;
     }
-    bool negativeExponent = false;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
         std::size_t j = i + 1;
         std::string exponent;
@@ -328,7 +359,6 @@ double leadingNumber(std::string_view text)
             ++j;
         }
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            negativeExponent = text[j] == '-';
             exponent += text[j];
             ++j;
         }
@@ -342,17 +372,15 @@ double leadingNumber(std::string_view text)
         }
         if (exponentDigits) {
             clean += 'e' + exponent;
-        } else {
-            negativeExponent = false;
         }
     }
     double value = 0;
     const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value,
                                         std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        // Out of range either way: an exponent far below gives 0, anything else is too large.
-        const bool tiny = negativeExponent;
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        // Out of range either way: below the smallest double it reads 0, above the largest it is
+        // too large. The written exponent alone does not say which ("0.<400 zeros>1" is tiny).
+        value = decimalExponent(clean) < 0 ? 0.0 : std::numeric_limits<double>::infinity();
     } else if (result.ec != std::errc{}) {
         value = 0;
     }

@@ -159,6 +159,18 @@ void TestNumberFormat::leadingNumber_data()
     QTest::newRow("too large") << "1e999" << inf;
     QTest::newRow("too small") << "1e-999" << 0.0;
     QTest::newRow("unit after") << "29.5kV" << 29.5;
+    // Out of range without a telling exponent: the size of the number decides, not the sign of
+    // its exponent.
+    const QString zeros(400, QLatin1Char('0'));
+    QTest::newRow("too small by leading zeros") << "0." + zeros + "1" << 0.0;
+    QTest::newRow("too small, zeros both sides of the point")
+        << zeros.left(112) + "." + zeros + "1" << 0.0;
+    QTest::newRow("too small despite a positive exponent") << "0." + zeros + "1e50" << 0.0;
+    QTest::newRow("too large by digits") << "1" + zeros << inf;
+    QTest::newRow("too large despite a negative exponent") << "1" + zeros + "e-50" << inf;
+    QTest::newRow("in range after a negative exponent") << "1" + zeros + "e-390" << 1e10;
+    QTest::newRow("exponent with many leading zeros") << "1e-" + zeros + "5" << 1e-5;
+    QTest::newRow("exponent with many digits") << "1e-" + QString(400, QLatin1Char('9')) << 0.0;
 }
 
 void TestNumberFormat::leadingNumber()
