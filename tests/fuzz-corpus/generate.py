@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets (one folder per target, named as in fuzz/).
+
+Seeds are small: real-looking snippets of the shipped tables and material files, the broken
+shapes the readers must refuse (empty, short, out of order, NaN and Inf text, wrong counts) and
+the line-end and byte-order-mark variants. Run from anywhere:
+    python3 tests/fuzz-corpus/generate.py
+"""
+import pathlib
+import shutil
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+DATA = HERE.parent.parent / "data"
+BOM = b"\xef\xbb\xbf"
+
+
+def write(target, name, content):
+    folder = HERE / target
+    folder.mkdir(exist_ok=True)
+    if isinstance(content, str):
+        content = content.encode("utf-8")
+    (folder / name).write_bytes(content)
+
+
+def crlf(text):
+    return text.replace("\n", "\r\n")
+
+
+def tables():
+    full = (DATA / "MUs05.dat").read_text(encoding="utf-8")
+    lines = full.splitlines()
+    head = "\n".join(lines[:8]) + "\n"
+    write("attenuation_table", "mus05_full.dat", full)
+    write("attenuation_table", "snippet.dat", head)
+    write("attenuation_table", "snippet_crlf.dat", crlf(head))
+    write("attenuation_table", "snippet_cr.dat", head.replace("\n", "\r"))
+    write("attenuation_table", "snippet_bom.dat", BOM + head.encode())
+    write("attenuation_table", "empty.dat", "")
+    write("attenuation_table", "header_only.dat", lines[0] + "\n")
+    write("attenuation_table", "nan_inf.dat",
+          lines[0] + "\n0.5, NaN, 1, 1, 1\n1.0, 1, Inf, 1, 1\n1.5, 1, 1, -inf, 1\n")
+    write("attenuation_table", "out_of_order.dat",
+          lines[0] + "\n" + "\n".join([lines[3], lines[1], lines[2], lines[5], lines[4], lines[6]]) + "\n")
+    write("attenuation_table", "blank_separated.dat",
+          lines[0] + "\n" + "\n".join(l.replace(",", "") for l in lines[1:8]) + "\n")
+    write("attenuation_table", "six_fields.dat",
+          lines[0] + "\n" + "\n".join(l + ", 9" for l in lines[1:8]) + "\n")
+    write("attenuation_table", "number_forms.dat",
+          "h\n+0.5, 1.5e+05, .5, 5., -0\n1.0,1E3,  2 ,3\t,4\n1.5, 1e-320, 1e308, 0x10, 1e999\n"
+          "2.0, 1, 2, 3, 4\n2.5, 1, 2, 3, 4\n3.0, 1, 2, 3, 4\n")
+    write("attenuation_table", "empty_fields.dat", "h\n0.5,,1,1,1\n1.0, 1, 1, 1,\n,,,,\n")
+    write("attenuation_table", "blank_lines.dat", "h\n\n   \n" + "\n\n".join(lines[1:8]) + "\n")
+
+
+def material(title, density, records, end="\n"):
+    rows = [f"{e:.5E}, {a:.5E}, {b:.5E}, {c:.5E}, 0.00000E+00, 0.00000E+00" for e, a, b, c in records]
+    return end.join([title, str(density), str(len(records))] + rows) + end
+
+
+def materials():
+    ag = (DATA / "Ag.ele").read_bytes()
+    write("material_file", "ag.ele", ag)
+    small = [(0.001, 1.0, 0.01, 1000.0), (0.01, 0.5, 0.1, 10.0), (0.01, 0.5, 0.1, 60.0),
+             (0.2, 0.1, 0.2, 0.01)]
+    write("material_file", "small.ele", material("Small (Sm)", 2.0, small))
+    write("material_file", "small_crlf.mix", material("Small CR LF", 2.0, small, "\r\n"))
+    write("material_file", "small_bom.ele", BOM + material("Small BOM", 2.0, small).encode())
+    write("material_file", "spread.ele",
+          "Spread\n2.0\n4, 0.001, 1, 0.01, 1000\n0, 0\n0.01, 0.5, 0.1, 10, 0, 0, 0.01, 0.5\n"
+          "0.1, 60, 0, 0\n0.2, 0.1, 0.2, 0.01, 0, 0\n")
+    write("material_file", "empty.ele", "")
+    write("material_file", "title_only.ele", "Title only\n")
+    write("material_file", "empty_title.ele", "\n2.0\n" + material("", 2.0, small).split("\n", 2)[2])
+    write("material_file", "zero_records.ele", "Zero\n1.0\n0\n")
+    grid = [(0.001 * 1.05 ** k, 1.0, 0.1, 100.0 / (1 + k)) for k in range(121)]
+    write("material_file", "records_121.ele", material("Too many", 1.0, grid))
+    write("material_file", "records_120.ele", material("Exactly 120", 1.0, grid[:120]))
+    write("material_file", "out_of_order.ele",
+          material("Out of order", 1.0, [small[0], small[3], small[1], small[2]]))
+    write("material_file", "nan_inf.ele",
+          "NaN\n1.0\n3\n0.001, NaN, 1, 1, 0, 0\n0.01, 1, Inf, 1, 0, 0\n0.2, 1, 1, -Inf, 0, 0\n")
+    write("material_file", "first_above_1kev.ele",
+          material("Late start", 1.0, [(0.0011, 1, 1, 1), (0.2, 1, 1, 1)]))
+    write("material_file", "last_at_150kev.ele",
+          material("Early end", 1.0, [(0.001, 1, 1, 1), (0.15, 1, 1, 1)]))
+    write("material_file", "extremes.ele",
+          "Extremes\n1e-300\n3\n1e-320, 1e300, 0, 0, 0, 0\n0.001, 1e-300, 0, 0, 0, 0\n"
+          "1e300, 1, 1, 1, 0, 0\n")
+    write("material_file", "close_energies.ele",
+          "Close\n1\n4\n0.001, 1, 1, 1, 0, 0\n0.0010000000000000002, 1, 1, 9, 0, 0\n"
+          "0.05, 1, 1, 1, 0, 0\n0.2, 1, 1, 1, 0, 0\n")
+    write("material_file", "fractional_count.ele", "Frac\n1\n2.5\n")
+    write("material_file", "negative.ele", material("Negative", 1.0, [(0.001, 1, -1, 5), (0.2, 1, 1, 1)]))
+
+
+def result_text(width, count, value=lambda i: 0.0, end="\r\n"):
+    lines = [f"{i * width:06.1f}, {value(i):.5f}" for i in range(1, count + 1)]
+    return end.join(lines + [" 123.456"]) + end
+
+
+def results():
+    shape = lambda i: max(0.0, min(1.0, (i % 97) / 96.0))
+    write("result_file", "width_1_0.temp", result_text(1.0, 150, shape))
+    write("result_file", "width_0_5.temp", result_text(0.5, 300, shape))
+    write("result_file", "width_0_2.temp", result_text(0.2, 750, shape))
+    write("result_file", "lf_only.temp", result_text(1.0, 150, shape, "\n"))
+    write("result_file", "short.temp", result_text(1.0, 40, shape))
+    write("result_file", "empty.temp", "")
+    write("result_file", "scale_only.temp", " 123.456\r\n")
+    write("result_file", "nan.temp", "0001.0, NaN\r\n0002.0, Inf\r\n0003.0, 0.5\r\n")
+    write("result_file", "broken.temp", "0001.0; 0.1\r\n0002.0, 0,2\r\n0003.0 0.3\r\n")
+    write("result_file", "bom.temp", BOM + result_text(1.0, 3, shape).encode())
+
+
+def leading_numbers():
+    texts = ["100", "87.5", "2,5", "1 20 kV", "   12", "1e3", "2.5E-1", "3e", "", "abc", " ",
+             "-0.5mm", "- 3", "+4", ".5", "1.2.3", ".", "1e999", "1e-999", "29.5kV", "1e 2",
+             "1e- 2", "\t7\r\n", "00000000000000000000000001", "9" * 400, "1" + "0" * 30 + ".5"]
+    for k, t in enumerate(texts):
+        write("leading_number", f"text_{k:02d}", t)
+
+
+def number_values():
+    values = [0.2, 59.4, 150.0, 0.2 * 3, 12345.67, 0.0002, 0.0371234, 1.0, 0.0, -0.0, 0.5,
+              99.996, 9.99996, 1.234e-120, -0.00125, -0.001, 1.7976931348623157e308, 5e-324,
+              float("nan"), float("inf"), float("-inf"), 0.15, 10 * (0.2 * 0.1), 1e15, 1e-5, 1e-6]
+    for k, v in enumerate(values):
+        write("number_format", f"value_{k:02d}", bytes([k % 8]) + struct.pack("<d", v) + b"\0")
+    # Integers over powers of two, which give exact decimal ties (0.125, 2.5, 1.0625 ...).
+    for k, (whole, shift) in enumerate([(1, 3), (5, 1), (17, 4), (-1, 3), (3, 2), (99995, 4)]):
+        raw = struct.pack("<q", whole)[:6]
+        write("number_format", f"tie_{k:02d}", bytes([0x80 | (k % 8)]) + raw + b"\0\0" + bytes([shift]))
+
+
+def main():
+    for target in ["attenuation_table", "material_file", "result_file", "leading_number",
+                   "number_format"]:
+        shutil.rmtree(HERE / target, ignore_errors=True)
+    tables()
+    materials()
+    results()
+    leading_numbers()
+    number_values()
+
+
+if __name__ == "__main__":
+    main()
