@@ -121,6 +121,9 @@ void Form2::InitSettings()
 
     m_state.StepSpectrum.fill(0);
     m_state.Spectrum.fill(0);
+
+    // Typing starts in the tube voltage rather than in a readout box.
+    m_text1->setFocus();
 }
 
 void Form2::setTuckerCaption(const QString &text)
