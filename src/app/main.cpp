@@ -2,6 +2,7 @@
 #include <QStyleFactory>
 
 #include "calcstate.h"
+#include "dialogwiring.h"
 #include "fonts.h"
 #include "form4.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     ui::installFontSubstitutions();
 
     ui::Form4 start(calc::shared());
+    start.setDialogOpeners(ui::dialogOpeners(calc::shared()));
     start.showCentred();
     return QApplication::exec();
 }

@@ -8,6 +8,8 @@ add_library(kestrane_ui STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/calculationgate.h
     ${CMAKE_CURRENT_SOURCE_DIR}/controls.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/controls.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/dialogwiring.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/dialogwiring.h
     ${CMAKE_CURRENT_SOURCE_DIR}/form2.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/form2.h
     ${CMAKE_CURRENT_SOURCE_DIR}/form2draw.cpp
@@ -23,5 +25,5 @@ set_target_properties(kestrane_ui PROPERTIES AUTOMOC ON)
 target_include_directories(kestrane_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
                                               # The main window implements the dialogs' link.
                                               ${CMAKE_SOURCE_DIR}/src/dialogs)
-target_link_libraries(kestrane_ui PUBLIC kestrane_uikit kestrane_calc kestrane_graph Qt6::Widgets
+target_link_libraries(kestrane_ui PUBLIC kestrane_uikit kestrane_dialogs kestrane_calc kestrane_graph Qt6::Widgets
                                   PRIVATE kestrane_flags)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "form2.h"
+
+namespace calc {
+struct CalcState;
+}
+
+namespace ui {
+
+/// The openers of the three dialogs for the main window's `Command4`, `Command7` and `Command8`.
+/// Each dialog is created on first use as a window owned by the main window (so it closes with
+/// it), found again at later openings (it keeps its state), and built anew after its close box
+/// has discarded it. The working folder is the program's current folder.
+DialogOpeners dialogOpeners(calc::CalcState &state);
+
+} // namespace ui
