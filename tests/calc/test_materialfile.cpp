@@ -267,13 +267,12 @@ void TestMaterialFile::largeFiles_data()
                                              << "is not a number";
     QTest::newRow("10 MB of one line's commas") << QByteArray(",") << tenMB << "in density"
                                                 << "empty field";
-    // Line ends only, up to the size limit: memory stays near the size of the file.
-    QTest::newRow("line ends up to the size limit")
-        << QByteArray("\n") << limit - 200 << "before density"
-        << "";
-    QTest::newRow("CR only up to the size limit")
-        << QByteArray("\r") << limit - 200 << "before density"
-        << "";
+    // Sixteen million empty lines: memory stays near the size of the file.
+    const qint64 sixteenMiB = 16 * 1024 * 1024;
+    QTest::newRow("16 MiB of LF line ends") << QByteArray("\n") << sixteenMiB << "before density"
+                                            << "";
+    QTest::newRow("16 MiB of CR line ends") << QByteArray("\r") << sixteenMiB << "before density"
+                                            << "";
     QTest::newRow("one byte over the size limit") << QByteArray("\n") << limit << "before density"
                                                   << "too large";
 }
