@@ -10,7 +10,12 @@ function(kestrane_add_test)
                                                  KESTRANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                                  KESTRANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set_tests_properties(${T_NAME} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=96"
-        TIMEOUT 600)
+    set(environment "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=96")
+    if(KESTRANE_SANITIZE)
+        # Leaks end the test; undefined behaviour stops it with a stack trace.
+        list(APPEND environment
+            "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
 endfunction()
