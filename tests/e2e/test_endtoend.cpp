@@ -1,0 +1,457 @@
+// The program under a real X server, worked by real pointer and key events: start window, two
+// draws (a reference and a second curve), the cursor readout, both exports and the exit button.
+// Every click lands where the window layouts (in twips, 15 per pixel) put the control.
+
+#include <cmath>
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "calcstate.h"
+#include "numberformat.h"
+#include "programsession.h"
+#include "spectrumcalc.h"
+
+using e2e::XWindow;
+
+namespace {
+
+const QString kStartTitle = QStringLiteral("  Kestrane");
+const QString kMainTitle = QStringLiteral("Diagnostic X-ray Spectrum by the Tucker's formula");
+const QString kDataExportTitle = QStringLiteral(" スペクトルデータ保存");
+const QString kImageExportTitle = QStringLiteral(" スペクトル画像保存");
+const QString kMessageTitle = QStringLiteral("Kestrane");
+const QString kResultFile = QStringLiteral("B_SPCTL.temp");
+
+/// A control's place in twips relative to its container: left, top, width, height.
+struct Twips
+{
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+constexpr int kTwipsPerPixel = 15;
+
+// The controls used, as the window layouts place them.
+constexpr Twips kStartOk{6240, 10080, 2175, 735};      // Form4 Command1 "OK"
+constexpr Twips kStartExit{12480, 10080, 1455, 735};   // Form4 Command3 "Exit"
+constexpr Twips kReference{13560, 8040, 3135, 495};    // Form2 Check1
+constexpr Twips kDraw{13680, 8520, 2775, 495};         // Form2 Command1
+constexpr Twips kColourFrame{15120, 4440, 1695, 2895}; // Form2 Frame1
+constexpr Twips kBlue{240, 2040, 855, 255};            // Option2, in Frame1
+constexpr Twips kVoltage{7920, 8280, 975, 405};        // Form2 Text1
+constexpr Twips kSaveData{13680, 9720, 2775, 495};     // Form2 Command7
+constexpr Twips kSaveImage{13680, 10320, 2775, 495};   // Form2 Command8
+constexpr Twips kExit{16800, 10440, 495, 495};         // Form2 Command2
+constexpr Twips kGraph{240, 360, 13695, 7095};         // Form2 Picture3
+constexpr Twips kPreview{4560, 5280, 735, 975};        // Form3 Command3 "表示"
+constexpr Twips kDataName{10800, 8160, 4095, 375};     // Form3 Text1
+constexpr Twips kDataOk{11160, 9000, 1455, 735};       // Form3 Command1
+constexpr Twips kImageName{360, 6600, 4935, 330};      // Form7 Text1
+constexpr Twips kImageOk{1200, 7200, 1335, 495};       // Form7 Command1
+
+// Client areas in pixels: 14805 x 11085, 17535 x 11145, 15270 x 10380 and 5805 x 8010 twips.
+constexpr QSize kStartSize{987, 739};
+constexpr QSize kMainSize{1169, 743};
+constexpr QSize kDataExportSize{1018, 692};
+constexpr QSize kImageExportSize{387, 534};
+
+// The graph: a 3-D border of 2 pixels around a 909 x 469 pixel drawing area that spans
+// 6000 x 2500 user units; the plot frame runs from (1000, 100) to (5500, 2100).
+constexpr int kBorder = 2;
+constexpr int kAreaWidth = 909;
+constexpr int kAreaHeight = 469;
+constexpr double kUserWidth = 6000;
+constexpr double kUserHeight = 2500;
+
+const QColor kRedCurve(255, 0, 0);
+const QColor kBlueCurve(0, 0, 255);
+
+/// Screen point at the centre of a control of `window`, inside a container at `container`.
+QPoint centreOf(const XWindow &window, const Twips &control, const Twips &container = {})
+{
+    return window.geometry.topLeft() +
+           QPoint((container.left + control.left + control.width / 2) / kTwipsPerPixel,
+                  (container.top + control.top + control.height / 2) / kTwipsPerPixel);
+}
+
+/// Top-left of the graph's drawing area in the main window's client area.
+QPoint graphAreaOrigin()
+{
+    return QPoint(kGraph.left / kTwipsPerPixel + kBorder, kGraph.top / kTwipsPerPixel + kBorder);
+}
+
+/// Drawing-area pixel column and row of a user point, rounded as the graph rounds.
+int pixelColumn(double userX)
+{
+    return static_cast<int>(std::lround(userX * kAreaWidth / kUserWidth));
+}
+
+int pixelRow(double userY)
+{
+    return static_cast<int>(std::lround(userY * kAreaHeight / kUserHeight));
+}
+
+/// Height of a step of relative value `value` (1 = full scale) in user units.
+double stepY(double value)
+{
+    return 2100 - 2000 * value;
+}
+
+bool sameColour(const QImage &image, int x, int y, const QColor &colour)
+{
+    return image.pixelColor(x, y).rgb() == colour.rgb();
+}
+
+int countColour(const QImage &image, const QRect &area, const QColor &colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += sameColour(image, x, y, colour) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+/// Topmost row of `area` holding `colour`, or -1.
+int topRowOf(const QImage &image, const QRect &area, const QColor &colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (sameColour(image, x, y, colour)) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
+/// The column of `area` that is `colour` over all of rows `top`..`bottom`, or -1.
+int fullColumn(const QImage &image, const QRect &area, int top, int bottom, const QColor &colour)
+{
+    for (int x = area.left(); x <= area.right(); ++x) {
+        bool full = true;
+        for (int y = top; y <= bottom && full; ++y) {
+            full = sameColour(image, x, y, colour);
+        }
+        if (full) {
+            return x;
+        }
+    }
+    return -1;
+}
+
+/// The row of `area` that is `colour` over all of columns `left`..`right`, or -1.
+int fullRow(const QImage &image, const QRect &area, int left, int right, const QColor &colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool full = true;
+        for (int x = left; x <= right && full; ++x) {
+            full = sameColour(image, x, y, colour);
+        }
+        if (full) {
+            return y;
+        }
+    }
+    return -1;
+}
+
+/// One channel of the command line's csv output.
+struct CsvChannel
+{
+    double energy;
+    double value;
+};
+
+} // namespace
+
+class TestEndToEnd final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void drawSaveAndExit();
+    void exitOnTheStartWindow_data();
+    void exitOnTheStartWindow();
+
+private:
+    bool startSession();
+    bool dismissMessage();
+    void verifyExportedTable(const QString &path);
+    void verifyBitmap(const QString &path);
+
+    std::unique_ptr<e2e::ProgramSession> m_session;
+    QList<CsvChannel> m_expected; ///< kestrane-calc --kv 80, 0.5 keV channels 1..300
+    int m_peakChannel = 0;        ///< channel of the 80 kV maximum
+    double m_peakScale = 0;       ///< 80 kV maximum over the 100 kV reference maximum
+};
+
+void TestEndToEnd::initTestCase()
+{
+    if (!e2e::hasProgram(QStringLiteral("Xvfb")) || !e2e::hasProgram(QStringLiteral("xdotool"))) {
+        QSKIP("Xvfb and xdotool are needed (scripts/install-deps installs them)");
+    }
+    QVERIFY2(e2e::hasProgram(QStringLiteral("import")),
+             "ImageMagick's import is needed to look at the windows (scripts/install-deps)");
+    QVERIFY(QFile::exists(QStringLiteral(KESTRANE_BIN_DIR "/kestrane")));
+
+    // The 80 kV table as the command line computes it, defaults otherwise.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    QProcess cli;
+    cli.setWorkingDirectory(scratch.path());
+    cli.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane-calc"),
+              {QStringLiteral("--kv"), QStringLiteral("80"), QStringLiteral("--data-dir"),
+               QStringLiteral(KESTRANE_DATA_DIR)});
+    QVERIFY(cli.waitForFinished(static_cast<int>(e2e::kWaitBound.count())));
+    QVERIFY2(cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0,
+             cli.readAllStandardError().constData());
+    const QList<QByteArray> lines = cli.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(lines.front(), QByteArray("energy_keV,fluence"));
+    for (qsizetype k = 1; k < lines.size(); ++k) {
+        const QList<QByteArray> fields = lines[k].split(',');
+        QCOMPARE(fields.size(), 2);
+        bool energyOk = false;
+        bool valueOk = false;
+        m_expected.append({fields[0].toDouble(&energyOk), fields[1].toDouble(&valueOk)});
+        QVERIFY(energyOk && valueOk);
+    }
+    QCOMPARE(m_expected.size(), 300);
+
+    // The reference cycle of the window: 100 kV taken as the reference, then 80 kV drawn
+    // against the reference's maximum.
+    calc::CalcState state;
+    state.TargetAngle = 12;
+    state.InherentFilterAl = 2.5 * 0.1;
+    state.ChannelWidthMode = 2;
+    state.RectifierMode = 1;
+    state.QuantityMode = 1;
+    state.ReferenceMode = 1;
+    state.TubeVoltage = 100;
+    calc::CalcContext context;
+    context.dataDir = KESTRANE_DATA_DIR;
+    context.writeResultFile = false;
+    calc::calcSpectrum(state, context);
+    state.TubeVoltage = 80;
+    calc::calcSpectrum(state, context);
+    QCOMPARE(state.ReferenceMode, 2);
+    for (int i = 1; i <= 300; ++i) {
+        if (state.Spectrum[i] > state.Spectrum[m_peakChannel]) {
+            m_peakChannel = i;
+        }
+    }
+    m_peakScale = state.Spectrum[m_peakChannel] / state.SpectrumMax;
+    QVERIFY2(m_peakScale > 0.1 && m_peakScale < 0.9, qPrintable(QString::number(m_peakScale)));
+    QCOMPARE(m_expected[m_peakChannel - 1].value, 1.0);
+}
+
+void TestEndToEnd::cleanup()
+{
+    if (m_session && QTest::currentTestFailed()) {
+        const QString picture =
+            QDir::current().filePath(QStringLiteral("test_endtoend-failure.png"));
+        qWarning("shown windows: %s",
+                 qPrintable(m_session->x().shownTitles().join(QStringLiteral(" | "))));
+        qWarning("program output:\n%s", qPrintable(m_session->programLog()));
+        if (m_session->saveScreen(picture)) {
+            qWarning("screen saved to %s", qPrintable(picture));
+        }
+    }
+    m_session.reset();
+}
+
+bool TestEndToEnd::startSession()
+{
+    m_session = std::make_unique<e2e::ProgramSession>();
+    QString failure;
+    if (!m_session->start(failure)) {
+        qWarning("%s", qPrintable(failure));
+        return false;
+    }
+    return true;
+}
+
+bool TestEndToEnd::dismissMessage()
+{
+    e2e::XDriver &x = m_session->x();
+    const std::optional<XWindow> box = x.waitForWindow(kMessageTitle);
+    return box && x.focus(*box) && x.key(QStringLiteral("Return")) &&
+           x.waitUntilGone(kMessageTitle);
+}
+
+void TestEndToEnd::drawSaveAndExit()
+{
+    QVERIFY(startSession());
+    e2e::XDriver &x = m_session->x();
+    const auto why = [&x] { return qPrintable(x.lastError()); };
+
+    const std::optional<XWindow> start = x.waitForWindow(kStartTitle);
+    QVERIFY2(start, why());
+    QCOMPARE(start->geometry.size(), kStartSize);
+    QVERIFY2(x.click(centreOf(*start, kStartOk)), why());
+
+    const std::optional<XWindow> main = x.waitForWindow(kMainTitle);
+    QVERIFY2(main, why());
+    QCOMPARE(main->geometry.size(), kMainSize);
+    QVERIFY2(x.waitUntilGone(kStartTitle), why());
+
+    const QRect area(graphAreaOrigin(), QSize(kAreaWidth, kAreaHeight));
+    const auto curveShown = [area](const QColor &colour) {
+        return
+            [area, colour](const QImage &window) { return countColour(window, area, colour) > 0; };
+    };
+
+    // 100 kV in red, taken as the reference.
+    QVERIFY2(x.click(centreOf(*main, kReference)), why());
+    QVERIFY2(x.click(centreOf(*main, kDraw)), why());
+    QVERIFY2(x.waitForPicture(*main, curveShown(kRedCurve)), why());
+    QVERIFY(QFile::exists(m_session->file(kResultFile)));
+
+    // 80 kV in blue.
+    QVERIFY2(x.click(centreOf(*main, kBlue, kColourFrame)), why());
+    QVERIFY2(x.focus(*main), why());
+    QVERIFY2(x.click(centreOf(*main, kVoltage)), why());
+    QVERIFY2(x.key(QStringLiteral("ctrl+a")), why());
+    QVERIFY2(x.type(QStringLiteral("80")), why());
+    QVERIFY2(x.click(centreOf(*main, kDraw)), why());
+    QVERIFY2(x.waitForPicture(*main, curveShown(kBlueCurve)), why());
+
+    // The pointer over the peak channel: at or just left of the channel's centre, which snaps
+    // the cross-hair onto that channel, halfway up the frame.
+    const double peakX = 1000 + 30 * (0.5 * m_peakChannel);
+    const int pointerColumn = static_cast<int>(std::floor(peakX * kAreaWidth / kUserWidth));
+    QVERIFY2(x.moveTo(main->geometry.topLeft() + graphAreaOrigin() +
+                      QPoint(pointerColumn, pixelRow(1100))),
+             why());
+    const int lineTop = area.top() + pixelRow(100);
+    const int lineBottom = area.top() + pixelRow(2100);
+    const int lineLeft = area.left() + pixelColumn(1000);
+    const int lineRight = area.left() + pixelColumn(5500);
+    const std::optional<QImage> crossHair = x.waitForPicture(*main, [&](const QImage &window) {
+        return fullColumn(window, area, lineTop, lineBottom, kBlueCurve) >= 0 &&
+               fullRow(window, area, lineLeft, lineRight, kBlueCurve) >= 0;
+    });
+    QVERIFY2(crossHair, why());
+    QCOMPARE(fullColumn(*crossHair, area, lineTop, lineBottom, kBlueCurve),
+             area.left() + pixelColumn(peakX));
+    QCOMPARE(fullRow(*crossHair, area, lineLeft, lineRight, kBlueCurve),
+             area.top() + pixelRow(stepY(m_peakScale)));
+
+    // Data export: preview, name, OK, the success message.
+    QVERIFY2(x.click(centreOf(*main, kSaveData)), why());
+    const std::optional<XWindow> dataExport = x.waitForWindow(kDataExportTitle);
+    QVERIFY2(dataExport, why());
+    QCOMPARE(dataExport->geometry.size(), kDataExportSize);
+    QVERIFY2(x.click(centreOf(*dataExport, kPreview)), why());
+    QVERIFY2(x.focus(*dataExport), why());
+    QVERIFY2(x.click(centreOf(*dataExport, kDataName)), why());
+    QVERIFY2(x.type(QStringLiteral("spectrum80")), why());
+    QVERIFY2(x.click(centreOf(*dataExport, kDataOk)), why());
+    QVERIFY2(dismissMessage(), why());
+    QVERIFY2(x.waitUntilGone(kDataExportTitle), why());
+
+    // Image export: name, OK, the success message.
+    QVERIFY2(x.click(centreOf(*main, kSaveImage)), why());
+    const std::optional<XWindow> imageExport = x.waitForWindow(kImageExportTitle);
+    QVERIFY2(imageExport, why());
+    QCOMPARE(imageExport->geometry.size(), kImageExportSize);
+    QVERIFY2(x.focus(*imageExport), why());
+    QVERIFY2(x.click(centreOf(*imageExport, kImageName)), why());
+    QVERIFY2(x.type(QStringLiteral("graph80")), why());
+    QVERIFY2(x.click(centreOf(*imageExport, kImageOk)), why());
+    QVERIFY2(dismissMessage(), why());
+    QVERIFY2(x.waitUntilGone(kImageExportTitle), why());
+
+    // The exit picture button ends the program and takes the result file with it.
+    QVERIFY(QFile::exists(m_session->file(kResultFile)));
+    QVERIFY2(x.click(centreOf(*main, kExit)), why());
+    QString failure;
+    QVERIFY2(m_session->waitForEnd(failure), qPrintable(failure));
+    QCOMPARE(m_session->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_session->exitCode(), 0);
+    QVERIFY(!QFile::exists(m_session->file(kResultFile)));
+
+    verifyExportedTable(m_session->file(QStringLiteral("spectrum80.csv")));
+    verifyBitmap(m_session->file(QStringLiteral("graph80.bmp")));
+}
+
+void TestEndToEnd::verifyExportedTable(const QString &path)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.endsWith("\r\n"));
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    QCOMPARE(lines.size(), 301);
+    QCOMPARE(lines.front(), QByteArray("  keV, Fraction\r"));
+    for (int i = 1; i <= 300; ++i) {
+        const CsvChannel &channel = m_expected[i - 1];
+        QCOMPARE(channel.energy, 0.5 * i);
+        const QByteArray expected =
+            " " + QByteArray::fromStdString(calc::formatPattern(channel.energy, "0000.0")) + ", " +
+            QByteArray::fromStdString(calc::formatPattern(channel.value, "0.00000")) + "\r";
+        QCOMPARE(lines[i], expected);
+    }
+}
+
+void TestEndToEnd::verifyBitmap(const QString &path)
+{
+    const QImage bitmap(path, "BMP");
+    QVERIFY2(!bitmap.isNull(), qPrintable(path));
+    QCOMPARE(bitmap.size(), QSize(kAreaWidth, kAreaHeight));
+    const QRect frame(QPoint(pixelColumn(1000), 0), QPoint(pixelColumn(5500), kAreaHeight - 1));
+    QVERIFY(countColour(bitmap, frame, kRedCurve) > 0);
+    QVERIFY(countColour(bitmap, frame, kBlueCurve) > 0);
+
+    // A step of width 2 at pixel row p covers rows p - 1 and p. The later curve peaks at its
+    // share of the reference; the reference reaches full scale, where the frame line (width 2,
+    // drawn after every curve) covers its step, so its first row showing is the one below.
+    QCOMPARE(topRowOf(bitmap, frame, kBlueCurve), pixelRow(stepY(m_peakScale)) - 1);
+    QCOMPARE(topRowOf(bitmap, frame, kRedCurve), pixelRow(stepY(1)) + 1);
+    QVERIFY(sameColour(bitmap, frame.left() + 1, pixelRow(stepY(1)), Qt::black));
+}
+
+void TestEndToEnd::exitOnTheStartWindow_data()
+{
+    QTest::addColumn<bool>("leftOver");
+
+    QTest::newRow("nothing calculated yet") << false;
+    QTest::newRow("result file left by an earlier run") << true;
+}
+
+void TestEndToEnd::exitOnTheStartWindow()
+{
+    QFETCH(bool, leftOver);
+
+    QVERIFY(startSession());
+    e2e::XDriver &x = m_session->x();
+    if (leftOver) {
+        QFile stale(m_session->file(kResultFile));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("0000.5, 0.00000\r\n");
+    }
+    const std::optional<XWindow> start = x.waitForWindow(kStartTitle);
+    QVERIFY2(start, qPrintable(x.lastError()));
+    QVERIFY2(x.click(centreOf(*start, kStartExit)), qPrintable(x.lastError()));
+    QString failure;
+    QVERIFY2(m_session->waitForEnd(failure), qPrintable(failure));
+    QCOMPARE(m_session->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_session->exitCode(), 0);
+    QVERIFY(!QFile::exists(m_session->file(kResultFile)));
+    QVERIFY(QFile::exists(m_session->file(QStringLiteral("MUs05.dat"))));
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "test_endtoend.moc"
