@@ -37,6 +37,8 @@ private slots:
     void everySecondRowAtOneKeV();
     void extraRowsAndEnergyFieldIgnored();
     void missingFileNamesTheFolder();
+    void sameTableWhateverTheLineEnds_data();
+    void sameTableWhateverTheLineEnds();
 };
 
 void TestFieldReader::lineEndsAndMarks_data()
@@ -92,6 +94,12 @@ void TestFieldReader::badTables_data()
         << 1002 << "\"x\"";
     QTest::newRow("word after many CR line ends")
         << "h\r" + QString(1000, QLatin1Char('\r')) + "0.5, x, 1, 1, 1\r" << 1002 << "\"x\"";
+    QTest::newRow("last row cut after its third field")
+        << QString::fromStdString(table(299, 0.5) + "150.0, 1, 2\n") << 302 << "ends";
+    QTest::newRow("last row cut inside an exponent")
+        << QString::fromStdString(table(299, 0.5) + "150.0, 1, 2, 3, 4.5E-") << 301
+        << "not a number";
+    QTest::newRow("byte-order mark only") << "\xEF\xBB\xBF" << 1 << "ends";
 }
 
 void TestFieldReader::badTables()
@@ -157,6 +165,51 @@ void TestFieldReader::missingFileNamesTheFolder()
         QCOMPARE(e.kind(), calc::ErrorKind::TableMissing);
         QCOMPARE(QString::fromStdString(e.file()), QString::fromStdString(path.string()));
     }
+}
+
+void TestFieldReader::sameTableWhateverTheLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<bool>("endAfterLastRow");
+
+    QTest::newRow("LF") << QByteArray() << QByteArray("\n") << true;
+    QTest::newRow("CR LF") << QByteArray() << QByteArray("\r\n") << true;
+    QTest::newRow("CR") << QByteArray() << QByteArray("\r") << true;
+    QTest::newRow("byte-order mark, LF") << QByteArray("\xEF\xBB\xBF") << QByteArray("\n") << true;
+    QTest::newRow("byte-order mark, CR LF")
+        << QByteArray("\xEF\xBB\xBF") << QByteArray("\r\n") << true;
+    QTest::newRow("CR LF, no line end after the last row")
+        << QByteArray() << QByteArray("\r\n") << false;
+}
+
+void TestFieldReader::sameTableWhateverTheLineEnds()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(bool, endAfterLastRow);
+
+    // The whole 0.2 keV table, so that a line end or mark taken as a field or a row shifts
+    // every later channel.
+    QTemporaryDir dir;
+    const std::filesystem::path reference = testsupport::folderOf(dir) / "reference.dat";
+    writeText(reference, table(750, 0.2));
+    std::string text = start.toStdString() + table(750, 0.2, lineEnd.toStdString());
+    if (!endAfterLastRow) {
+        text.resize(text.size() - static_cast<std::size_t>(lineEnd.size()));
+    }
+    const std::filesystem::path path = testsupport::folderOf(dir) / "MUs02.dat";
+    writeText(path, text);
+
+    const calc::AttenuationColumns expected =
+        calc::readAttenuationTable(reference, calc::tableLayout(1));
+    const calc::AttenuationColumns read = calc::readAttenuationTable(path, calc::tableLayout(1));
+    QCOMPARE(read.tungsten, expected.tungsten);
+    QCOMPARE(read.aluminium, expected.aluminium);
+    QCOMPARE(read.copper, expected.copper);
+    QCOMPARE(read.air, expected.air);
+    const std::string lastRow = syntheticRow(150.0);
+    QCOMPARE(read.air[750], std::stod(lastRow.substr(lastRow.rfind(' ') + 1)));
 }
 
 QTEST_APPLESS_MAIN(TestFieldReader)
