@@ -16,7 +16,9 @@
 #include "calcstate.h"
 #include "dialogfakes.h"
 #include "dialogparts.h"
+#include "folderclicks.h"
 #include "form3.h"
+#include "privatemount.h"
 
 namespace {
 
@@ -103,9 +105,12 @@ private slots:
     void clearDisablesOk();
     void unreadableResultFile_data();
     void unreadableResultFile();
+    void emptyResultFile();
     void emptyNameIsRefused();
     void unwritableTarget_data();
     void unwritableTarget();
+    void unwritableFileSystem_data();
+    void unwritableFileSystem();
     void fileHasCrLfLineEnds();
     void existingFileIsReplaced();
     void chosenFolderIsUsedAndKept();
@@ -393,6 +398,9 @@ void TestForm3Export::unreadableResultFile_data()
         << 1 << resultFile(300, 0.5);
     QTest::newRow("a field that is not a number")
         << 3 << resultFile(150, 1.0).replace("0003.0, 0.03000", "0003.0, x");
+    QTest::newRow("cut inside a record") << 2 << resultFile(300, 0.5).left(2702);
+    QTest::newRow("cut after the energy of the last record")
+        << 3 << resultFile(150, 1.0).left(resultFile(150, 1.0).indexOf("0150.0,") + 7);
 }
 
 void TestForm3Export::unreadableResultFile()
@@ -414,6 +422,25 @@ void TestForm3Export::unreadableResultFile()
     QCOMPARE(child<QListWidget>("List1")->count(), 0);
     QVERIFY(!child<QPushButton>("Command1")->isEnabled());
     QVERIFY(m_form->isVisible());
+}
+
+void TestForm3Export::emptyResultFile()
+{
+    const QString result = folder() + QStringLiteral("/B_SPCTL.temp");
+    const QByteArray complete = readFile(result);
+    writeFile(result, QByteArray());
+    click("Command3");
+    QCOMPARE(m_messages->warnings().size(), 1);
+    QVERIFY(m_messages->warnings().front().contains(QStringLiteral("B_SPCTL.temp")));
+    QCOMPARE(child<QListWidget>("List1")->count(), 0);
+    QVERIFY(!child<QPushButton>("Command1")->isEnabled());
+
+    // Once the calculation has written the file again, the preview works.
+    writeFile(result, complete);
+    click("Command3");
+    QCOMPARE(child<QListWidget>("List1")->count(), 301);
+    QVERIFY(child<QPushButton>("Command1")->isEnabled());
+    QCOMPARE(m_messages->warnings().size(), 1);
 }
 
 void TestForm3Export::emptyNameIsRefused()
@@ -477,6 +504,71 @@ void TestForm3Export::unwritableTarget()
         click("Command1");
         QVERIFY(QFile::exists(folder() + QStringLiteral("/fine.csv")));
     }
+}
+
+void TestForm3Export::unwritableFileSystem_data()
+{
+    QTest::addColumn<QString>("systemFolder");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("read-only file system") << QString() << false << "Read-only file system";
+    QTest::newRow("file system full") << QString() << true << "No space left on device";
+    QTest::newRow("/proc refuses new files") << "/proc" << false << QString();
+    QTest::newRow("/sys refuses new files") << "/sys" << false << QString();
+}
+
+void TestForm3Export::unwritableFileSystem()
+{
+    QFETCH(QString, systemFolder);
+    QFETCH(bool, full);
+    QFETCH(QString, reason);
+
+    // Root may write anywhere its permissions are asked: these folders refuse for other reasons.
+    const QByteArray earlier("an earlier export\r\n");
+    std::unique_ptr<testsupport::PrivateMount> mount;
+    QString target = systemFolder;
+    if (target.isEmpty()) {
+        target = folder() + QStringLiteral("/mnt");
+        mount = std::make_unique<testsupport::PrivateMount>(
+            target,
+            full ? testsupport::PrivateMount::State::Full
+                 : testsupport::PrivateMount::State::ReadOnly,
+            QList<std::pair<QString, QByteArray>>{{QStringLiteral("kept.csv"), earlier}});
+        if (!mount->failure().isEmpty()) {
+            QSKIP(qPrintable(mount->failure()));
+        }
+    } else if (!QFileInfo(target).isDir()) {
+        QSKIP("no such folder on this system");
+    }
+    const auto entries = [&target] {
+        return QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = mount ? entries() : QStringList();
+
+    click("Command3");
+    QVERIFY(testsupport::openFolderByClicks(child<QListWidget>("Dir1"), target));
+    typeName(QStringLiteral("kept"));
+    click("Command1");
+    const QString path = target + QStringLiteral("/kept.csv");
+    QCOMPARE(m_messages->warnings().size(), 1);
+    const QString warning = m_messages->warnings().front();
+    QVERIFY2(warning.contains(path) && warning.contains(reason), qPrintable(warning));
+    QVERIFY(m_messages->informations().isEmpty());
+    QVERIFY(m_form->isVisible());
+    if (mount) {
+        // Nothing half written is left, and the earlier file is whole.
+        QCOMPARE(entries(), before);
+        QCOMPARE(readFile(path), earlier);
+    } else {
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // The dialog stays usable: back in the working folder the previewed lines are saved.
+    QVERIFY(testsupport::openFolderByClicks(child<QListWidget>("Dir1"), folder()));
+    click("Command1");
+    QCOMPARE(m_messages->informations().size(), 1);
+    QVERIFY(readFile(folder() + QStringLiteral("/kept.csv")).startsWith("  keV, Fraction\r\n"));
 }
 
 void TestForm3Export::fileHasCrLfLineEnds()

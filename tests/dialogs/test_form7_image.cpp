@@ -14,7 +14,9 @@
 #include <QtEndian>
 
 #include "dialogfakes.h"
+#include "folderclicks.h"
 #include "form7.h"
+#include "privatemount.h"
 
 namespace {
 
@@ -68,6 +70,8 @@ private slots:
     void typedExtensionIsKept();
     void unwritableTarget_data();
     void unwritableTarget();
+    void unwritableFileSystem_data();
+    void unwritableFileSystem();
     void closeBoxDestroysTheDialog();
 
 private:
@@ -261,6 +265,77 @@ void TestForm7Image::unwritableTarget()
     QCOMPARE(entries(folder()), before);
     QCOMPARE(entries(folder() + QStringLiteral("/sub")), beforeSub);
     QVERIFY(!QFileInfo(path).isFile());
+}
+
+void TestForm7Image::unwritableFileSystem_data()
+{
+    QTest::addColumn<QString>("systemFolder");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("reason");
+
+    // The bitmap goes through QSaveFile, which refuses an existing file it cannot replace
+    // before trying the file system.
+    QTest::newRow("read-only file system") << QString() << false << "is not writable";
+    QTest::newRow("file system full") << QString() << true << "No space left on device";
+    QTest::newRow("/proc refuses new files") << "/proc" << false << QString();
+    QTest::newRow("/sys refuses new files") << "/sys" << false << QString();
+}
+
+void TestForm7Image::unwritableFileSystem()
+{
+    QFETCH(QString, systemFolder);
+    QFETCH(bool, full);
+    QFETCH(QString, reason);
+
+    // Root may write anywhere its permissions are asked: these folders refuse for other reasons.
+    const QByteArray earlier("an earlier bitmap");
+    std::unique_ptr<testsupport::PrivateMount> mount;
+    QString target = systemFolder;
+    if (target.isEmpty()) {
+        target = folder() + QStringLiteral("/mnt");
+        mount = std::make_unique<testsupport::PrivateMount>(
+            target,
+            full ? testsupport::PrivateMount::State::Full
+                 : testsupport::PrivateMount::State::ReadOnly,
+            QList<std::pair<QString, QByteArray>>{{QStringLiteral("kept.bmp"), earlier}});
+        if (!mount->failure().isEmpty()) {
+            QSKIP(qPrintable(mount->failure()));
+        }
+    } else if (!QFileInfo(target).isDir()) {
+        QSKIP("no such folder on this system");
+    }
+    const auto entries = [&target] {
+        return QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = mount ? entries() : QStringList();
+
+    QVERIFY(testsupport::openFolderByClicks(child<QListWidget>("Dir1"), target));
+    typeName(QStringLiteral("kept"));
+    clickOk();
+    const QString path = target + QStringLiteral("/kept.bmp");
+    QCOMPARE(m_messages->warnings().size(), 1);
+    const QString warning = m_messages->warnings().front();
+    QVERIFY2(warning.contains(path), qPrintable(warning));
+    QEXPECT_FAIL("file system full",
+                 "the image writer's own error text (\"Unknown error\") is shown instead of the "
+                 "file's when a write to the saved file fails",
+                 Continue);
+    QVERIFY2(warning.contains(reason), qPrintable(warning));
+    QVERIFY(m_messages->informations().isEmpty());
+    QVERIFY(m_form->isVisible());
+    if (mount) {
+        // Nothing half written is left, and the earlier file is whole.
+        QCOMPARE(entries(), before);
+        QCOMPARE(readFile(path), earlier);
+    } else {
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // The dialog stays usable: back in the working folder the graph is saved.
+    QVERIFY(testsupport::openFolderByClicks(child<QListWidget>("Dir1"), folder()));
+    clickOk();
+    QCOMPARE(m_messages->informations().size(), 1);
+    verifyBitmap(folder() + QStringLiteral("/kept.bmp"), m_main->image);
 }
 
 void TestForm7Image::closeBoxDestroysTheDialog()
