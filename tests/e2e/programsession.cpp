@@ -54,6 +54,13 @@ bool ProgramSession::start(QString &failure)
     environment.insert(QStringLiteral("DISPLAY"), m_server.display());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_private.path());
+    // Sanitizer builds: leaks of system libraries that only a real display brings in are not
+    // the program's (tests/e2e/lsan.supp).
+    const QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       (leakOptions.isEmpty() ? QString() : leakOptions + QLatin1Char(':')) +
+                           QStringLiteral("suppressions=" KESTRANE_SOURCE_DIR
+                                          "/tests/e2e/lsan.supp:print_suppressions=0"));
     m_program.setProcessEnvironment(environment);
     m_program.setWorkingDirectory(m_work.path());
     m_program.setProcessChannelMode(QProcess::MergedChannels);
