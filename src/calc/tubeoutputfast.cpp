@@ -83,7 +83,8 @@ class Scratch final
 {
 public:
     Scratch(int lanes, double w, double Xmax)
-        : m_storage(static_cast<std::size_t>(4 * lanes * (static_cast<int>(Xmax / w) + 2) + 8))
+        : m_storage(static_cast<std::size_t>(
+              kernel::kMemoFields * lanes * (static_cast<int>(Xmax / w) + 2) + 8))
     {}
 
     double *aligned()

@@ -28,10 +28,13 @@ struct Span
     double Xmax;   ///< the largest X of the steps
     double *rows;  ///< sum of step s, channel i at rows[s * rowStride + i]
     int rowStride; ///< at least 751
-    double *memo;  ///< scratch: 4 * lanes * (Xmax / w + 2) doubles
+    double *memo;  ///< scratch, 64-byte aligned: kMemoFields * lanes * (Xmax / w + 2) doubles
     int first;     ///< first channel, at least 1
     int last;      ///< last channel, at most 750
 };
+
+/// Values kept per lane and step of T (see `bremsstrahlungSpan*`).
+inline constexpr int kMemoFields = 4;
 
 /// For each step s and each channel i of the span with i <= steps[s].last, rows[s][i] = the sum
 /// over T = E, E + w, E + 2w, ... (repeated addition) while T <= X of

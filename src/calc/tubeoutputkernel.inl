@@ -4,6 +4,7 @@
 // operations are the explicit ones below.
 
 #include <cmath>
+#include <type_traits>
 
 namespace calc::kernel {
 
@@ -24,6 +25,35 @@ template <class Arch> struct Lanes
         return Batch::load_aligned(values);
     }
 };
+
+/// Fused multiply-adds, rounded once: a * b + c and a * b - c. The vector library maps
+/// them to the instructions for AVX2 with FMA; for AVX-512 it composes them from a product and a
+/// sum, so that variant names the instructions itself.
+template <class Arch>
+xsimd::batch<double, Arch> fusedAdd(const xsimd::batch<double, Arch> &a,
+                                    const xsimd::batch<double, Arch> &b,
+                                    const xsimd::batch<double, Arch> &c) noexcept
+{
+#if defined(__AVX512F__)
+    if constexpr (std::is_base_of_v<xsimd::avx512f, Arch>) {
+        return _mm512_fmadd_pd(a, b, c);
+    }
+#endif
+    return xsimd::fma(a, b, c);
+}
+
+template <class Arch>
+xsimd::batch<double, Arch> fusedSubtract(const xsimd::batch<double, Arch> &a,
+                                         const xsimd::batch<double, Arch> &b,
+                                         const xsimd::batch<double, Arch> &c) noexcept
+{
+#if defined(__AVX512F__)
+    if constexpr (std::is_base_of_v<xsimd::avx512f, Arch>) {
+        return _mm512_fmsub_pd(a, b, c);
+    }
+#endif
+    return xsimd::fms(a, b, c);
+}
 
 /// Below this the vector exponential flushes to 0 where the C library still gives subnormal
 /// values (down to about -745.13, where both give 0); such lanes, and NaN, are recomputed with
@@ -58,14 +88,16 @@ xsimd::batch<double, Arch> expOrLibrary(const xsimd::batch<double, Arch> &x,
 /// polynomial of B, 1 + 511 / T and S, one batch each.
 template <class Arch> struct Memo
 {
-    using Batch = xsimd::batch<double, Arch>;
-    static constexpr int kFields = 4;
+    static constexpr int kT = 0;
+    static constexpr int kPolynomial = 1;
+    static constexpr int kQ = 2;
+    static constexpr int kS = 3;
 
     double *base;
 
     double *at(int k, int field) const
     {
-        return base + (static_cast<long>(k) * kFields + field) * Lanes<Arch>::kSize;
+        return base + (static_cast<long>(k) * kMemoFields + field) * Lanes<Arch>::kSize;
     }
 };
 
@@ -85,25 +117,26 @@ template <class Arch> int fillMemo(const Span &span, int first, const Memo<Arch>
         const Batch y = E / T;
         // y^2 is exact to rounding; e2 is its rounding error (exact with a fused multiply-add), so
         // y^3 and y^4 below are rounded once from nearly exact products, as the C library's pow
-        // rounds them.
+        // rounds them. Without a fused multiply-add e2 is 0 and they are plain products.
         const Batch y2 = y * y;
-        const Batch e2 = xsimd::fms(y, y, y2);
-        const Batch y3 = xsimd::fma(y2, y, e2 * y);
-        const Batch y4 = xsimd::fma(y2, y2, Batch(2.0) * y2 * e2);
+        const Batch e2 = fusedSubtract<Arch>(y, y, y2);
+        const Batch y3 = fusedAdd<Arch>(y2, y, e2 * y);
+        const Batch y4 = fusedAdd<Arch>(y2, y2, Batch(2.0) * y2 * e2);
         const Batch polynomial =
             one - Batch(5.049) * y + Batch(10.847) * y2 - Batch(10.516) * y3 + Batch(3.842) * y4;
         const Batch S = Batch(1036.1) * xsimd::exp(Batch(-0.04695) * T) + Batch(202.41);
-        T.store_aligned(memo.at(k, 0));
-        polynomial.store_aligned(memo.at(k, 1));
-        (one + Batch(511.0) / T).store_aligned(memo.at(k, 2));
-        S.store_aligned(memo.at(k, 3));
+        T.store_aligned(memo.at(k, Memo<Arch>::kT));
+        polynomial.store_aligned(memo.at(k, Memo<Arch>::kPolynomial));
+        (one + Batch(511.0) / T).store_aligned(memo.at(k, Memo<Arch>::kQ));
+        S.store_aligned(memo.at(k, Memo<Arch>::kS));
         T = T + w;
         ++k;
     }
     return k;
 }
 
-/// The sums of one lane group for one waveform step from the memo.
+/// The sums of one lane group for one waveform step from the memo, each term formed in the
+/// order the model writes it.
 template <class Arch>
 xsimd::batch<double, Arch> sumStep(const Span &span, const StepTerms &step,
                                    const xsimd::batch<double, Arch> &negMu, const Memo<Arch> &memo,
@@ -117,16 +150,16 @@ xsimd::batch<double, Arch> sumStep(const Span &span, const StepTerms &step,
     const Batch cot(span.cot);
     Batch sum(0.0);
     for (int k = 0; k < count; ++k) {
-        const Batch T = Batch::load_aligned(memo.at(k, 0));
+        const Batch T = Batch::load_aligned(memo.at(k, Memo<Arch>::kT));
         const auto active = T <= X;
         if (!xsimd::any(active)) {
             break;
         }
-        const Batch B = A * Batch::load_aligned(memo.at(k, 1));
+        const Batch B = A * Batch::load_aligned(memo.at(k, Memo<Arch>::kPolynomial));
         const Batch d = cot * (X2 - T * T) / D;
         const Batch attenuation = expOrLibrary<Arch>(negMu * d, active);
-        const Batch term = attenuation * B * Batch::load_aligned(memo.at(k, 2)) /
-                           Batch::load_aligned(memo.at(k, 3));
+        const Batch term = attenuation * B * Batch::load_aligned(memo.at(k, Memo<Arch>::kQ)) /
+                           Batch::load_aligned(memo.at(k, Memo<Arch>::kS));
         sum = xsimd::select(active, sum + term, sum);
     }
     return sum;

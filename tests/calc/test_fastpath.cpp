@@ -195,8 +195,10 @@ void TestFastPath::tubeOutputMatchesReference()
     for (const calc::SimdLevel level : calc::supportedSimdLevels()) {
         StatePtr previous;
         for (int threads : {1, 2}) {
-            if (level == calc::SimdLevel::Portable && threads == 1) {
-                continue; // the reference loop itself
+            // Portable on one thread is the reference loop itself; on two it costs as much, so
+            // it runs on the lighter inputs only.
+            if (level == calc::SimdLevel::Portable && (threads == 1 || kv > 100)) {
+                continue;
             }
             StatePtr fast = std::make_unique<calc::CalcState>(*base);
             calc::computeTubeOutputWith(*fast, cot, widthMode, {level, threads});

@@ -1,0 +1,131 @@
+// Benchmarks of the calculation: the three procedures whole (table reading and result file
+// included), the tube output alone (the straightforward loop beside the fast path), and the
+// table reader.
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+#include "attenuationtable.h"
+#include "benchfixture.h"
+#include "benchmarks.h"
+#include "tubeoutput.h"
+#include "tubeoutputfast.h"
+
+namespace bench {
+
+namespace {
+
+using Procedure = void (*)(calc::CalcState &, const calc::CalcContext &);
+
+const char *loadName(Load load)
+{
+    return load == Load::Typical ? "typical" : "heaviest";
+}
+
+void wholeCalculation(benchmark::State &run, Procedure procedure, int widthMode, Load load,
+                      bool materialFilter)
+{
+    const calc::CalcContext context = Workspace::instance().context();
+    auto state = newState(load, widthMode);
+    if (materialFilter) {
+        addCopperFilter(*state);
+    }
+    for (auto _ : run) {
+        procedure(*state, context);
+        benchmark::DoNotOptimize(state->SpectrumMax);
+    }
+}
+
+void zeroSpectrum(calc::CalcState &state)
+{
+    for (int i = 1; i <= calc::channelCount(state.ChannelWidthMode); ++i) {
+        state.Spectrum[static_cast<std::size_t>(i)] = 0;
+    }
+}
+
+/// Stage 3 alone on the heaviest input: the reference loop, or the fast path as the calculation
+/// runs it, or the fast path with a chosen instruction set and thread count.
+void tubeOutput(benchmark::State &run, int variant, calc::FastPathOptions options)
+{
+    auto state = newState(Load::Heaviest, 1);
+    loadTables(*state);
+    const double cot = calc::targetCotangent(state->TargetAngle);
+    for (auto _ : run) {
+        zeroSpectrum(*state);
+        if (variant == 0) {
+            calc::computeTubeOutputReference(*state, cot, 1);
+        } else if (variant == 1) {
+            calc::computeTubeOutput(*state, cot, 1);
+        } else {
+            calc::computeTubeOutputWith(*state, cot, 1, options);
+        }
+        benchmark::DoNotOptimize(state->Spectrum[2]);
+    }
+}
+
+void readTable(benchmark::State &run, int widthMode)
+{
+    const calc::TableLayout layout = calc::tableLayout(widthMode);
+    const std::filesystem::path path = Workspace::instance().dataDir() / layout.fileName;
+    for (auto _ : run) {
+        auto columns = calc::readAttenuationTable(path, layout);
+        benchmark::DoNotOptimize(columns.tungsten[1]);
+    }
+}
+
+} // namespace
+
+void registerCalcBenchmarks()
+{
+    const struct
+    {
+        const char *name;
+        Procedure procedure;
+        int widthMode;
+    } procedures[] = {{"CalcSpectrum02", calc::CalcSpectrum02, 1},
+                      {"CalcSpectrum05", calc::CalcSpectrum05, 2},
+                      {"CalcSpectrum10", calc::CalcSpectrum10, 3}};
+
+    for (const auto &p : procedures) {
+        for (Load load : {Load::Typical, Load::Heaviest}) {
+            benchmark::RegisterBenchmark((std::string(p.name) + "/" + loadName(load)).c_str(),
+                                         wholeCalculation, p.procedure, p.widthMode, load, false)
+                ->UseRealTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    benchmark::RegisterBenchmark("CalcSpectrum05/typical/copper-material-filter", wholeCalculation,
+                                 calc::CalcSpectrum05, 2, Load::Typical, true)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+
+    benchmark::RegisterBenchmark(kReferenceName, tubeOutput, 0, calc::FastPathOptions{})
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(kFastName, tubeOutput, 1, calc::FastPathOptions{})
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    for (calc::SimdLevel level : calc::supportedSimdLevels()) {
+        if (level == calc::SimdLevel::Portable) {
+            continue;
+        }
+        for (int threads : {1, 2}) {
+            const std::string name = std::string("TubeOutput/heaviest/") +
+                                     calc::simdLevelName(level) +
+                                     "/threads:" + std::to_string(threads);
+            benchmark::RegisterBenchmark(name.c_str(), tubeOutput, 2,
+                                         calc::FastPathOptions{level, threads})
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+
+    benchmark::RegisterBenchmark("ReadTable/MUs02.dat", readTable, 1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ReadTable/MUs05.dat", readTable, 2)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace bench
