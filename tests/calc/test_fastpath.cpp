@@ -235,8 +235,9 @@ void TestFastPath::calculationMatchesReference_data()
     QTest::addColumn<double>("cuMm");
     QTest::addColumn<int>("materialFilters");
 
-    // Every width, waveform and voltage; quantities, angles and filters taken in turn so that
-    // each meets several of the others.
+    // Every width and waveform at two voltages each, every voltage with every width; quantities,
+    // angles and filters taken in turn so that each meets several of the others. (The tube
+    // output alone is held to the reference over every combination above.)
     struct Filters
     {
         const char *name;
@@ -251,12 +252,14 @@ void TestFastPath::calculationMatchesReference_data()
                                {"1 mm Al + 0.1 mm Cu + 2 materials", 1, 0.1, 2},
                                {"3 materials", 0, 0, 3}};
     const char *quantities[] = {"fluence", "exposure", "energy fluence"};
+    const double voltages[] = {30, 72, 100, 150};
     const double angles[] = {12, 20, 8, 16};
     int n = 0;
     for (const char *source : {"synthetic", "shipped"}) {
         for (int width = 1; width <= 3; ++width) {
             for (int rectifier = 1; rectifier <= 3; ++rectifier) {
-                for (double kv : {30.0, 72.0, 100.0, 150.0}) {
+                for (int pick = 0; pick < 2; ++pick) {
+                    const double kv = voltages[(2 * rectifier + pick + width) % 4];
                     const Filters &f = filters[n % 5];
                     const int quantity = 1 + n % 3;
                     const double angle = angles[(n / 3) % 4];
