@@ -293,17 +293,17 @@ void TestEndToEnd::drawSaveAndExit()
 {
     QVERIFY(startSession());
     e2e::XDriver &x = m_session->x();
-    const auto why = [&x] { return qPrintable(x.lastError()); };
+    const auto why = [&x] { return x.lastError().toLocal8Bit(); };
 
     const std::optional<XWindow> start = x.waitForWindow(kStartTitle);
-    QVERIFY2(start, why());
+    QVERIFY2(start, why().constData());
     QCOMPARE(start->geometry.size(), kStartSize);
-    QVERIFY2(x.click(centreOf(*start, kStartOk)), why());
+    QVERIFY2(x.click(centreOf(*start, kStartOk)), why().constData());
 
     const std::optional<XWindow> main = x.waitForWindow(kMainTitle);
-    QVERIFY2(main, why());
+    QVERIFY2(main, why().constData());
     QCOMPARE(main->geometry.size(), kMainSize);
-    QVERIFY2(x.waitUntilGone(kStartTitle), why());
+    QVERIFY2(x.waitUntilGone(kStartTitle), why().constData());
 
     const QRect area(graphAreaOrigin(), QSize(kAreaWidth, kAreaHeight));
     const auto curveShown = [area](const QColor &colour) {
@@ -312,19 +312,19 @@ void TestEndToEnd::drawSaveAndExit()
     };
 
     // 100 kV in red, taken as the reference.
-    QVERIFY2(x.click(centreOf(*main, kReference)), why());
-    QVERIFY2(x.click(centreOf(*main, kDraw)), why());
-    QVERIFY2(x.waitForPicture(*main, curveShown(kRedCurve)), why());
+    QVERIFY2(x.click(centreOf(*main, kReference)), why().constData());
+    QVERIFY2(x.click(centreOf(*main, kDraw)), why().constData());
+    QVERIFY2(x.waitForPicture(*main, curveShown(kRedCurve)), why().constData());
     QVERIFY(QFile::exists(m_session->file(kResultFile)));
 
     // 80 kV in blue.
-    QVERIFY2(x.click(centreOf(*main, kBlue, kColourFrame)), why());
-    QVERIFY2(x.focus(*main), why());
-    QVERIFY2(x.click(centreOf(*main, kVoltage)), why());
-    QVERIFY2(x.key(QStringLiteral("ctrl+a")), why());
-    QVERIFY2(x.type(QStringLiteral("80")), why());
-    QVERIFY2(x.click(centreOf(*main, kDraw)), why());
-    QVERIFY2(x.waitForPicture(*main, curveShown(kBlueCurve)), why());
+    QVERIFY2(x.click(centreOf(*main, kBlue, kColourFrame)), why().constData());
+    QVERIFY2(x.focus(*main), why().constData());
+    QVERIFY2(x.click(centreOf(*main, kVoltage)), why().constData());
+    QVERIFY2(x.key(QStringLiteral("ctrl+a")), why().constData());
+    QVERIFY2(x.type(QStringLiteral("80")), why().constData());
+    QVERIFY2(x.click(centreOf(*main, kDraw)), why().constData());
+    QVERIFY2(x.waitForPicture(*main, curveShown(kBlueCurve)), why().constData());
 
     // The pointer over the peak channel: at or just left of the channel's centre, which snaps
     // the cross-hair onto that channel, halfway up the frame.
@@ -332,7 +332,7 @@ void TestEndToEnd::drawSaveAndExit()
     const int pointerColumn = static_cast<int>(std::floor(peakX * kAreaWidth / kUserWidth));
     QVERIFY2(x.moveTo(main->geometry.topLeft() + graphAreaOrigin() +
                       QPoint(pointerColumn, pixelRow(1100))),
-             why());
+             why().constData());
     const int lineTop = area.top() + pixelRow(100);
     const int lineBottom = area.top() + pixelRow(2100);
     const int lineLeft = area.left() + pixelColumn(1000);
@@ -341,40 +341,40 @@ void TestEndToEnd::drawSaveAndExit()
         return fullColumn(window, area, lineTop, lineBottom, kBlueCurve) >= 0 &&
                fullRow(window, area, lineLeft, lineRight, kBlueCurve) >= 0;
     });
-    QVERIFY2(crossHair, why());
+    QVERIFY2(crossHair, why().constData());
     QCOMPARE(fullColumn(*crossHair, area, lineTop, lineBottom, kBlueCurve),
              area.left() + pixelColumn(peakX));
     QCOMPARE(fullRow(*crossHair, area, lineLeft, lineRight, kBlueCurve),
              area.top() + pixelRow(stepY(m_peakScale)));
 
     // Data export: preview, name, OK, the success message.
-    QVERIFY2(x.click(centreOf(*main, kSaveData)), why());
+    QVERIFY2(x.click(centreOf(*main, kSaveData)), why().constData());
     const std::optional<XWindow> dataExport = x.waitForWindow(kDataExportTitle);
-    QVERIFY2(dataExport, why());
+    QVERIFY2(dataExport, why().constData());
     QCOMPARE(dataExport->geometry.size(), kDataExportSize);
-    QVERIFY2(x.click(centreOf(*dataExport, kPreview)), why());
-    QVERIFY2(x.focus(*dataExport), why());
-    QVERIFY2(x.click(centreOf(*dataExport, kDataName)), why());
-    QVERIFY2(x.type(QStringLiteral("spectrum80")), why());
-    QVERIFY2(x.click(centreOf(*dataExport, kDataOk)), why());
-    QVERIFY2(dismissMessage(), why());
-    QVERIFY2(x.waitUntilGone(kDataExportTitle), why());
+    QVERIFY2(x.click(centreOf(*dataExport, kPreview)), why().constData());
+    QVERIFY2(x.focus(*dataExport), why().constData());
+    QVERIFY2(x.click(centreOf(*dataExport, kDataName)), why().constData());
+    QVERIFY2(x.type(QStringLiteral("spectrum80")), why().constData());
+    QVERIFY2(x.click(centreOf(*dataExport, kDataOk)), why().constData());
+    QVERIFY2(dismissMessage(), why().constData());
+    QVERIFY2(x.waitUntilGone(kDataExportTitle), why().constData());
 
     // Image export: name, OK, the success message.
-    QVERIFY2(x.click(centreOf(*main, kSaveImage)), why());
+    QVERIFY2(x.click(centreOf(*main, kSaveImage)), why().constData());
     const std::optional<XWindow> imageExport = x.waitForWindow(kImageExportTitle);
-    QVERIFY2(imageExport, why());
+    QVERIFY2(imageExport, why().constData());
     QCOMPARE(imageExport->geometry.size(), kImageExportSize);
-    QVERIFY2(x.focus(*imageExport), why());
-    QVERIFY2(x.click(centreOf(*imageExport, kImageName)), why());
-    QVERIFY2(x.type(QStringLiteral("graph80")), why());
-    QVERIFY2(x.click(centreOf(*imageExport, kImageOk)), why());
-    QVERIFY2(dismissMessage(), why());
-    QVERIFY2(x.waitUntilGone(kImageExportTitle), why());
+    QVERIFY2(x.focus(*imageExport), why().constData());
+    QVERIFY2(x.click(centreOf(*imageExport, kImageName)), why().constData());
+    QVERIFY2(x.type(QStringLiteral("graph80")), why().constData());
+    QVERIFY2(x.click(centreOf(*imageExport, kImageOk)), why().constData());
+    QVERIFY2(dismissMessage(), why().constData());
+    QVERIFY2(x.waitUntilGone(kImageExportTitle), why().constData());
 
     // The exit picture button ends the program and takes the result file with it.
     QVERIFY(QFile::exists(m_session->file(kResultFile)));
-    QVERIFY2(x.click(centreOf(*main, kExit)), why());
+    QVERIFY2(x.click(centreOf(*main, kExit)), why().constData());
     QString failure;
     QVERIFY2(m_session->waitForEnd(failure), qPrintable(failure));
     QCOMPARE(m_session->exitStatus(), QProcess::NormalExit);
