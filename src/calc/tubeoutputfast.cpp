@@ -192,27 +192,26 @@ void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
     if (threads <= 0) {
         threads = work >= kParallelTerms ? 1 + WorkerPool::defaultHelpers() : 1;
     }
+    threads = std::min(threads, 1 + WorkerPool::kMostHelpers);
     const int lanes = lanesOf(level);
     const int spanChannels = std::max(kSpanChannels, lanes);
     const int spans = (highest - 1 + spanChannels - 1) / spanChannels;
+    // Everything a thread needs is allocated here, so that nothing on a helper can throw.
+    std::vector<Scratch> scratch;
+    for (int t = 0; t < threads; ++t) {
+        scratch.emplace_back(lanes, p.width, Xmax);
+    }
     std::atomic<int> next{0};
-    const std::function<void(int)> sumSpans = [&](int) {
-        Scratch scratch(lanes, p.width, Xmax);
+    const std::function<void(int)> sumSpans = [&](int participant) {
+        double *memo = scratch[static_cast<std::size_t>(participant)].aligned();
         for (int k = next.fetch_add(1, std::memory_order_relaxed); k < spans;
              k = next.fetch_add(1, std::memory_order_relaxed)) {
             const int first = 2 + k * spanChannels;
             const int last = std::min(first + spanChannels - 1, highest);
-            const kernel::Span span{mu.data(),
-                                    p.width,
-                                    cot,
-                                    terms.data(),
-                                    static_cast<int>(terms.size()),
-                                    Xmax,
-                                    rows.data(),
-                                    kRowSlots,
-                                    scratch.aligned(),
-                                    first,
-                                    last};
+            const kernel::Span span{
+                mu.data(), p.width,     cot,       terms.data(), static_cast<int>(terms.size()),
+                Xmax,      rows.data(), kRowSlots, memo,         first,
+                last};
             sumSpan(level, span, plans);
         }
     };

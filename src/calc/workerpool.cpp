@@ -5,12 +5,6 @@
 
 namespace calc {
 
-namespace {
-
-constexpr int kMostHelpers = 7;
-
-} // namespace
-
 int WorkerPool::defaultHelpers()
 {
     const unsigned hardware = std::thread::hardware_concurrency();

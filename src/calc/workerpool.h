@@ -18,10 +18,14 @@ namespace calc {
 class WorkerPool final
 {
 public:
-    /// Helpers the calculation asks for: one per hardware thread beyond the caller's, at most 7.
+    /// Helpers of the shared pool.
+    static constexpr int kMostHelpers = 7;
+
+    /// Helpers the calculation asks for: one per hardware thread beyond the caller's, at most
+    /// `kMostHelpers`.
     static int defaultHelpers();
 
-    /// The pool of the calculation (up to 7 helpers), ended at program exit.
+    /// The pool of the calculation (up to `kMostHelpers` helpers), ended at program exit.
     static WorkerPool &shared();
 
     explicit WorkerPool(int maxHelpers);
