@@ -237,7 +237,9 @@ QStringList XDriver::shownTitles()
         if (!id.trimmed().isEmpty() &&
             run(QStringLiteral("xdotool"),
                 {QStringLiteral("getwindowname"), QString::fromLatin1(id.trimmed())}, &name)) {
-            titles.append(QLatin1Char('"') + QString::fromUtf8(name.trimmed()) + QLatin1Char('"'));
+            titles.append(QLatin1Char('"') +
+                          QString::fromUtf8(name.chopped(name.endsWith('\n') ? 1 : 0)) +
+                          QLatin1Char('"'));
         }
     }
     return titles;
