@@ -60,9 +60,11 @@ void computeTubeOutputReference(CalcState &state, double cot, int channelWidthMo
 /// `computeTubeOutputReference` (every channel's terms in the same order, T by repeated addition
 /// of w, the steps accumulated into `Spectrum` in the same order, `StepSpectrum` left the same),
 /// computed on SIMD lanes across channels and, for large inputs, on the helper threads of a
-/// persistent pool. Values agree with the reference within a few units in the last place:
-/// the exponential comes from a vector library and y^3, y^4 are formed from products.
-/// Thread-safe; concurrent calls run one at a time on the pool and the others on their own thread.
+/// persistent pool. The exponential comes from a vector library and y^3, y^4 are formed from
+/// products, so values may differ from the reference in the last few bits (about 1e-15
+/// relative, never more than 1e-12); they do not depend on the number of threads.
+/// Thread-safe for distinct states; concurrent calls take turns on the pool, a call that finds it
+/// busy runs on its own thread.
 void computeTubeOutput(CalcState &state, double cot, int channelWidthMode);
 
 } // namespace calc

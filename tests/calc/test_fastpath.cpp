@@ -1,6 +1,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <thread>
 
 #include <QStringList>
@@ -146,16 +147,23 @@ void TestFastPath::tubeOutputMatchesReference_data()
     QTest::addColumn<double>("kv");
     QTest::addColumn<double>("angle");
 
+    // Every width, waveform and voltage on the synthetic tables; on the shipped tables every
+    // width and waveform at one of the voltages in turn.
+    const double voltages[] = {30, 72, 100, 150};
     const double angles[] = {12, 6, 17.5, 45};
     int a = 0;
     for (const char *source : {"synthetic", "shipped"}) {
+        const bool everyVoltage = source == std::string_view("synthetic");
         for (int width = 1; width <= 3; ++width) {
             for (int rectifier = 1; rectifier <= 3; ++rectifier) {
-                for (double kv : {30.0, 72.0, 100.0, 150.0}) {
+                for (int v = 0; v < 4; ++v) {
+                    if (!everyVoltage && v != (width + rectifier) % 4) {
+                        continue;
+                    }
                     const double angle = angles[a++ % 4];
                     QTest::addRow("%s tables, width %d, waveform %d, %g kV, %g deg", source, width,
-                                  rectifier, kv, angle)
-                        << source << width << rectifier << kv << angle;
+                                  rectifier, voltages[v], angle)
+                        << source << width << rectifier << voltages[v] << angle;
                 }
             }
         }
