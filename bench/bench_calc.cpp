@@ -23,9 +23,10 @@ const char *loadName(Load load)
 }
 
 void wholeCalculation(benchmark::State &run, Procedure procedure, int widthMode, Load load,
-                      bool materialFilter)
+                      bool materialFilter, bool resultFile)
 {
-    const calc::CalcContext context = Workspace::instance().context();
+    calc::CalcContext context = Workspace::instance().context();
+    context.writeResultFile = resultFile;
     auto state = newState(load, widthMode);
     if (materialFilter) {
         addCopperFilter(*state);
@@ -89,13 +90,19 @@ void registerCalcBenchmarks()
     for (const auto &p : procedures) {
         for (Load load : {Load::Typical, Load::Heaviest}) {
             benchmark::RegisterBenchmark((std::string(p.name) + "/" + loadName(load)).c_str(),
-                                         wholeCalculation, p.procedure, p.widthMode, load, false)
+                                         wholeCalculation, p.procedure, p.widthMode, load, false,
+                                         true)
                 ->UseRealTime()
                 ->Unit(benchmark::kMicrosecond);
         }
     }
+    // As kestrane-calc runs it without --result-file: the calculation without the disk.
+    benchmark::RegisterBenchmark("CalcSpectrum05/typical/no-result-file", wholeCalculation,
+                                 calc::CalcSpectrum05, 2, Load::Typical, false, false)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("CalcSpectrum05/typical/copper-material-filter", wholeCalculation,
-                                 calc::CalcSpectrum05, 2, Load::Typical, true)
+                                 calc::CalcSpectrum05, 2, Load::Typical, true, true)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
 
