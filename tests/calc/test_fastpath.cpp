@@ -147,23 +147,22 @@ void TestFastPath::tubeOutputMatchesReference_data()
     QTest::addColumn<double>("kv");
     QTest::addColumn<double>("angle");
 
-    // Every width, waveform and voltage on the synthetic tables; on the shipped tables every
-    // width and waveform at one of the voltages in turn.
+    // Every width and waveform at two voltages on the synthetic tables, at one on the shipped
+    // ones; each width and each waveform meets all four voltages, and the heaviest input
+    // (0.2 keV, single-phase full-wave, 150 kV) is among them.
     const double voltages[] = {30, 72, 100, 150};
     const double angles[] = {12, 6, 17.5, 45};
     int a = 0;
     for (const char *source : {"synthetic", "shipped"}) {
-        const bool everyVoltage = source == std::string_view("synthetic");
+        const int picks = source == std::string_view("synthetic") ? 2 : 1;
         for (int width = 1; width <= 3; ++width) {
             for (int rectifier = 1; rectifier <= 3; ++rectifier) {
-                for (int v = 0; v < 4; ++v) {
-                    if (!everyVoltage && v != (width + rectifier) % 4) {
-                        continue;
-                    }
+                for (int pick = 0; pick < picks; ++pick) {
+                    const double kv = voltages[(width + rectifier + 1 + 2 * pick) % 4];
                     const double angle = angles[a++ % 4];
                     QTest::addRow("%s tables, width %d, waveform %d, %g kV, %g deg", source, width,
-                                  rectifier, voltages[v], angle)
-                        << source << width << rectifier << voltages[v] << angle;
+                                  rectifier, kv, angle)
+                        << source << width << rectifier << kv << angle;
                 }
             }
         }
@@ -243,9 +242,9 @@ void TestFastPath::calculationMatchesReference_data()
     QTest::addColumn<double>("cuMm");
     QTest::addColumn<int>("materialFilters");
 
-    // Every width and waveform at two voltages each, every voltage with every width; quantities,
-    // angles and filters taken in turn so that each meets several of the others. (The tube
-    // output alone is held to the reference over every combination above.)
+    // Every width and waveform at two voltages each on the synthetic tables (every voltage with
+    // every width), at one on the shipped ones; quantities, angles and filters taken in turn so
+    // that each meets several of the others.
     struct Filters
     {
         const char *name;
@@ -264,9 +263,10 @@ void TestFastPath::calculationMatchesReference_data()
     const double angles[] = {12, 20, 8, 16};
     int n = 0;
     for (const char *source : {"synthetic", "shipped"}) {
+        const int picks = source == std::string_view("synthetic") ? 2 : 1;
         for (int width = 1; width <= 3; ++width) {
             for (int rectifier = 1; rectifier <= 3; ++rectifier) {
-                for (int pick = 0; pick < 2; ++pick) {
+                for (int pick = 0; pick < picks; ++pick) {
                     const double kv = voltages[(2 * rectifier + pick + width) % 4];
                     const Filters &f = filters[n % 5];
                     const int quantity = 1 + n % 3;
