@@ -115,7 +115,11 @@ bool FieldReader::nextLine()
         return false;
     }
     m_lineStart = m_nextStart;
-    m_lineEnd = std::min(m_text.find_first_of("\r\n", m_lineStart), m_text.size());
+    // A plain scan: find_first_of searches the set of line-end characters once per character.
+    m_lineEnd = m_lineStart;
+    while (m_lineEnd < m_text.size() && m_text[m_lineEnd] != '\n' && m_text[m_lineEnd] != '\r') {
+        ++m_lineEnd;
+    }
     m_nextStart = m_lineEnd;
     if (m_nextStart < m_text.size()) {
         const bool crLf = m_text[m_nextStart] == '\r' && m_nextStart + 1 < m_text.size() &&
