@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "benchfixture.h"
 #include "benchmarks.h"
@@ -21,6 +22,11 @@ namespace {
 class SpeedupReporter final : public benchmark::ConsoleReporter
 {
 public:
+    /// Colours only on a terminal, so that `make bench | tee` stays plain text.
+    SpeedupReporter()
+        : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular)
+    {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
