@@ -46,7 +46,9 @@ QString writeBitmap(const QImage &image, const QString &path)
     }
     QImageWriter writer(&file, "BMP");
     if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
-        const QString reason = writer.errorString();
+        // A failed write of the file itself says more than the image writer's own text.
+        const QString reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
         file.cancelWriting();
         return reason;
     }

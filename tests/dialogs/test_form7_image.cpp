@@ -316,10 +316,6 @@ void TestForm7Image::unwritableFileSystem()
     QCOMPARE(m_messages->warnings().size(), 1);
     const QString warning = m_messages->warnings().front();
     QVERIFY2(warning.contains(path), qPrintable(warning));
-    QEXPECT_FAIL("file system full",
-                 "the image writer's own error text (\"Unknown error\") is shown instead of the "
-                 "file's when a write to the saved file fails",
-                 Continue);
     QVERIFY2(warning.contains(reason), qPrintable(warning));
     QVERIFY(m_messages->informations().isEmpty());
     QVERIFY(m_form->isVisible());
