@@ -55,23 +55,24 @@ int WorkerPool::run(int helpers, const std::function<void(int)> &body)
         body(0);
         return 1;
     }
-    int taking;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        taking = startHelpers(helpers);
+        m_wanted = startHelpers(helpers);
         m_body = &body;
-        m_wanted = taking;
-        m_running = taking;
+        m_open = true;
+        m_inside = 0;
+        m_calls = 1;
         ++m_generation;
     }
-    if (taking > 0) {
-        m_wake.notify_all();
-    }
+    m_wake.notify_all();
     body(0);
+    // Helpers that have not started by now (not yet scheduled) stay out of this loop: the
+    // caller waits only for those inside `body`.
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [this] { return m_running == 0; });
+    m_open = false;
+    m_done.wait(lock, [this] { return m_inside == 0; });
     m_body = nullptr;
-    return taking + 1;
+    return m_calls;
 }
 
 void WorkerPool::helperLoop(int index)
@@ -84,14 +85,16 @@ void WorkerPool::helperLoop(int index)
             return;
         }
         seen = m_generation;
-        if (index > m_wanted) {
+        if (!m_open || index > m_wanted) {
             continue;
         }
         const std::function<void(int)> *body = m_body;
+        ++m_inside;
+        ++m_calls;
         lock.unlock();
         (*body)(index);
         lock.lock();
-        if (--m_running == 0) {
+        if (--m_inside == 0) {
             m_done.notify_one();
         }
     }

@@ -34,9 +34,12 @@ public:
     WorkerPool(const WorkerPool &) = delete;
     WorkerPool &operator=(const WorkerPool &) = delete;
 
-    /// Calls `body(0)` on the calling thread and `body(1)` .. `body(k)` on k helpers at once, k
-    /// being `helpers` limited to `maxHelpers` and to the threads that could be started; returns
-    /// when every call has returned. `body` must not throw. Returns the number of calls made (k+1).
+    /// Calls `body(0)` on the calling thread and `body(j)` on helper j (1 <= j <= k) at the same
+    /// time, k being `helpers` limited to `maxHelpers` and to the threads that could be started.
+    /// A helper that has not begun by the time `body(0)` returns is left out, so a busy machine
+    /// never makes the caller wait for a thread that has nothing left to do; `body` must
+    /// therefore share its work dynamically. Returns when every call made has returned, with the
+    /// number of calls (1 to k + 1). `body` must not throw.
     int run(int helpers, const std::function<void(int)> &body);
 
 private:
@@ -51,8 +54,10 @@ private:
     std::vector<std::thread> m_threads;
     const std::function<void(int)> *m_body = nullptr;
     std::uint64_t m_generation = 0; ///< counts loops handed to the helpers
-    int m_wanted = 0;               ///< helpers taking part in the current loop
-    int m_running = 0;              ///< of those, the ones not finished yet
+    int m_wanted = 0;               ///< helpers asked to take part in the current loop
+    int m_inside = 0;               ///< helpers inside `body` now
+    int m_calls = 0;                ///< calls of `body` in the current loop
+    bool m_open = false;            ///< whether helpers may still join the current loop
     bool m_stop = false;
 };
 

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -121,6 +122,20 @@ QByteArray describe(const char *what, int channel, const calc::ChannelArray &fas
            QByteArray::number(reference[k], 'g', 17);
 }
 
+/// Spins until `condition` holds or ten seconds pass (a thread of a loaded machine may start
+/// late); returns whether it holds.
+template <class Condition> bool waitFor(Condition condition)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 constexpr double kTolerance = 1e-12;
 
 } // namespace
@@ -136,6 +151,7 @@ private slots:
     void calculationMatchesReference();
     void poolCallsEveryParticipantOnce_data();
     void poolCallsEveryParticipantOnce();
+    void callerWaitsForHelpersInsideTheLoop();
     void busyPoolLetsASecondCallerRunAlone();
 };
 
@@ -360,15 +376,20 @@ void TestFastPath::poolCallsEveryParticipantOnce()
     QFETCH(int, helpers);
     QFETCH(int, expectedCalls);
     calc::WorkerPool pool(3);
-    // Several loops in a row on the same helpers, each seeing every participant exactly once.
+    // Several loops in a row on the same helpers. The caller's share waits until every helper
+    // has joined (a helper that starts after it returned would be left out), then each
+    // participant must have been called exactly once.
     for (int loop = 0; loop < 20; ++loop) {
         std::atomic<int> calls[8] = {};
+        std::atomic<int> total{0};
         const std::thread::id caller = std::this_thread::get_id();
         std::atomic<bool> indexZeroOnCaller{false};
         const int made = pool.run(helpers, [&](int index) {
             calls[index].fetch_add(1);
-            if (index == 0 && std::this_thread::get_id() == caller) {
-                indexZeroOnCaller = true;
+            total.fetch_add(1);
+            if (index == 0) {
+                indexZeroOnCaller = std::this_thread::get_id() == caller;
+                waitFor([&] { return total.load() >= expectedCalls; });
             }
         });
         QCOMPARE(made, expectedCalls);
@@ -377,6 +398,25 @@ void TestFastPath::poolCallsEveryParticipantOnce()
             QCOMPARE(calls[k].load(), k < expectedCalls ? 1 : 0);
         }
     }
+}
+
+void TestFastPath::callerWaitsForHelpersInsideTheLoop()
+{
+    calc::WorkerPool pool(1);
+    std::atomic<bool> helperInside{false};
+    std::atomic<bool> helperDone{false};
+    const int made = pool.run(1, [&](int index) {
+        if (index == 1) {
+            helperInside = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            helperDone = true;
+        } else {
+            waitFor([&] { return helperInside.load(); });
+        }
+    });
+    // The caller's share ended first; run still returned only after the helper's.
+    QCOMPARE(made, 2);
+    QVERIFY(helperDone);
 }
 
 void TestFastPath::busyPoolLetsASecondCallerRunAlone()
@@ -389,16 +429,13 @@ void TestFastPath::busyPoolLetsASecondCallerRunAlone()
         pool.run(1, [&](int index) {
             firstCalls.fetch_add(1);
             if (index == 0) {
+                waitFor([&] { return firstCalls.load() == 2; });
                 firstInside = true;
-                while (!release) {
-                    std::this_thread::yield();
-                }
+                waitFor([&] { return release.load(); });
             }
         });
     });
-    while (!firstInside) {
-        std::this_thread::yield();
-    }
+    QVERIFY(waitFor([&] { return firstInside.load(); }));
     // The pool is taken: the second loop runs on its caller only and does not wait.
     int secondCalls = 0;
     const int made = pool.run(1, [&](int) { ++secondCalls; });
