@@ -2,7 +2,8 @@
 
 // The inner sums of the tube output for a span of channels over all waveform steps, one SIMD
 // variant per instruction set. Each variant lives in its own translation unit compiled for its
-// instruction set; this header holds only plain data so that nothing inline is shared.
+// instruction set; this header holds only plain data and constants, no inline function that
+// the variants could share.
 
 namespace calc::kernel {
 
