@@ -12,12 +12,11 @@ void installFontSubstitutions()
     QFont::insertSubstitutions(kMeiryo, gothic);
     QFont::insertSubstitutions(kMsGothic, gothic);
     QFont::insertSubstitutions(kMsPGothic, gothic);
-    QFont::insertSubstitutions(kMaruGothic, {QStringLiteral("MotoyaLMaru"),
-                                             QStringLiteral("IPAexGothic")});
-    QFont::insertSubstitutions(kTimes, {QStringLiteral("Liberation Serif"),
-                                        QStringLiteral("DejaVu Serif")});
-    QFont::insertSubstitutions(kCentury, {QStringLiteral("TeX Gyre Schola"),
-                                          QStringLiteral("C059"),
+    QFont::insertSubstitutions(kMaruGothic,
+                               {QStringLiteral("MotoyaLMaru"), QStringLiteral("IPAexGothic")});
+    QFont::insertSubstitutions(
+        kTimes, {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont::insertSubstitutions(kCentury, {QStringLiteral("TeX Gyre Schola"), QStringLiteral("C059"),
                                           QStringLiteral("Liberation Serif")});
 }
 

@@ -297,14 +297,14 @@ void TestForm3Export::commaPreviewSavedWithSpaceChoice()
 {
     click("Command3");
     click("Option2");
-    typeName(QStringLiteral("spec"));
+    typeName(QStringLiteral("spectrum"));
     click("Command1");
 
-    const QString path = folder() + QStringLiteral("/spec.dat");
+    const QString path = folder() + QStringLiteral("/spectrum.dat");
     QCOMPARE(m_messages->informations(),
              QStringList{QStringLiteral("データを ") + path + QStringLiteral(" に保存しました")});
     QVERIFY(m_messages->warnings().isEmpty());
-    QVERIFY(!QFile::exists(folder() + QStringLiteral("/spec.csv")));
+    QVERIFY(!QFile::exists(folder() + QStringLiteral("/spectrum.csv")));
     const QList<QByteArray> lines = readFile(path).split('\n');
     QCOMPARE(lines.front(), QByteArray("  keV, Fraction\r"));
     QCOMPARE(lines[1], QByteArray(" 0000.5, 0.00000\r"));
@@ -314,9 +314,9 @@ void TestForm3Export::commaPreviewSavedWithSpaceChoice()
 
 void TestForm3Export::typedExtensionIsKept()
 {
-    previewAndSave(QStringLiteral("spec.csv"));
-    QVERIFY(QFile::exists(folder() + QStringLiteral("/spec.csv.csv")));
-    QVERIFY(!QFile::exists(folder() + QStringLiteral("/spec.csv")));
+    previewAndSave(QStringLiteral("spectrum.csv"));
+    QVERIFY(QFile::exists(folder() + QStringLiteral("/spectrum.csv.csv")));
+    QVERIFY(!QFile::exists(folder() + QStringLiteral("/spectrum.csv")));
 }
 
 void TestForm3Export::totalNormalisationSumsToOne()
@@ -459,8 +459,8 @@ void TestForm3Export::unwritableTarget_data()
     QTest::addColumn<bool>("folderBecomesAFile");
     QTest::addColumn<QString>("target");
 
-    QTest::newRow("folder replaced by a regular file") << "spec" << true << "sub/spec.csv";
-    QTest::newRow("name holding a separator") << "sub/spec" << false << "sub/spec.csv";
+    QTest::newRow("folder replaced by a regular file") << "spectrum" << true << "sub/spectrum.csv";
+    QTest::newRow("name holding a separator") << "sub/spectrum" << false << "sub/spectrum.csv";
     QTest::newRow("name of an existing folder") << "taken" << false << "taken.csv";
 }
 
@@ -637,11 +637,12 @@ void TestForm3Export::arrowAndEnterMoveTheFocus()
 
 void TestForm3Export::savePathKeepsTheSeparatorAfterTheRoot()
 {
-    QCOMPARE(dialogs::savePath(QStringLiteral("/"), QStringLiteral("spec"), QStringLiteral(".csv")),
-             QStringLiteral("//spec.csv"));
-    QCOMPARE(dialogs::savePath(QStringLiteral("/home/u"), QStringLiteral("spec"),
+    QCOMPARE(
+        dialogs::savePath(QStringLiteral("/"), QStringLiteral("spectrum"), QStringLiteral(".csv")),
+        QStringLiteral("//spectrum.csv"));
+    QCOMPARE(dialogs::savePath(QStringLiteral("/home/u"), QStringLiteral("spectrum"),
                                QStringLiteral(".dat")),
-             QStringLiteral("/home/u/spec.dat"));
+             QStringLiteral("/home/u/spectrum.dat"));
 }
 
 QTEST_MAIN(TestForm3Export)

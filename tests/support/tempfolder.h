@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QTemporaryDir>
 #include <filesystem>
+
+#include <QTemporaryDir>
 
 namespace testsupport {
 
