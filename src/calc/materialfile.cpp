@@ -9,15 +9,6 @@
 
 namespace calc {
 
-namespace {
-
-std::string numberText(double value)
-{
-    return plainNumber(value);
-}
-
-} // namespace
-
 std::string readMaterialTitle(const std::filesystem::path &path)
 {
     FieldReader reader(path, ErrorKind::MaterialMissing, ErrorKind::MaterialFormat);
@@ -37,11 +28,11 @@ MaterialFile readMaterial(FieldReader &reader)
     material.title = reader.readLine("the title line");
     material.density = reader.readNumber("the density");
     if (!(material.density > 0)) {
-        fail("the density must be positive, not " + numberText(material.density));
+        fail("the density must be positive, not " + plainNumber(material.density));
     }
     const double count = reader.readNumber("the record count");
     if (!(count >= 1 && count <= kMaxMaterialRecords && count == std::floor(count))) {
-        fail("the record count must be a whole number from 1 to 120, not " + numberText(count));
+        fail("the record count must be a whole number from 1 to 120, not " + plainNumber(count));
     }
     const int n = static_cast<int>(count);
     material.records.reserve(static_cast<std::size_t>(n));
@@ -55,11 +46,11 @@ MaterialFile readMaterial(FieldReader &reader)
         reader.readNumber("the second pair-production coefficient");
         const std::string which = "record " + std::to_string(k) + ": ";
         if (!(r.energy > 0)) {
-            fail(which + "the energy must be positive, not " + numberText(r.energy));
+            fail(which + "the energy must be positive, not " + plainNumber(r.energy));
         }
         if (!material.records.empty() && r.energy < material.records.back().energy) {
-            fail(which + "the energies must not decrease (" + numberText(r.energy) + " after " +
-                 numberText(material.records.back().energy) + ")");
+            fail(which + "the energies must not decrease (" + plainNumber(r.energy) + " after " +
+                 plainNumber(material.records.back().energy) + ")");
         }
         if (r.c2 < 0 || r.c3 < 0 || r.c4 < 0) {
             fail(which + "a partial coefficient is negative");
@@ -74,12 +65,12 @@ MaterialFile readMaterial(FieldReader &reader)
     if (material.records.front().energy > 0.001) {
         throw CalcError(ErrorKind::MaterialFormat, name, 0,
                         "the first energy must be at most 0.001 MeV (1 keV), not " +
-                            numberText(material.records.front().energy));
+                            plainNumber(material.records.front().energy));
     }
     if (!(material.records.back().energy > 0.15)) {
         throw CalcError(ErrorKind::MaterialFormat, name, 0,
                         "the last energy must be above 0.15 MeV (150 keV), not " +
-                            numberText(material.records.back().energy));
+                            plainNumber(material.records.back().energy));
     }
     return material;
 }

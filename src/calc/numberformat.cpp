@@ -206,12 +206,6 @@ std::string scientificText(ExactDecimal number, const Pattern &p)
     return text + digits;
 }
 
-bool allZero(const std::string &text)
-{
-    return text.find_first_of("123456789") == std::string::npos ||
-           text.find_first_of("123456789") > text.find('E');
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -266,8 +260,9 @@ std::string formatPattern(double value, std::string_view pattern)
     const Pattern p = parsePattern(pattern);
     const ExactDecimal number = exactDecimal(std::fabs(value));
     std::string text = p.exponent ? scientificText(number, p) : fixedText(number, p);
-    const bool zero = p.exponent ? allZero(text.substr(0, text.find('E')))
-                                 : text.find_first_of("123456789") == std::string::npos;
+    // The sign goes only before a text that is not zero; the exponent digits do not count.
+    const std::size_t mantissaEnd = text.find('E');
+    const bool zero = text.find_first_of("123456789") >= mantissaEnd;
     if (value < 0 && !zero) {
         text.insert(text.begin(), '-');
     }
