@@ -6,6 +6,7 @@
 
 #include "calcerror.h"
 #include "filtration.h"
+#include "numberformat.h"
 #include "resultfile.h"
 #include "spectrumcalc.h"
 #include "tablefixture.h"
@@ -69,6 +70,8 @@ private slots:
     void aluminiumLayersAddUp();
     void materialFiltersOnlyWhenCounted();
     void referenceCycle();
+    void usedStateGivesWhatAFreshOneGives_data();
+    void usedStateGivesWhatAFreshOneGives();
     void stagesRunInOrder();
     void refusedInputsLeaveEverything_data();
     void refusedInputsLeaveEverything();
@@ -110,6 +113,12 @@ void TestSpectrumCalc::resultFileLayout()
     QCOMPARE(text.at(probeLine - 1), probe);
     QVERIFY(text.at(lines - 1).startsWith(' '));
     QVERIFY(text.filter(QStringLiteral(", 1.00000")).size() >= 1);
+    // The scale line: a blank, then 1000 times the photon-fluence maximum as a plain number.
+    Bench fluence(kv, widthMode);
+    fluence.run();
+    const double scale = 1000 * fluence.state->SpectrumMax;
+    QCOMPARE(text.at(lines - 1), QString::fromStdString(" " + calc::plainNumber(scale)));
+    QVERIFY(testsupport::closeRelative(text.at(lines - 1).toDouble(), scale, 1e-14));
 }
 
 void TestSpectrumCalc::quantities_data()
@@ -191,6 +200,43 @@ void TestSpectrumCalc::referenceCycle()
     QVERIFY(maxOver(*b.state, 300) < reference);
     // The result file is still normalised to its own maximum.
     QVERIFY(b.resultLines().filter(", 1.00000").size() >= 1);
+}
+
+void TestSpectrumCalc::usedStateGivesWhatAFreshOneGives_data()
+{
+    QTest::addColumn<int>("previousWidth");
+    QTest::addColumn<double>("previousKv");
+    QTest::addColumn<int>("nextWidth");
+    QTest::addColumn<double>("nextKv");
+
+    QTest::newRow("0.2 -> 0.5 keV, 150 -> 100 kV") << 1 << 150.0 << 2 << 100.0;
+    QTest::newRow("0.2 -> 0.5 keV at 100 kV") << 1 << 100.0 << 2 << 100.0;
+    QTest::newRow("0.5 -> 1.0 keV, 120 -> 80 kV") << 2 << 120.0 << 3 << 80.0;
+    QTest::newRow("1.0 -> 0.2 keV, 150 -> 60 kV") << 3 << 150.0 << 1 << 60.0;
+    QTest::newRow("0.5 keV, 150 -> 40 kV") << 2 << 150.0 << 2 << 40.0;
+}
+
+void TestSpectrumCalc::usedStateGivesWhatAFreshOneGives()
+{
+    QFETCH(int, previousWidth);
+    QFETCH(double, previousKv);
+    QFETCH(int, nextWidth);
+    QFETCH(double, nextKv);
+    Bench used(previousKv, previousWidth);
+    used.run();
+    used.state->TubeVoltage = nextKv;
+    used.state->ChannelWidthMode = nextWidth;
+    used.run();
+    Bench fresh(nextKv, nextWidth);
+    fresh.run();
+
+    for (int i = 1; i <= calc::channelCount(nextWidth); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        QVERIFY2(used.state->Spectrum[k] == fresh.state->Spectrum[k],
+                 qPrintable(QStringLiteral("channel %1").arg(i)));
+    }
+    QCOMPARE(used.state->SpectrumMax, fresh.state->SpectrumMax);
+    QCOMPARE(readText(used.context.resultFile), readText(fresh.context.resultFile));
 }
 
 void TestSpectrumCalc::stagesRunInOrder()

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "materialfile.h"
+#include "numberformat.h"
 #include "resultfile.h"
 #include "spectrumcalc.h"
 #include "tablefixture.h"
@@ -22,10 +23,31 @@ struct Run
     QString err;
 };
 
+/// The numeric inputs of a run, in the command's units (kV, degrees, mm).
+struct Conditions
+{
+    double kv = 100;
+    double angle = 12;
+    double inherentMm = 2.5;
+    double alMm = 0;
+    double cuMm = 0;
+    double tinMm = 0; ///< Sn.ele of the working folder when above 0
+};
+
+/// Every input away from its default and from each other, so a value in the wrong place or a
+/// missing unit conversion shows.
+const Conditions kEveryInput{90, 17, 1.5, 0.7, 0.05, 0.1};
+const QStringList kEveryInputArgs{"--kv",     "90",         "--angle", "17",   "--inherent",
+                                  "1.5",      "--al",       "0.7",     "--cu", "0.05",
+                                  "--filter", "Sn.ele:0.1", "--width", "0.2",  "--waveform",
+                                  "3p12",     "--quantity", "exposure"};
+
 const char *kTin = "錫 (Sn)\n7.31\n4\n0.001, 1, 2, 3000, 0, 0\n0.0292, 0.5, 0.1, 60, 0, 0\n"
                    "0.0292, 0.5, 0.1, 300, 0, 0\n0.2, 0.1, 0.1, 1, 0, 0\n";
 
 } // namespace
+
+Q_DECLARE_METATYPE(Conditions)
 
 class TestCli final : public QObject
 {
@@ -41,10 +63,36 @@ private slots:
     void csvMatchesTheLibrary();
     void resultFileOnlyWhenAsked();
     void jsonHoldsInputsAndChannels();
+    void jsonChannelsAreTheCsvChannels();
+    void tableShowsEveryInputInItsPlace();
     void helpListsEveryOption();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+
+    /// The library's calculation of the same run, with the command's mm -> cm conversions.
+    std::unique_ptr<calc::CalcState> libraryState(int widthMode, int rectifier, int quantity,
+                                                  const Conditions &c) const
+    {
+        auto state = std::make_unique<calc::CalcState>();
+        state->ChannelWidthMode = widthMode;
+        state->RectifierMode = rectifier;
+        state->QuantityMode = quantity;
+        if (c.tinMm > 0) {
+            calc::addMaterialFilter(
+                *state, calc::readMaterialFile(testsupport::folderOf(*m_dir) / "Sn.ele"), c.tinMm);
+        }
+        state->TubeVoltage = c.kv;
+        state->TargetAngle = c.angle;
+        state->InherentFilterAl = c.inherentMm * 0.1;
+        state->AddedFilterAl = c.alMm * 0.1;
+        state->AddedFilterCu = c.cuMm * 0.1;
+        calc::CalcContext context;
+        context.dataDir = testsupport::folderOf(*m_dir);
+        context.writeResultFile = false;
+        calc::calcSpectrum(*state, context);
+        return state;
+    }
 
     Run run(const QStringList &args)
     {
@@ -123,20 +171,19 @@ void TestCli::csvMatchesTheLibrary_data()
     QTest::addColumn<int>("widthMode");
     QTest::addColumn<int>("rectifier");
     QTest::addColumn<int>("quantity");
-    QTest::addColumn<double>("kv");
-    QTest::addColumn<double>("alMm");
-    QTest::addColumn<double>("tinMm");
+    QTest::addColumn<Conditions>("conditions");
 
-    QTest::newRow("defaults") << QStringList{} << 2 << 1 << 1 << 100.0 << 0.0 << 0.0;
+    QTest::newRow("defaults") << QStringList{} << 2 << 1 << 1 << Conditions{};
     QTest::newRow("0.2 keV 150 kV single-phase")
-        << QStringList{"--kv", "150", "--width", "0.2", "--waveform", "1p"} << 1 << 3 << 1 << 150.0
-        << 0.0 << 0.0;
+        << QStringList{"--kv", "150", "--width", "0.2", "--waveform", "1p"} << 1 << 3 << 1
+        << Conditions{150};
     QTest::newRow("1.0 keV exposure three-phase")
         << QStringList{"--width", "1.0", "--quantity", "exposure", "--waveform", "3p12"} << 3 << 2
-        << 2 << 100.0 << 0.0 << 0.0;
+        << 2 << Conditions{};
     QTest::newRow("energy fluence, added Al and tin")
         << QStringList{"--kv", "80", "--quantity", "energy", "--al", "1", "--filter", "Sn.ele:0.1"}
-        << 2 << 1 << 3 << 80.0 << 1.0 << 0.1;
+        << 2 << 1 << 3 << Conditions{80, 12, 2.5, 1.0, 0, 0.1};
+    QTest::newRow("every input off its default") << kEveryInputArgs << 1 << 2 << 2 << kEveryInput;
 }
 
 void TestCli::csvMatchesTheLibrary()
@@ -145,28 +192,10 @@ void TestCli::csvMatchesTheLibrary()
     QFETCH(int, widthMode);
     QFETCH(int, rectifier);
     QFETCH(int, quantity);
-    QFETCH(double, kv);
-    QFETCH(double, alMm);
-    QFETCH(double, tinMm);
+    QFETCH(Conditions, conditions);
     const Run r = run(args);
     QCOMPARE(r.exitCode, 0);
-
-    auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = widthMode;
-    state->RectifierMode = rectifier;
-    state->QuantityMode = quantity;
-    if (tinMm > 0) {
-        calc::addMaterialFilter(
-            *state, calc::readMaterialFile(testsupport::folderOf(*m_dir) / "Sn.ele"), tinMm);
-    }
-    state->TubeVoltage = kv;
-    state->TargetAngle = 12;
-    state->InherentFilterAl = 2.5 * 0.1;
-    state->AddedFilterAl = alMm * 0.1;
-    calc::CalcContext context;
-    context.dataDir = testsupport::folderOf(*m_dir);
-    context.writeResultFile = false;
-    calc::calcSpectrum(*state, context);
+    const auto state = libraryState(widthMode, rectifier, quantity, conditions);
 
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     const int count = calc::channelCount(widthMode);
@@ -210,6 +239,50 @@ void TestCli::jsonHoldsInputsAndChannels()
     }
     QCOMPARE(maximum, 1.0);
     QCOMPARE(values.at(299).toDouble(), 0.0); // 60 keV itself is not computed
+}
+
+void TestCli::jsonChannelsAreTheCsvChannels()
+{
+    const Run csv = run(kEveryInputArgs);
+    const Run json = run(kEveryInputArgs + QStringList{"--format", "json"});
+    QCOMPARE(csv.exitCode, 0);
+    QCOMPARE(json.exitCode, 0);
+    const QStringList lines = csv.out.split('\n', Qt::SkipEmptyParts);
+    const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray energies = doc["energies_keV"].toArray();
+    const QJsonArray values = doc["values"].toArray();
+    QCOMPARE(energies.size(), 750);
+    QCOMPARE(values.size(), 750);
+    QCOMPARE(lines.size(), 751);
+    for (int i = 1; i <= 750; ++i) {
+        QCOMPARE(energies.at(i - 1).toDouble(), i * 0.2);
+        QCOMPARE(values.at(i - 1).toDouble(), lines.at(i).section(',', 1).toDouble());
+    }
+}
+
+void TestCli::tableShowsEveryInputInItsPlace()
+{
+    const Run r = run(kEveryInputArgs + QStringList{"--format", "table"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains("# 90 kV, target 17 deg, 3p12, inherent 1.5 mm Al, added 0.7 mm Al, "
+                            "0.05 mm Cu\n"),
+             qPrintable(r.out));
+    QVERIFY2(r.out.contains("# material filter Sn.ele, 0.1 mm\n"), qPrintable(r.out));
+
+    // Channel 225 (45 keV) in its pattern, beside its energy.
+    const auto state = libraryState(1, 2, 2, kEveryInput);
+    const QString expected = QString::fromStdString(
+        calc::formatPattern(state->Spectrum[225] / state->SpectrumMax, "0.00000"));
+    QVERIFY(expected != QStringLiteral("0.00000"));
+    bool found = false;
+    for (const QString &line : r.out.split('\n')) {
+        const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+        if (!line.startsWith('#') && fields.size() == 2 && fields[0] == QStringLiteral("45.0")) {
+            QCOMPARE(fields[1], expected);
+            found = true;
+        }
+    }
+    QVERIFY2(found, qPrintable(r.out));
 }
 
 void TestCli::helpListsEveryOption()
