@@ -79,10 +79,14 @@ void runCalculation(CalcState &state, const CalcContext &context, int mode)
     }
     state.SpectrumMax = maximum;
 
-    // Stage 5: the result file, then the one yield to the window system.
+    // Stage 5: the result file, the photon fluence for the caller, then the one yield to the
+    // window system.
     if (context.writeResultFile) {
         writeFileAtomically(context.resultFile, resultFileText(state, mode),
                             ErrorKind::ResultWrite);
+    }
+    if (context.fluence) {
+        context.fluence(state);
     }
     if (context.yield) {
         context.yield();

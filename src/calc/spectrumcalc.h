@@ -17,6 +17,10 @@ struct CalcContext
     std::filesystem::path resultFile = "B_SPCTL.temp";
     /// When false the result file is not written (the command line without --result-file).
     bool writeResultFile = true;
+    /// Sees the state right after the result file is written, while `Spectrum` still holds the
+    /// filtered photon fluence of channels 1..C (before the quantity conversion): where a caller
+    /// takes the beam quality from. Nothing after it refuses the calculation.
+    std::function<void(const CalcState &)> fluence;
     /// Lets pending window events run once, right after the result file is written.
     std::function<void()> yield;
     /// Plots the finished spectrum (the last stage).
@@ -26,8 +30,8 @@ struct CalcContext
 /// The three calculation procedures, one per channel width (0.2, 0.5 and 1.0 keV). Each runs, in
 /// order: load the attenuation table, zero `Spectrum` over the width's channels, tube output
 /// (Tucker's formula with the tungsten K lines, averaged over the waveform steps), filtration and
-/// photon fluence with its maximum, result file and yield, quantity conversion and reference
-/// scale, plot.
+/// photon fluence with its maximum, result file, the fluence hook and yield, quantity conversion
+/// and reference scale, plot.
 ///
 /// Refused with `CalcError`, before anything is computed or written: a missing or malformed
 /// table, an input that is not finite, a target angle whose cotangent is not positive. After the

@@ -244,6 +244,12 @@ void TestSpectrumCalc::stagesRunInOrder()
     Bench b;
     b.state->QuantityMode = 3;
     QStringList calls;
+    calc::ChannelArray fluence{};
+    b.context.fluence = [&](const calc::CalcState &s) {
+        calls << "fluence";
+        QVERIFY(std::filesystem::exists(b.context.resultFile));
+        fluence = s.Spectrum;
+    };
     b.context.yield = [&] {
         // At the yield the file is complete and the spectrum is still photon fluence.
         calls << "yield";
@@ -255,7 +261,12 @@ void TestSpectrumCalc::stagesRunInOrder()
         QCOMPARE(&s, b.state.get());
     };
     b.run();
-    QCOMPARE(calls, QStringList({"yield", "plot"}));
+    QCOMPARE(calls, QStringList({"fluence", "yield", "plot"}));
+    // The hook saw the photon fluence the energy fluence was converted from.
+    for (int i = 2; i <= 200; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        QCOMPARE(b.state->Spectrum[k], i * 0.5 * fluence[k]);
+    }
 }
 
 void TestSpectrumCalc::refusedInputsLeaveEverything_data()
@@ -296,6 +307,9 @@ void TestSpectrumCalc::refusedInputsLeaveEverything()
     } else {
         testsupport::writeText(b.folder() / "MUs05.dat", "header\n0.5, 1, 2, 3, 4\n");
     }
+    b.context.fluence = [](const calc::CalcState &) {
+        QFAIL("a refused calculation showed its fluence");
+    };
     try {
         b.run();
         QFAIL("the calculation was not refused");
@@ -318,6 +332,9 @@ void TestSpectrumCalc::unwritableResultFile()
     // A folder path through a regular file cannot be created, even as root.
     testsupport::writeText(b.folder() / "plain", "x");
     b.context.resultFile = b.folder() / "plain" / "B_SPCTL.temp";
+    b.context.fluence = [](const calc::CalcState &) {
+        QFAIL("a refused calculation showed its fluence");
+    };
     try {
         b.run();
         QFAIL("the write did not fail");
@@ -327,6 +344,7 @@ void TestSpectrumCalc::unwritableResultFile()
     }
     // The same text written where it can be is complete, CR LF throughout.
     b.context.resultFile = b.folder() / "B_SPCTL.temp";
+    b.context.fluence = nullptr;
     b.run();
     const std::string text = readText(b.context.resultFile);
     QCOMPARE(std::count(text.begin(), text.end(), '\n'), 301L);
