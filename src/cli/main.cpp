@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "beamquality.h"
 #include "calcerror.h"
 #include "materialfile.h"
 #include "options.h"
@@ -46,9 +47,14 @@ int run(const cli::Options &o)
     calc::CalcContext context;
     context.dataDir = o.dataDir;
     context.writeResultFile = o.resultFile;
+    // The beam quality comes from the photon fluence, before the quantity conversion.
+    calc::BeamQuality quality;
+    context.fluence = [&quality, &o](const calc::CalcState &s) {
+        quality = calc::beamQuality(s.Spectrum, s, o.channelWidthMode);
+    };
     calc::calcSpectrum(*state, context);
 
-    const std::string text = cli::formatSpectrum(o, *state);
+    const std::string text = cli::formatSpectrum(o, *state, quality);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

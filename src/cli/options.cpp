@@ -84,9 +84,27 @@ ParseResult parseOptions(int argc, char **argv)
                    "Folder of MUs02.dat and MUs05.dat (default: the working folder)");
     app.add_flag("--result-file", resultFile,
                  "Also leave B_SPCTL.temp in the working folder, as the program does");
-    app.add_option("--format", format, "Output: csv, json or table")
-        ->check(CLI::IsMember({"csv", "json", "table"}))
+    app.add_option("--format", format,
+                   "Output: csv (energy_keV and the quantity per channel), json (inputs, "
+                   "channels and a \"quality\" object), table (inputs and beam quality above "
+                   "the channel table) or quality (only the beam quality: one name,value line "
+                   "per figure)")
+        ->check(CLI::IsMember({"csv", "json", "table", "quality"}))
         ->capture_default_str();
+    app.footer("Beam quality (json \"quality\", --format table and quality) is taken from the "
+               "filtered photon fluence, whatever --quantity shows. Channels are weighted by air "
+               "kerma, k = fluence * E * muen(air); the transmission through t of a material is "
+               "sum k exp(-mu t) / sum k (narrow beam).\n"
+               "  hvl1_mm_al, hvl1_mm_cu          first half-value layer (transmission 1/2), mm\n"
+               "  hvl2_mm_al, hvl2_mm_cu          second half-value layer: the quarter-value "
+               "layer minus HVL1, mm\n"
+               "  homogeneity_al, homogeneity_cu  homogeneity coefficient HVL1 / HVL2\n"
+               "  mean_energy_keV                 fluence-weighted mean energy, keV\n"
+               "  kerma_mean_energy_keV           air-kerma-weighted mean energy, keV\n"
+               "  effective_energy_keV            energy at which aluminium's coefficient is "
+               "ln 2 / HVL1 (log-log between channels above 2 keV), keV\n"
+               "Numbers are printed in full precision; a figure undefined for the spectrum is "
+               "null.");
 
     ParseResult result;
     try {
@@ -114,9 +132,10 @@ ParseResult parseOptions(int argc, char **argv)
         }
         o.dataDir = dataDir;
         o.resultFile = resultFile;
-        o.format = format == "json"    ? OutputFormat::Json
-                   : format == "table" ? OutputFormat::Table
-                                       : OutputFormat::Csv;
+        o.format = format == "json"      ? OutputFormat::Json
+                   : format == "table"   ? OutputFormat::Table
+                   : format == "quality" ? OutputFormat::Quality
+                                         : OutputFormat::Csv;
         result.run = true;
     } catch (const CLI::CallForHelp &e) {
         result.exitCode = app.exit(e);

@@ -17,7 +17,8 @@ enum class OutputFormat
 {
     Csv,
     Json,
-    Table
+    Table,
+    Quality ///< only the beam quality, one name,value line per figure
 };
 
 /// The inputs of one run of kestrane-calc, with the main window's defaults.

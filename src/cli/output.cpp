@@ -1,7 +1,9 @@
 #include "output.h"
 
+#include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "numberformat.h"
 
@@ -15,6 +17,30 @@ std::string fullPrecision(double value)
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
     return buffer;
+}
+
+/// One beam-quality figure: its key (json, quality format), its name and unit for the table.
+struct Figure
+{
+    const char *key;
+    const char *name;
+    const char *unit;
+    std::optional<double> value;
+};
+
+std::array<Figure, 9> figures(const calc::BeamQuality &q)
+{
+    return {{
+        {"hvl1_mm_al", "first half-value layer, aluminium", "mm Al", q.hvl1AlMm},
+        {"hvl2_mm_al", "second half-value layer, aluminium", "mm Al", q.hvl2AlMm},
+        {"homogeneity_al", "homogeneity coefficient, aluminium", "", q.homogeneityAl},
+        {"hvl1_mm_cu", "first half-value layer, copper", "mm Cu", q.hvl1CuMm},
+        {"hvl2_mm_cu", "second half-value layer, copper", "mm Cu", q.hvl2CuMm},
+        {"homogeneity_cu", "homogeneity coefficient, copper", "", q.homogeneityCu},
+        {"mean_energy_keV", "mean energy (fluence weighted)", "keV", q.meanEnergyKeV},
+        {"kerma_mean_energy_keV", "mean energy (air-kerma weighted)", "keV", q.kermaMeanEnergyKeV},
+        {"effective_energy_keV", "effective energy (aluminium)", "keV", q.effectiveEnergyKeV},
+    }};
 }
 
 std::string energyText(int i, int channelWidthMode)
@@ -46,7 +72,7 @@ std::string csv(const Options &o, const calc::CalcState &state)
     return text;
 }
 
-std::string json(const Options &o, const calc::CalcState &state)
+std::string json(const Options &o, const calc::CalcState &state, const calc::BeamQuality &quality)
 {
     nlohmann::ordered_json doc;
     doc["inputs"] = {{"kv", o.kv},
@@ -73,10 +99,24 @@ std::string json(const Options &o, const calc::CalcState &state)
     }
     doc["energies_keV"] = energies;
     doc["values"] = values;
+    nlohmann::ordered_json figureValues = nlohmann::ordered_json::object();
+    for (const Figure &f : figures(quality)) {
+        figureValues[f.key] = f.value ? nlohmann::ordered_json(*f.value) : nullptr;
+    }
+    doc["quality"] = figureValues;
     return doc.dump(2) + "\n";
 }
 
-std::string table(const Options &o, const calc::CalcState &state)
+std::string qualityLines(const calc::BeamQuality &quality)
+{
+    std::string text;
+    for (const Figure &f : figures(quality)) {
+        text += std::string(f.key) + "," + (f.value ? fullPrecision(*f.value) : "null") + "\n";
+    }
+    return text;
+}
+
+std::string table(const Options &o, const calc::CalcState &state, const calc::BeamQuality &quality)
 {
     char line[160];
     std::string text;
@@ -87,6 +127,16 @@ std::string table(const Options &o, const calc::CalcState &state)
     for (const FilterOption &f : o.filters) {
         text += "# material filter " + f.file.string() + ", " + calc::plainNumber(f.thicknessMm) +
                 " mm\n";
+    }
+    text += "# beam quality:\n";
+    for (const Figure &f : figures(quality)) {
+        if (f.value) {
+            std::snprintf(line, sizeof line, "#   %-36s %#.4g %s", f.name, *f.value, f.unit);
+        } else {
+            std::snprintf(line, sizeof line, "#   %-36s undefined", f.name);
+        }
+        // No blank at the end of a figure without a unit.
+        text += std::string(line).erase(std::string(line).find_last_not_of(' ') + 1) + "\n";
     }
     std::snprintf(line, sizeof line, "%10s  %s (relative to its maximum)\n", "E (keV)",
                   quantityName(o.quantityMode).c_str());
@@ -105,13 +155,16 @@ std::string table(const Options &o, const calc::CalcState &state)
 
 } // namespace
 
-std::string formatSpectrum(const Options &options, const calc::CalcState &state)
+std::string formatSpectrum(const Options &options, const calc::CalcState &state,
+                           const calc::BeamQuality &quality)
 {
     switch (options.format) {
     case OutputFormat::Json:
-        return json(options, state);
+        return json(options, state, quality);
     case OutputFormat::Table:
-        return table(options, state);
+        return table(options, state, quality);
+    case OutputFormat::Quality:
+        return qualityLines(quality);
     case OutputFormat::Csv:
         break;
     }

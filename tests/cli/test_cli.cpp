@@ -1,12 +1,16 @@
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "beamquality.h"
 #include "materialfile.h"
 #include "numberformat.h"
 #include "resultfile.h"
@@ -41,6 +45,17 @@ const QStringList kEveryInputArgs{"--kv",     "90",         "--angle", "17",   "
                                   "1.5",      "--al",       "0.7",     "--cu", "0.05",
                                   "--filter", "Sn.ele:0.1", "--width", "0.2",  "--waveform",
                                   "3p12",     "--quantity", "exposure"};
+const QStringList kQualityKeys = {
+    "hvl1_mm_al",          "hvl2_mm_al",     "homogeneity_al",  "hvl1_mm_cu",
+    "hvl2_mm_cu",          "homogeneity_cu", "mean_energy_keV", "kerma_mean_energy_keV",
+    "effective_energy_keV"};
+
+/// The library's figures in the order of `kQualityKeys`.
+std::vector<std::optional<double>> figuresOf(const calc::BeamQuality &q)
+{
+    return {q.hvl1AlMm,      q.hvl2AlMm,      q.homogeneityAl,      q.hvl1CuMm,          q.hvl2CuMm,
+            q.homogeneityCu, q.meanEnergyKeV, q.kermaMeanEnergyKeV, q.effectiveEnergyKeV};
+}
 
 const char *kTin = "錫 (Sn)\n7.31\n4\n0.001, 1, 2, 3000, 0, 0\n0.0292, 0.5, 0.1, 60, 0, 0\n"
                    "0.0292, 0.5, 0.1, 300, 0, 0\n0.2, 0.1, 0.1, 1, 0, 0\n";
@@ -65,6 +80,11 @@ private slots:
     void jsonHoldsInputsAndChannels();
     void jsonChannelsAreTheCsvChannels();
     void tableShowsEveryInputInItsPlace();
+    void qualityMatchesTheLibrary_data();
+    void qualityMatchesTheLibrary();
+    void qualitySameForEveryQuantity_data();
+    void qualitySameForEveryQuantity();
+    void undefinedFiguresAreNull();
     void helpListsEveryOption();
 
 private:
@@ -285,6 +305,132 @@ void TestCli::tableShowsEveryInputInItsPlace()
     QVERIFY2(found, qPrintable(r.out));
 }
 
+void TestCli::qualityMatchesTheLibrary_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("widthMode");
+    QTest::addColumn<int>("rectifier");
+    QTest::addColumn<Conditions>("conditions");
+
+    QTest::newRow("defaults") << QStringList{} << 2 << 1 << Conditions{};
+    QTest::newRow("0.2 keV, 150 kV, 1 mm Cu")
+        << QStringList{"--width", "0.2", "--kv", "150", "--cu", "1"} << 1 << 1
+        << Conditions{150, 12, 2.5, 0, 1, 0};
+    QTest::newRow("1.0 keV, 50 kV") << QStringList{"--width", "1.0", "--kv", "50"} << 3 << 1
+                                    << Conditions{50, 12, 2.5, 0, 0, 0};
+    // Shown as exposure; the figures are those of the photon fluence.
+    QTest::newRow("every input off its default") << kEveryInputArgs << 1 << 2 << kEveryInput;
+}
+
+void TestCli::qualityMatchesTheLibrary()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, widthMode);
+    QFETCH(int, rectifier);
+    QFETCH(Conditions, conditions);
+    const auto state = libraryState(widthMode, rectifier, 1, conditions);
+    const std::vector<std::optional<double>> expected =
+        figuresOf(calc::beamQuality(state->Spectrum, *state, widthMode));
+
+    // --format quality: one key,value line per figure, in full precision.
+    const Run q = run(args + QStringList{"--format", "quality"});
+    QCOMPARE(q.exitCode, 0);
+    const QStringList lines = q.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), kQualityKeys.size());
+    for (int k = 0; k < kQualityKeys.size(); ++k) {
+        const QStringList fields = lines.at(k).split(',');
+        QCOMPARE(fields.size(), 2);
+        QCOMPARE(fields[0], kQualityKeys.at(k));
+        QVERIFY(expected[static_cast<std::size_t>(k)].has_value());
+        QCOMPARE(fields[1].toDouble(), *expected[static_cast<std::size_t>(k)]);
+    }
+
+    // json: the "quality" object holds exactly these keys, with the same numbers.
+    const Run j = run(args + QStringList{"--format", "json"});
+    QCOMPARE(j.exitCode, 0);
+    const QJsonObject quality =
+        QJsonDocument::fromJson(j.out.toUtf8()).object()["quality"].toObject();
+    QCOMPARE(quality.keys().size(), kQualityKeys.size());
+    for (int k = 0; k < kQualityKeys.size(); ++k) {
+        QCOMPARE(quality[kQualityKeys.at(k)].toDouble(), *expected[static_cast<std::size_t>(k)]);
+    }
+
+    // table: the figures with names and units, before the channel table.
+    const Run t = run(args + QStringList{"--format", "table"});
+    QCOMPARE(t.exitCode, 0);
+    const qsizetype channels = t.out.indexOf("E (keV)");
+    const qsizetype hvl1 = t.out.indexOf(
+        QRegularExpression(QStringLiteral("first half-value layer, aluminium +%1 mm Al\n")
+                               .arg(QString::asprintf("%#.4g", *expected[0]))));
+    QVERIFY2(hvl1 > 0 && hvl1 < channels, qPrintable(t.out.left(channels)));
+    QVERIFY(t.out.indexOf("effective energy (aluminium)") < channels);
+}
+
+void TestCli::qualitySameForEveryQuantity_data()
+{
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("defaults") << QStringList{};
+    QTest::newRow("80 kV, tin, single-phase")
+        << QStringList{"--kv", "80", "--filter", "Sn.ele:0.1", "--waveform", "1p"};
+}
+
+void TestCli::qualitySameForEveryQuantity()
+{
+    QFETCH(QStringList, args);
+    const Run fluence = run(args + QStringList{"--format", "quality", "--quantity", "fluence"});
+    QCOMPARE(fluence.exitCode, 0);
+    QCOMPARE(fluence.out.count('\n'), kQualityKeys.size());
+    const QJsonObject fluenceJson =
+        QJsonDocument::fromJson(run(args + QStringList{"--format", "json"}).out.toUtf8())
+            .object()["quality"]
+            .toObject();
+    for (const char *quantity : {"exposure", "energy"}) {
+        const Run other = run(args + QStringList{"--format", "quality", "--quantity", quantity});
+        QCOMPARE(other.exitCode, 0);
+        QCOMPARE(other.out, fluence.out);
+        const Run json = run(args + QStringList{"--format", "json", "--quantity", quantity});
+        QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object()["quality"].toObject(),
+                 fluenceJson);
+    }
+}
+
+void TestCli::undefinedFiguresAreNull()
+{
+    // Tables whose copper absorbs nothing (no copper layer exists) and whose aluminium
+    // coefficient rises with the energy (no falling branch to read an effective energy on).
+    std::string table = "E keV, W, Al, Cu, air (no copper, rising aluminium)\n";
+    for (int k = 1; k <= 300; ++k) {
+        const double e = k / 2.0;
+        char row[160];
+        std::snprintf(row, sizeof row, "%.1f, %.6E, %.6E, 0, %.6E\n", e,
+                      testsupport::syntheticMu(2, e), 0.1 * e, testsupport::syntheticMu(5, e));
+        table += row;
+    }
+    testsupport::writeText(testsupport::folderOf(*m_dir) / "MUs05.dat", table);
+    const QStringList undefinedKeys = {"hvl1_mm_cu", "hvl2_mm_cu", "homogeneity_cu",
+                                       "effective_energy_keV"};
+
+    const QJsonObject quality = QJsonDocument::fromJson(run({"--format", "json"}).out.toUtf8())
+                                    .object()["quality"]
+                                    .toObject();
+    QCOMPARE(quality.keys().size(), kQualityKeys.size());
+    for (const QString &key : kQualityKeys) {
+        QVERIFY2(quality[key].isNull() == undefinedKeys.contains(key), qPrintable(key));
+        QVERIFY2(quality[key].isDouble() != undefinedKeys.contains(key), qPrintable(key));
+    }
+
+    const Run lines = run({"--format", "quality"});
+    QCOMPARE(lines.exitCode, 0);
+    for (const QString &key : undefinedKeys) {
+        QVERIFY2(lines.out.contains(QStringLiteral("\n%1,null\n").arg(key)), qPrintable(key));
+    }
+    QVERIFY(lines.out.startsWith("hvl1_mm_al,"));
+    QVERIFY(!lines.out.startsWith("hvl1_mm_al,null"));
+    QVERIFY(run({"--format", "table"})
+                .out.contains(QRegularExpression("effective energy \\(aluminium\\) +undefined\n")));
+}
+
 void TestCli::helpListsEveryOption()
 {
     const Run r = run({"--help"});
@@ -293,6 +439,10 @@ void TestCli::helpListsEveryOption()
          {"--kv", "--angle", "--inherent", "--al", "--cu", "--waveform", "--width", "--quantity",
           "--filter", "--data-dir", "--result-file", "--format"}) {
         QVERIFY2(r.out.contains(QLatin1String(option)), option);
+    }
+    QVERIFY(r.out.contains("quality"));
+    for (const QString &key : kQualityKeys) {
+        QVERIFY2(r.out.contains(key), qPrintable(key));
     }
 }
 
