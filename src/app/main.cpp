@@ -4,7 +4,7 @@
 #include "calcstate.h"
 #include "dialogwiring.h"
 #include "fonts.h"
-#include "form4.h"
+#include "startwindow.h"
 
 int main(int argc, char *argv[])
 {
@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     ui::installFontSubstitutions();
 
-    ui::Form4 start(calc::shared());
+    ui::StartWindow start(calc::shared());
     start.setDialogOpeners(ui::dialogOpeners(calc::shared()));
     start.showCentred();
     return QApplication::exec();

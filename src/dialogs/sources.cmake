@@ -20,12 +20,12 @@ add_library(kestrane_dialogs STATIC
     exporttable.h
     arrowicon.cpp
     arrowicon.h
-    form1.cpp
-    form1.h
-    form3.cpp
-    form3.h
-    form7.cpp
-    form7.h
+    materialfilterdialog.cpp
+    materialfilterdialog.h
+    dataexportdialog.cpp
+    dataexportdialog.h
+    imageexportdialog.cpp
+    imageexportdialog.h
 )
 set_target_properties(kestrane_dialogs PROPERTIES AUTOMOC ON)
 target_include_directories(kestrane_dialogs PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -2,16 +2,16 @@
 
 #include <QDir>
 
-#include "form1.h"
-#include "form3.h"
-#include "form7.h"
+#include "dataexportdialog.h"
+#include "imageexportdialog.h"
+#include "materialfilterdialog.h"
 
 namespace ui {
 
 namespace {
 
 /// The dialog of type T owned by `owner`, made by `make` when there is none (or it was closed).
-template <typename T, typename Make> T &ownedDialog(Form2 &owner, const char *name, Make make)
+template <typename T, typename Make> T &ownedDialog(MainWindow &owner, const char *name, Make make)
 {
     T *dialog = owner.findChild<T *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
     if (dialog == nullptr) {
@@ -26,19 +26,19 @@ template <typename T, typename Make> T &ownedDialog(Form2 &owner, const char *na
 DialogOpeners dialogOpeners(calc::CalcState &state)
 {
     DialogOpeners openers;
-    openers.openMaterialFilterDialog = [&state](Form2 &form) {
-        ownedDialog<dialogs::Form1>(form, "Form1", [&] {
-            return new dialogs::Form1(state, form, QDir::currentPath(), &form);
+    openers.openMaterialFilterDialog = [&state](MainWindow &form) {
+        ownedDialog<dialogs::MaterialFilterDialog>(form, "Form1", [&] {
+            return new dialogs::MaterialFilterDialog(state, form, QDir::currentPath(), &form);
         }).open();
     };
-    openers.openDataExportDialog = [&state](Form2 &form) {
-        ownedDialog<dialogs::Form3>(form, "Form3", [&] {
-            return new dialogs::Form3(state, form, QDir::currentPath(), &form);
+    openers.openDataExportDialog = [&state](MainWindow &form) {
+        ownedDialog<dialogs::DataExportDialog>(form, "Form3", [&] {
+            return new dialogs::DataExportDialog(state, form, QDir::currentPath(), &form);
         }).open();
     };
-    openers.openImageExportDialog = [](Form2 &form) {
-        ownedDialog<dialogs::Form7>(form, "Form7", [&] {
-            return new dialogs::Form7(form, QDir::currentPath(), &form);
+    openers.openImageExportDialog = [](MainWindow &form) {
+        ownedDialog<dialogs::ImageExportDialog>(form, "Form7", [&] {
+            return new dialogs::ImageExportDialog(form, QDir::currentPath(), &form);
         }).open();
     };
     return openers;

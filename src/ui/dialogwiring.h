@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form2.h"
+#include "mainwindow.h"
 
 namespace calc {
 struct CalcState;

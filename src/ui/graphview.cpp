@@ -106,8 +106,8 @@ GraphView::GraphView(QSize innerPixels, double userWidth, double userHeight,
             lineWidget->hide();
             return lineWidget;
         };
-        m_line6 = makeLine(QStringLiteral("Line6"));
-        m_line7 = makeLine(QStringLiteral("Line7"));
+        m_cursorVertical = makeLine(QStringLiteral("Line6"));
+        m_cursorHorizontal = makeLine(QStringLiteral("Line7"));
         setCursorColor(graph::kBlack);
         placeCursorLines();
     }
@@ -127,11 +127,11 @@ QPointF GraphView::pixelToUser(QPointF pixel) const
 
 void GraphView::setCursorVisible(bool visible)
 {
-    if (m_line6 == nullptr) {
+    if (m_cursorVertical == nullptr) {
         return;
     }
-    m_line6->setVisible(visible);
-    m_line7->setVisible(visible);
+    m_cursorVertical->setVisible(visible);
+    m_cursorHorizontal->setVisible(visible);
 }
 
 void GraphView::setCursorX(double userX)
@@ -148,10 +148,10 @@ void GraphView::setCursorY(double userY)
 
 void GraphView::setCursorColor(int paletteIndex)
 {
-    if (m_line6 == nullptr) {
+    if (m_cursorVertical == nullptr) {
         return;
     }
-    for (QWidget *lineWidget : {m_line6, m_line7}) {
+    for (QWidget *lineWidget : {m_cursorVertical, m_cursorHorizontal}) {
         QPalette colours = lineWidget->palette();
         colours.setColor(QPalette::Window, paletteQColor(paletteIndex));
         lineWidget->setPalette(colours);
@@ -160,7 +160,7 @@ void GraphView::setCursorColor(int paletteIndex)
 
 void GraphView::placeCursorLines()
 {
-    if (m_line6 == nullptr) {
+    if (m_cursorVertical == nullptr) {
         return;
     }
     // The design ends of the lines: Line6 spans y 100..2100, Line7 spans x 1000..5500.
@@ -173,8 +173,10 @@ void GraphView::placeCursorLines()
     const QPointF cursor = userToPixel(m_cursorX, m_cursorY);
     const int top = static_cast<int>(topLeft.y());
     const int left = static_cast<int>(topLeft.x());
-    m_line6->setGeometry(park(cursor.x()), top, 1, static_cast<int>(bottomRight.y()) - top + 1);
-    m_line7->setGeometry(left, park(cursor.y()), static_cast<int>(bottomRight.x()) - left + 1, 1);
+    m_cursorVertical->setGeometry(park(cursor.x()), top, 1,
+                                  static_cast<int>(bottomRight.y()) - top + 1);
+    m_cursorHorizontal->setGeometry(left, park(cursor.y()),
+                                    static_cast<int>(bottomRight.x()) - left + 1, 1);
 }
 
 void GraphView::clear()

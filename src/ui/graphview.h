@@ -110,8 +110,8 @@ private:
     double m_cursorX = 0;
     double m_cursorY = 0;
     QWidget *m_area = nullptr;
-    QWidget *m_line6 = nullptr;
-    QWidget *m_line7 = nullptr;
+    QWidget *m_cursorVertical = nullptr;
+    QWidget *m_cursorHorizontal = nullptr;
 };
 
 } // namespace ui

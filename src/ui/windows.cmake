@@ -10,12 +10,12 @@ add_library(kestrane_ui STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/controls.h
     ${CMAKE_CURRENT_SOURCE_DIR}/dialogwiring.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/dialogwiring.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/form2.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/form2.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/form2draw.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/form2layout.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/form4.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/form4.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/mainwindow.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/mainwindow.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/mainwindow_draw.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/mainwindow_layout.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/startwindow.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/startwindow.h
     ${CMAKE_CURRENT_SOURCE_DIR}/programend.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/programend.h
     ${CMAKE_CURRENT_SOURCE_DIR}/samplegraph.cpp

@@ -3,11 +3,11 @@
 #include <QPointer>
 #include <QProcess>
 
+#include "dataexportdialog.h"
 #include "dialogwiring.h"
-#include "form1.h"
-#include "form3.h"
-#include "form7.h"
-#include "formfixture.h"
+#include "imageexportdialog.h"
+#include "materialfilterdialog.h"
+#include "windowfixture.h"
 
 using testsupport::click;
 using testsupport::control;
@@ -30,7 +30,7 @@ private slots:
 
 private:
     std::unique_ptr<testsupport::Session> m_session;
-    ui::Form2 *m_main = nullptr;
+    ui::MainWindow *m_main = nullptr;
 
     template <class T> T *dialog(const char *name)
     {
@@ -58,7 +58,7 @@ void TestDialogWiring::cleanup()
 void TestDialogWiring::tinFilterMatchesTheCommandLine()
 {
     click(control<QPushButton>(m_main, "Command4"));
-    auto *form1 = dialog<dialogs::Form1>("Form1");
+    auto *form1 = dialog<dialogs::MaterialFilterDialog>("Form1");
     QVERIFY(form1 != nullptr && form1->isVisible());
     auto *files = control<QListWidget>(form1, "File1");
     const QList<QListWidgetItem *> tin = files->findItems("Sn.ele", Qt::MatchExactly);
@@ -99,16 +99,16 @@ void TestDialogWiring::exportDialogsOpenAndCloseWithTheWindow()
 {
     click(control<QPushButton>(m_main, "Command1"));
     click(control<QPushButton>(m_main, "Command7"));
-    QPointer<dialogs::Form3> form3 = dialog<dialogs::Form3>("Form3");
+    QPointer<dialogs::DataExportDialog> form3 = dialog<dialogs::DataExportDialog>("Form3");
     QVERIFY(form3 != nullptr && form3->isVisible());
     QCOMPARE(control<QLabel>(form3, "Label8")->text(), QStringLiteral("0.5 keV/ch."));
     click(control<QPushButton>(m_main, "Command8"));
-    QPointer<dialogs::Form7> form7 = dialog<dialogs::Form7>("Form7");
+    QPointer<dialogs::ImageExportDialog> form7 = dialog<dialogs::ImageExportDialog>("Form7");
     QVERIFY(form7 != nullptr && form7->isVisible());
 
     // Opening again finds the same dialogs.
     click(control<QPushButton>(m_main, "Command7"));
-    QCOMPARE(dialog<dialogs::Form3>("Form3"), form3.data());
+    QCOMPARE(dialog<dialogs::DataExportDialog>("Form3"), form3.data());
 
     m_main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -120,13 +120,13 @@ void TestDialogWiring::exportDialogsOpenAndCloseWithTheWindow()
 void TestDialogWiring::closedFilterDialogIsBuiltAgain()
 {
     click(control<QPushButton>(m_main, "Command4"));
-    QPointer<dialogs::Form1> first = dialog<dialogs::Form1>("Form1");
+    QPointer<dialogs::MaterialFilterDialog> first = dialog<dialogs::MaterialFilterDialog>("Form1");
     QVERIFY(first != nullptr);
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
     click(control<QPushButton>(m_main, "Command4"));
-    auto *second = dialog<dialogs::Form1>("Form1");
+    auto *second = dialog<dialogs::MaterialFilterDialog>("Form1");
     QVERIFY(second != nullptr && second->isVisible());
 }
 

@@ -1,4 +1,4 @@
-#include "form4.h"
+#include "startwindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -71,21 +71,21 @@ void fitToText(QLabel *label)
 
 } // namespace
 
-Form4::Form4(calc::CalcState &state, QWidget *parent)
+StartWindow::StartWindow(calc::CalcState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
 {
     build();
-    connect(m_command1, &QPushButton::clicked, this, &Form4::openMainWindow);
-    connect(m_command3, &QPushButton::clicked, this, [] { leaveProgram(); });
+    connect(m_ok, &QPushButton::clicked, this, &StartWindow::openMainWindow);
+    connect(m_exit, &QPushButton::clicked, this, [] { leaveProgram(); });
 }
 
-Form4::~Form4()
+StartWindow::~StartWindow()
 {
-    delete m_form2.data();
+    delete m_mainWindow.data();
 }
 
-void Form4::build()
+void StartWindow::build()
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("  Kestrane"));
@@ -122,12 +122,12 @@ void Form4::build()
     dog->setPixmap(dogPicture());
     dog->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_command1 = addCommand(this, at("Command1"), QStringLiteral("OK"), meiryo, kLightYellow);
-    m_command3 = addCommand(this, at("Command3"), QStringLiteral("Exit"), designFont(kMeiryo, 18),
-                            kLightYellow);
+    m_ok = addCommand(this, at("Command1"), QStringLiteral("OK"), meiryo, kLightYellow);
+    m_exit = addCommand(this, at("Command3"), QStringLiteral("Exit"), designFont(kMeiryo, 18),
+                        kLightYellow);
 }
 
-void Form4::showCentred()
+void StartWindow::showCentred()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect area = geometry();
@@ -137,22 +137,23 @@ void Form4::showCentred()
     show();
 }
 
-void Form4::openMainWindow()
+void StartWindow::openMainWindow()
 {
-    if (!m_form2) {
-        m_form2 = new Form2(m_state, this);
-        m_form2->setDialogOpeners(m_openers);
+    if (!m_mainWindow) {
+        m_mainWindow = new MainWindow(m_state, this);
+        m_mainWindow->setDialogOpeners(m_openers);
     }
-    m_form2->setWindowTitle(QStringLiteral("Diagnostic X-ray Spectrum by the Tucker's formula"));
-    m_form2->setTuckerCaption(QStringLiteral("by Tucker"));
+    m_mainWindow->setWindowTitle(
+        QStringLiteral("Diagnostic X-ray Spectrum by the Tucker's formula"));
+    m_mainWindow->setTuckerCaption(QStringLiteral("by Tucker"));
     m_state.SpectrumMax = 0;
-    m_form2->InitSettings();
-    m_form2->setTargetAngleText(QStringLiteral("12"));
-    m_form2->showCentred();
+    m_mainWindow->InitSettings();
+    m_mainWindow->setTargetAngleText(QStringLiteral("12"));
+    m_mainWindow->showCentred();
     hide();
 }
 
-void Form4::closeEvent(QCloseEvent *event)
+void StartWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
     leaveProgram();

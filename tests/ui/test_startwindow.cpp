@@ -13,8 +13,8 @@
 #include <QTest>
 
 #include "calcstate.h"
-#include "formfixture.h"
 #include "samplegraph.h"
+#include "windowfixture.h"
 
 using testsupport::click;
 using testsupport::control;
@@ -82,7 +82,7 @@ bool hasJapanese(const QString &text)
 
 } // namespace
 
-class TestForm4 final : public QObject
+class TestStartWindow final : public QObject
 {
     Q_OBJECT
 
@@ -104,20 +104,20 @@ private:
     std::unique_ptr<testsupport::Session> m_session;
 };
 
-void TestForm4::initTestCase()
+void TestStartWindow::initTestCase()
 {
     testsupport::setUpApplication();
 }
 
-void TestForm4::cleanup()
+void TestStartWindow::cleanup()
 {
     m_session.reset();
 }
 
-void TestForm4::startWindowLayout()
+void TestStartWindow::startWindowLayout()
 {
     m_session = std::make_unique<testsupport::Session>();
-    ui::Form4 &start = *m_session->start;
+    ui::StartWindow &start = *m_session->start;
     QVERIFY(QTest::qWaitForWindowExposed(&start));
     QCOMPARE(start.windowTitle(), QStringLiteral("  Kestrane"));
     QCOMPARE(start.size(), QSize(987, 739));
@@ -141,11 +141,11 @@ void TestForm4::startWindowLayout()
     QCOMPARE(calc::shared().QuantityMode, 0);
 }
 
-void TestForm4::okOpensTheMainWindow()
+void TestStartWindow::okOpensTheMainWindow()
 {
     m_session = std::make_unique<testsupport::Session>();
     calc::shared().SpectrumMax = 5;
-    ui::Form2 *main = m_session->pressOk();
+    ui::MainWindow *main = m_session->pressOk();
     QVERIFY(main != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(main));
     QVERIFY(main->isVisible());
@@ -158,14 +158,14 @@ void TestForm4::okOpensTheMainWindow()
     QCOMPARE(control<QLineEdit>(main, "Text5")->text(), QStringLiteral("12"));
 }
 
-void TestForm4::closingTheMainWindowReturnsToStart()
+void TestStartWindow::closingTheMainWindowReturnsToStart()
 {
     m_session = std::make_unique<testsupport::Session>();
-    ui::Form2 *main = m_session->pressOk();
+    ui::MainWindow *main = m_session->pressOk();
     QVERIFY(main != nullptr);
     click(control<QPushButton>(main, "Command1"));
     QVERIFY(QFile::exists(QStringLiteral("B_SPCTL.temp")));
-    const QPointer<ui::Form2> first = main;
+    const QPointer<ui::MainWindow> first = main;
 
     QVERIFY(main->close());
     QVERIFY(m_session->start->isVisible());
@@ -176,24 +176,24 @@ void TestForm4::closingTheMainWindowReturnsToStart()
     QVERIFY(QFile::exists(QStringLiteral("B_SPCTL.temp")));
     QCOMPARE(m_session->programEnds, 0);
 
-    ui::Form2 *second = m_session->pressOk();
+    ui::MainWindow *second = m_session->pressOk();
     QVERIFY(second != nullptr);
     QVERIFY(!control<QPushButton>(second, "Command7")->isEnabled());
     QVERIFY(!control<QPushButton>(second, "Command8")->isEnabled());
     QCOMPARE(second->graphImage(), testsupport::emptyGraph(1));
 }
 
-void TestForm4::dialogsCloseWithTheMainWindow()
+void TestStartWindow::dialogsCloseWithTheMainWindow()
 {
     m_session = std::make_unique<testsupport::Session>();
     QPointer<QWidget> dialog;
     ui::DialogOpeners openers;
-    openers.openMaterialFilterDialog = [&dialog](ui::Form2 &main) {
+    openers.openMaterialFilterDialog = [&dialog](ui::MainWindow &main) {
         dialog = new QWidget(&main, Qt::Window);
         dialog->show();
     };
     m_session->start->setDialogOpeners(openers);
-    ui::Form2 *main = m_session->pressOk();
+    ui::MainWindow *main = m_session->pressOk();
     QVERIFY(main != nullptr);
     click(control<QPushButton>(main, "Command4"));
     QVERIFY(dialog && dialog->isVisible());
@@ -204,7 +204,7 @@ void TestForm4::dialogsCloseWithTheMainWindow()
     QVERIFY(dialog.isNull());
 }
 
-void TestForm4::leavingTheProgram_data()
+void TestStartWindow::leavingTheProgram_data()
 {
     QTest::addColumn<QString>("way");
     QTest::addColumn<bool>("withResultFile");
@@ -217,14 +217,14 @@ void TestForm4::leavingTheProgram_data()
     }
 }
 
-void TestForm4::leavingTheProgram()
+void TestStartWindow::leavingTheProgram()
 {
     QFETCH(QString, way);
     QFETCH(bool, withResultFile);
     m_session = std::make_unique<testsupport::Session>();
-    ui::Form4 &start = *m_session->start;
+    ui::StartWindow &start = *m_session->start;
 
-    ui::Form2 *main = nullptr;
+    ui::MainWindow *main = nullptr;
     if (way == QStringLiteral("button")) {
         main = m_session->pressOk();
         QVERIFY(main != nullptr);
@@ -252,7 +252,7 @@ void TestForm4::leavingTheProgram()
     QVERIFY(m_session->messages.warnings.isEmpty());
 }
 
-void TestForm4::japaneseCaptionsFitTheirBoxes_data()
+void TestStartWindow::japaneseCaptionsFitTheirBoxes_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("captions");
@@ -260,7 +260,7 @@ void TestForm4::japaneseCaptionsFitTheirBoxes_data()
     QTest::newRow("main window") << "Form2" << 34;
 }
 
-void TestForm4::japaneseCaptionsFitTheirBoxes()
+void TestStartWindow::japaneseCaptionsFitTheirBoxes()
 {
     QFETCH(QString, window);
     QFETCH(int, captions);
@@ -297,14 +297,14 @@ void TestForm4::japaneseCaptionsFitTheirBoxes()
     QCOMPARE(checked, captions);
 }
 
-void TestForm4::sampleGraph_data()
+void TestStartWindow::sampleGraph_data()
 {
     QTest::addColumn<bool>("withTables");
     QTest::newRow("tables in the working folder") << true;
     QTest::newRow("no tables: the empty frame") << false;
 }
 
-void TestForm4::sampleGraph()
+void TestStartWindow::sampleGraph()
 {
     QFETCH(bool, withTables);
     const testsupport::WorkingFolder folder(withTables);
@@ -324,5 +324,5 @@ void TestForm4::sampleGraph()
     QVERIFY(!QFile::exists(QStringLiteral("B_SPCTL.temp")));
 }
 
-QTEST_MAIN(TestForm4)
-#include "test_form4.moc"
+QTEST_MAIN(TestStartWindow)
+#include "test_startwindow.moc"

@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "materialfilterdialog.h"
 
 #include <array>
 
@@ -50,8 +50,8 @@ double lineTop(int filter)
 
 } // namespace
 
-Form1::Form1(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
-             QWidget *parent)
+MaterialFilterDialog::MaterialFilterDialog(calc::CalcState &state, MainWindowLink &link,
+                                           const QString &workingFolder, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_link(link)
@@ -67,7 +67,7 @@ Form1::Form1(calc::CalcState &state, MainWindowLink &link, const QString &workin
     setTabOrder(m_cancel, m_thickness);
 }
 
-void Form1::build()
+void MaterialFilterDialog::build()
 {
     makeLabel(this, "Label1", QStringLiteral("フィルターを選択"),
               ui::designFont(ui::kMaruGothic, 12), true);
@@ -75,7 +75,7 @@ void Form1::build()
     m_files->setObjectName(QStringLiteral("File1"));
     m_files->setFont(ui::designFont(ui::kMsPGothic, 12));
     m_files->setFolder(m_workingFolder);
-    connect(m_files, &FileList::fileChosen, this, &Form1::chooseFile);
+    connect(m_files, &FileList::fileChosen, this, &MaterialFilterDialog::chooseFile);
 
     makeLabel(this, "Label4", QStringLiteral("材質"), ui::designFont(ui::kMsGothic, 12));
     m_material =
@@ -97,13 +97,13 @@ void Form1::build()
     makeLabel(this, "Label3", QStringLiteral("mm"), ui::designFont(ui::kCentury, 12));
 
     m_ok = makeButton(this, "Command1", QStringLiteral("OK"), ui::designFont(ui::kCentury, 12));
-    connect(m_ok, &QPushButton::clicked, this, &Form1::accept);
+    connect(m_ok, &QPushButton::clicked, this, &MaterialFilterDialog::accept);
     m_cancel =
         makeButton(this, "Command2", QStringLiteral("Cancel"), ui::designFont(ui::kCentury, 12));
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void Form1::open()
+void MaterialFilterDialog::open()
 {
     m_material->clear();
     m_thickness->clear();
@@ -120,12 +120,12 @@ void Form1::open()
     activateWindow();
 }
 
-QString Form1::materialPath(const QString &name) const
+QString MaterialFilterDialog::materialPath(const QString &name) const
 {
     return m_workingFolder + QLatin1Char('/') + name;
 }
 
-void Form1::chooseFile(const QString &name)
+void MaterialFilterDialog::chooseFile(const QString &name)
 {
     try {
         m_state.MaterialName = calc::readMaterialTitle(toFsPath(materialPath(name)));
@@ -138,7 +138,7 @@ void Form1::chooseFile(const QString &name)
     m_thickness->setFocus(Qt::OtherFocusReason);
 }
 
-void Form1::accept()
+void MaterialFilterDialog::accept()
 {
     if (m_link.calculationRunning()) {
         return;
@@ -173,7 +173,7 @@ void Form1::accept()
     hide();
 }
 
-void Form1::printFilterLine(int filter)
+void MaterialFilterDialog::printFilterLine(int filter)
 {
     graph::Surface &list = m_link.filterList();
     list.setCurrentPosition(kNameX, lineTop(filter));

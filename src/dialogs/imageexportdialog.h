@@ -19,12 +19,14 @@ class MainWindowLink;
 /// A save either replaces the target whole (written beside it and renamed into place) or leaves
 /// it untouched and says why, the dialog staying open. Modeless; OK and Cancel only hide it; the
 /// close box destroys it.
-class Form7 final : public QWidget
+/// Object name `Form7`.
+class ImageExportDialog final : public QWidget
 {
     Q_OBJECT
 
 public:
-    Form7(MainWindowLink &link, const QString &workingFolder, QWidget *parent = nullptr);
+    ImageExportDialog(MainWindowLink &link, const QString &workingFolder,
+                      QWidget *parent = nullptr);
 
     /// The opening state: the file list re-read at the folder list's folder, empty name; shown,
     /// raised, activated.

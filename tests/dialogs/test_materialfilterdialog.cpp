@@ -15,7 +15,7 @@
 
 #include "calcstate.h"
 #include "dialogfakes.h"
-#include "form1.h"
+#include "materialfilterdialog.h"
 #include "tolerance.h"
 
 namespace {
@@ -49,7 +49,7 @@ using CallList = std::vector<std::string>;
 
 } // namespace
 
-class TestForm1Filter final : public QObject
+class TestMaterialFilterDialog final : public QObject
 {
     Q_OBJECT
 
@@ -96,10 +96,10 @@ private:
     std::unique_ptr<calc::CalcState> m_state;
     std::unique_ptr<testsupport::FakeMainWindow> m_main;
     std::unique_ptr<testsupport::RecordingMessages> m_messages;
-    QPointer<dialogs::Form1> m_form;
+    QPointer<dialogs::MaterialFilterDialog> m_form;
 };
 
-void TestForm1Filter::init()
+void TestMaterialFilterDialog::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -124,11 +124,11 @@ void TestForm1Filter::init()
     m_state->ChannelWidthMode = 2;
     m_main = std::make_unique<testsupport::FakeMainWindow>();
     m_messages = std::make_unique<testsupport::RecordingMessages>();
-    m_form = new dialogs::Form1(*m_state, *m_main, folder());
+    m_form = new dialogs::MaterialFilterDialog(*m_state, *m_main, folder());
     m_form->open();
 }
 
-void TestForm1Filter::cleanup()
+void TestMaterialFilterDialog::cleanup()
 {
     delete m_form;
     m_messages.reset();
@@ -137,7 +137,7 @@ void TestForm1Filter::cleanup()
     m_dir.reset();
 }
 
-void TestForm1Filter::clickFile(const QString &name)
+void TestMaterialFilterDialog::clickFile(const QString &name)
 {
     auto *files = child<QListWidget>("File1");
     const QList<QListWidgetItem *> found = files->findItems(name, Qt::MatchExactly);
@@ -147,19 +147,19 @@ void TestForm1Filter::clickFile(const QString &name)
                       files->visualItemRect(found.front()).center());
 }
 
-void TestForm1Filter::typeThickness(const QString &text)
+void TestMaterialFilterDialog::typeThickness(const QString &text)
 {
     auto *box = child<QLineEdit>("Text2");
     box->clear();
     QTest::keyClicks(box, text);
 }
 
-void TestForm1Filter::clickOk()
+void TestMaterialFilterDialog::clickOk()
 {
     QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
 }
 
-void TestForm1Filter::addFilter(const QString &file, const QString &thickness)
+void TestMaterialFilterDialog::addFilter(const QString &file, const QString &thickness)
 {
     m_form->open();
     if (!file.isEmpty()) {
@@ -169,7 +169,7 @@ void TestForm1Filter::addFilter(const QString &file, const QString &thickness)
     clickOk();
 }
 
-void TestForm1Filter::layoutFromTheTwipTable()
+void TestMaterialFilterDialog::layoutFromTheTwipTable()
 {
     QCOMPARE(m_form->windowTitle(), QStringLiteral("任意フィルター設定"));
     QCOMPARE(m_form->size(), QSize(482, 197));
@@ -193,7 +193,7 @@ void TestForm1Filter::layoutFromTheTwipTable()
     QVERIFY((m_form->geometry().center() - centre).manhattanLength() <= 8);
 }
 
-void TestForm1Filter::okWithNothingShowsOnlyTheMaterialMessage()
+void TestMaterialFilterDialog::okWithNothingShowsOnlyTheMaterialMessage()
 {
     clickOk();
     QCOMPARE(m_messages->warnings(), QStringList{QStringLiteral("フィルター材質が未選択です。")});
@@ -203,7 +203,7 @@ void TestForm1Filter::okWithNothingShowsOnlyTheMaterialMessage()
     QVERIFY(m_form->isVisible());
 }
 
-void TestForm1Filter::okWithoutThicknessAsksForIt()
+void TestMaterialFilterDialog::okWithoutThicknessAsksForIt()
 {
     clickFile(QStringLiteral("good.ele"));
     clickOk();
@@ -214,7 +214,7 @@ void TestForm1Filter::okWithoutThicknessAsksForIt()
     QVERIFY(m_form->isVisible());
 }
 
-void TestForm1Filter::thickness_data()
+void TestMaterialFilterDialog::thickness_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("millimetres");
@@ -229,7 +229,7 @@ void TestForm1Filter::thickness_data()
     QTest::newRow("negative stored as entered") << "-0.5" << -0.5 << "-0.5mm";
 }
 
-void TestForm1Filter::thickness()
+void TestMaterialFilterDialog::thickness()
 {
     QFETCH(QString, typed);
     QFETCH(double, millimetres);
@@ -252,7 +252,7 @@ void TestForm1Filter::thickness()
     }
 }
 
-void TestForm1Filter::clickShowsTitleAndMovesFocus()
+void TestMaterialFilterDialog::clickShowsTitleAndMovesFocus()
 {
     QCOMPARE(child<QLabel>("Label5")->text(), QString());
     QCOMPARE(child<QLineEdit>("Text2")->text(), QString());
@@ -263,7 +263,7 @@ void TestForm1Filter::clickShowsTitleAndMovesFocus()
     QCOMPARE(m_state->ExtraFilterCount, 0);
 }
 
-void TestForm1Filter::enterInThicknessMovesFocusToOk()
+void TestMaterialFilterDialog::enterInThicknessMovesFocusToOk()
 {
     auto *box = child<QLineEdit>("Text2");
     box->setFocus();
@@ -277,7 +277,7 @@ void TestForm1Filter::enterInThicknessMovesFocusToOk()
     QVERIFY(m_form->isVisible());
 }
 
-void TestForm1Filter::reopeningKeepsTheSelection()
+void TestMaterialFilterDialog::reopeningKeepsTheSelection()
 {
     addFilter(QStringLiteral("good.ele"), QStringLiteral("1"));
     QVERIFY(!m_form->isVisible());
@@ -299,7 +299,7 @@ void TestForm1Filter::reopeningKeepsTheSelection()
     QCOMPARE(m_main->surface.calls(), expected);
 }
 
-void TestForm1Filter::thirdFilterDisablesTheCommandAtOnce()
+void TestMaterialFilterDialog::thirdFilterDisablesTheCommandAtOnce()
 {
     addFilter(QStringLiteral("good.ele"), QStringLiteral("1"));
     addFilter(QStringLiteral("other.mix"), QStringLiteral("2"));
@@ -315,7 +315,7 @@ void TestForm1Filter::thirdFilterDisablesTheCommandAtOnce()
     QVERIFY(m_messages->messages.isEmpty());
 }
 
-void TestForm1Filter::brokenFileChangesNothing_data()
+void TestMaterialFilterDialog::brokenFileChangesNothing_data()
 {
     QTest::addColumn<QString>("file");
 
@@ -328,7 +328,7 @@ void TestForm1Filter::brokenFileChangesNothing_data()
     QTest::newRow("file removed after the list was read") << "gone.ele";
 }
 
-void TestForm1Filter::brokenFileChangesNothing()
+void TestMaterialFilterDialog::brokenFileChangesNothing()
 {
     QFETCH(QString, file);
 
@@ -360,7 +360,7 @@ void TestForm1Filter::brokenFileChangesNothing()
     QCOMPARE(m_main->surface.calls().back(), std::string("print 2mm"));
 }
 
-void TestForm1Filter::coefficientsFollowTheMaterial()
+void TestMaterialFilterDialog::coefficientsFollowTheMaterial()
 {
     addFilter(QStringLiteral("good.ele"), QStringLiteral("1"));
     for (int i = 2; i <= 300; ++i) {
@@ -372,7 +372,7 @@ void TestForm1Filter::coefficientsFollowTheMaterial()
     QCOMPARE(m_state->FilterMu[1][301], 0.0);
 }
 
-void TestForm1Filter::widthChangeKeepsEarlierCoefficients()
+void TestMaterialFilterDialog::widthChangeKeepsEarlierCoefficients()
 {
     addFilter(QStringLiteral("good.ele"), QStringLiteral("1"));
     const calc::ChannelArray atHalfKeV = m_state->FilterMu[1];
@@ -387,7 +387,7 @@ void TestForm1Filter::widthChangeKeepsEarlierCoefficients()
     }
 }
 
-void TestForm1Filter::okIgnoredWhileCalculating()
+void TestMaterialFilterDialog::okIgnoredWhileCalculating()
 {
     clickFile(QStringLiteral("good.ele"));
     typeThickness(QStringLiteral("1"));
@@ -402,7 +402,7 @@ void TestForm1Filter::okIgnoredWhileCalculating()
     QCOMPARE(m_state->ExtraFilterCount, 1);
 }
 
-void TestForm1Filter::cancelHidesWithoutChange()
+void TestMaterialFilterDialog::cancelHidesWithoutChange()
 {
     clickFile(QStringLiteral("good.ele"));
     typeThickness(QStringLiteral("1"));
@@ -414,7 +414,7 @@ void TestForm1Filter::cancelHidesWithoutChange()
     QVERIFY(m_messages->messages.isEmpty());
 }
 
-void TestForm1Filter::closeBoxDestroysTheDialog()
+void TestMaterialFilterDialog::closeBoxDestroysTheDialog()
 {
     QVERIFY(m_form->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -422,7 +422,7 @@ void TestForm1Filter::closeBoxDestroysTheDialog()
     QCOMPARE(m_state->ExtraFilterCount, 0);
 }
 
-void TestForm1Filter::shippedMaterialFileIsAccepted_data()
+void TestMaterialFilterDialog::shippedMaterialFileIsAccepted_data()
 {
     QTest::addColumn<QString>("file");
 
@@ -437,7 +437,7 @@ void TestForm1Filter::shippedMaterialFileIsAccepted_data()
     }
 }
 
-void TestForm1Filter::shippedMaterialFileIsAccepted()
+void TestMaterialFilterDialog::shippedMaterialFileIsAccepted()
 {
     QFETCH(QString, file);
 
@@ -447,7 +447,7 @@ void TestForm1Filter::shippedMaterialFileIsAccepted()
     const QString title = QString::fromUtf8(source.readLine()).remove(QLatin1Char('\r')).trimmed();
     delete m_form;
     m_state->ChannelWidthMode = 1;
-    m_form = new dialogs::Form1(*m_state, *m_main, dataFolder);
+    m_form = new dialogs::MaterialFilterDialog(*m_state, *m_main, dataFolder);
     addFilter(file, QStringLiteral("0.1"));
 
     QVERIFY2(
@@ -462,5 +462,5 @@ void TestForm1Filter::shippedMaterialFileIsAccepted()
     QCOMPARE(m_main->surface.calls(), expected);
 }
 
-QTEST_MAIN(TestForm1Filter)
-#include "test_form1_filter.moc"
+QTEST_MAIN(TestMaterialFilterDialog)
+#include "test_materialfilterdialog.moc"

@@ -19,12 +19,12 @@
 
 #include "calcstate.h"
 #include "fonts.h"
-#include "form2.h"
-#include "form4.h"
 #include "graphframe.h"
 #include "graphview.h"
+#include "mainwindow.h"
 #include "messages.h"
 #include "programend.h"
+#include "startwindow.h"
 #include "tablefixture.h"
 
 namespace testsupport {
@@ -180,7 +180,7 @@ public:
         calc::shared() = calc::CalcState{};
         ui::setMessageSink(&messages);
         ui::setProgramEndHandler([this] { ++programEnds; });
-        start = std::make_unique<ui::Form4>(calc::shared());
+        start = std::make_unique<ui::StartWindow>(calc::shared());
         start->showCentred();
     }
 
@@ -196,7 +196,7 @@ public:
     Session &operator=(const Session &) = delete;
 
     /// Presses OK on the start window; the main window it opened (nullptr if none).
-    ui::Form2 *pressOk()
+    ui::MainWindow *pressOk()
     {
         click(control<QPushButton>(start.get(), "Command1"));
         return start->mainWindow();
@@ -205,7 +205,7 @@ public:
     WorkingFolder folder;
     RecordingMessages messages;
     int programEnds = 0;
-    std::unique_ptr<ui::Form4> start;
+    std::unique_ptr<ui::StartWindow> start;
 };
 
 } // namespace testsupport

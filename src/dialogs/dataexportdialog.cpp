@@ -1,4 +1,4 @@
-#include "form3.h"
+#include "dataexportdialog.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -68,8 +68,8 @@ QFont meiryo(double points)
 
 } // namespace
 
-Form3::Form3(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
-             QWidget *parent)
+DataExportDialog::DataExportDialog(calc::CalcState &state, MainWindowLink &link,
+                                   const QString &workingFolder, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_link(link)
@@ -88,7 +88,7 @@ Form3::Form3(calc::CalcState &state, MainWindowLink &link, const QString &workin
     }
 }
 
-void Form3::build()
+void DataExportDialog::build()
 {
     makeLabel(this, "Label2",
               QStringLiteral("最後に計算した光子数スペクトルデータをファイルに保存します"),
@@ -107,7 +107,7 @@ void Form3::build()
     m_show->setIconSize(QSize(32, 32));
     m_show->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setBackground(m_show, kLightYellow);
-    connect(m_show, &QToolButton::clicked, this, &Form3::preview);
+    connect(m_show, &QToolButton::clicked, this, &DataExportDialog::preview);
 
     makeLabel(this, "Label6", QStringLiteral("ファイルに保存される内容・形式"), font(), true);
     m_preview = new QListWidget(this);
@@ -115,7 +115,7 @@ void Form3::build()
     m_preview->setFont(ui::designFont(ui::kMsGothic, 14.25));
     m_clear =
         makeButton(this, "Command4", QStringLiteral("Clear"), ui::designFont(ui::kTimes, 14.25));
-    connect(m_clear, &QPushButton::clicked, this, &Form3::clearPreview);
+    connect(m_clear, &QPushButton::clicked, this, &DataExportDialog::clearPreview);
 
     buildFolderControls();
 
@@ -141,13 +141,13 @@ void Form3::build()
         }
     });
     m_ok = makeButton(this, "Command1", QStringLiteral("OK"), ui::designFont(ui::kTimes, 14.25));
-    connect(m_ok, &QPushButton::clicked, this, &Form3::save);
+    connect(m_ok, &QPushButton::clicked, this, &DataExportDialog::save);
     m_cancel =
         makeButton(this, "Command2", QStringLiteral("Cancel"), ui::designFont(ui::kTimes, 14.25));
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void Form3::buildOptions()
+void DataExportDialog::buildOptions()
 {
     // Frame6 first, so that Frame4 and Frame5 are drawn over it.
     makeFrame(this, "Frame6", QStringLiteral("数値表示形式"));
@@ -172,14 +172,14 @@ void Form3::buildOptions()
     }
 }
 
-void Form3::addOption(QWidget *frame, int number, const QString &text)
+void DataExportDialog::addOption(QWidget *frame, int number, const QString &text)
 {
     auto *option = new QRadioButton(text, frame);
     option->setObjectName(QStringLiteral("Option%1").arg(number));
     m_option[number] = option;
 }
 
-void Form3::buildFolderControls()
+void DataExportDialog::buildFolderControls()
 {
     makeLabel(this, "Label5", QStringLiteral("保存フォルダを指定して下さい"), font(), true);
     m_lists = makeFolderLists(this, QStringLiteral("*.csv;*.dat"), m_workingFolder);
@@ -187,7 +187,7 @@ void Form3::buildFolderControls()
               true);
 }
 
-void Form3::open()
+void DataExportDialog::open()
 {
     m_preview->clear();
     m_lists.files->setFolder(m_lists.folders->folder());
@@ -203,7 +203,7 @@ void Form3::open()
     m_name->setFocus(Qt::OtherFocusReason);
 }
 
-bool Form3::eventFilter(QObject *watched, QEvent *event)
+bool DataExportDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_arrow && event->type() == QEvent::MouseButtonPress) {
         m_name->setFocus(Qt::MouseFocusReason);
@@ -212,7 +212,7 @@ bool Form3::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-ExportChoice Form3::choice() const
+ExportChoice DataExportDialog::choice() const
 {
     ExportChoice chosen;
     chosen.separator = m_option[2]->isChecked() ? Separator::Space : Separator::Comma;
@@ -224,7 +224,7 @@ ExportChoice Form3::choice() const
     return chosen;
 }
 
-void Form3::preview()
+void DataExportDialog::preview()
 {
     m_preview->clear();
     m_ok->setEnabled(false);
@@ -248,13 +248,13 @@ void Form3::preview()
     m_ok->setEnabled(true);
 }
 
-void Form3::clearPreview()
+void DataExportDialog::clearPreview()
 {
     m_preview->clear();
     m_ok->setEnabled(false);
 }
 
-void Form3::save()
+void DataExportDialog::save()
 {
     const QString name = m_name->text();
     if (name.isEmpty()) {

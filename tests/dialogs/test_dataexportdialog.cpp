@@ -14,10 +14,10 @@
 #include <QToolButton>
 
 #include "calcstate.h"
+#include "dataexportdialog.h"
 #include "dialogfakes.h"
 #include "dialogparts.h"
 #include "folderclicks.h"
-#include "form3.h"
 #include "privatemount.h"
 
 namespace {
@@ -86,7 +86,7 @@ double widthOf(int mode)
 
 } // namespace
 
-class TestForm3Export final : public QObject
+class TestDataExportDialog final : public QObject
 {
     Q_OBJECT
 
@@ -138,10 +138,10 @@ private:
     std::unique_ptr<calc::CalcState> m_state;
     std::unique_ptr<testsupport::FakeMainWindow> m_main;
     std::unique_ptr<testsupport::RecordingMessages> m_messages;
-    QPointer<dialogs::Form3> m_form;
+    QPointer<dialogs::DataExportDialog> m_form;
 };
 
-void TestForm3Export::init()
+void TestDataExportDialog::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -150,11 +150,11 @@ void TestForm3Export::init()
     useWidth(2);
     m_main = std::make_unique<testsupport::FakeMainWindow>();
     m_messages = std::make_unique<testsupport::RecordingMessages>();
-    m_form = new dialogs::Form3(*m_state, *m_main, folder());
+    m_form = new dialogs::DataExportDialog(*m_state, *m_main, folder());
     m_form->open();
 }
 
-void TestForm3Export::cleanup()
+void TestDataExportDialog::cleanup()
 {
     delete m_form;
     m_messages.reset();
@@ -163,27 +163,27 @@ void TestForm3Export::cleanup()
     m_dir.reset();
 }
 
-void TestForm3Export::useWidth(int mode)
+void TestDataExportDialog::useWidth(int mode)
 {
     m_state->ChannelWidthMode = mode;
     writeFile(folder() + QStringLiteral("/B_SPCTL.temp"),
               resultFile(channelCountOf(mode), widthOf(mode)));
 }
 
-void TestForm3Export::click(const char *name)
+void TestDataExportDialog::click(const char *name)
 {
     auto *widget = child<QWidget>(name);
     QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
 }
 
-void TestForm3Export::typeName(const QString &name)
+void TestDataExportDialog::typeName(const QString &name)
 {
     auto *box = child<QLineEdit>("Text1");
     box->clear();
     QTest::keyClicks(box, name);
 }
 
-void TestForm3Export::previewAndSave(const QString &name)
+void TestDataExportDialog::previewAndSave(const QString &name)
 {
     click("Command3");
     QVERIFY(child<QPushButton>("Command1")->isEnabled());
@@ -191,7 +191,7 @@ void TestForm3Export::previewAndSave(const QString &name)
     click("Command1");
 }
 
-void TestForm3Export::openingState()
+void TestDataExportDialog::openingState()
 {
     QCOMPARE(m_form->windowTitle(), QStringLiteral(" スペクトルデータ保存"));
     QCOMPARE(m_form->size(), QSize(1018, 692));
@@ -216,7 +216,7 @@ void TestForm3Export::openingState()
     QVERIFY(!child<QLabel>("Picture1")->pixmap().isNull());
 }
 
-void TestForm3Export::reopeningRestoresTheOpeningState()
+void TestDataExportDialog::reopeningRestoresTheOpeningState()
 {
     click("Option2");
     click("Option4");
@@ -239,7 +239,7 @@ void TestForm3Export::reopeningRestoresTheOpeningState()
     QCOMPARE(child<QLabel>("Label8")->text(), QStringLiteral("1.0 keV/ch."));
 }
 
-void TestForm3Export::previewLine_data()
+void TestDataExportDialog::previewLine_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("options");
@@ -271,7 +271,7 @@ void TestForm3Export::previewLine_data()
         << " 0.0015  0.03000";
 }
 
-void TestForm3Export::previewLine()
+void TestDataExportDialog::previewLine()
 {
     QFETCH(int, mode);
     QFETCH(QStringList, options);
@@ -293,7 +293,7 @@ void TestForm3Export::previewLine()
     QVERIFY(m_messages->messages.isEmpty());
 }
 
-void TestForm3Export::commaPreviewSavedWithSpaceChoice()
+void TestDataExportDialog::commaPreviewSavedWithSpaceChoice()
 {
     click("Command3");
     click("Option2");
@@ -312,14 +312,14 @@ void TestForm3Export::commaPreviewSavedWithSpaceChoice()
     QVERIFY(!m_form->isVisible());
 }
 
-void TestForm3Export::typedExtensionIsKept()
+void TestDataExportDialog::typedExtensionIsKept()
 {
     previewAndSave(QStringLiteral("spectrum.csv"));
     QVERIFY(QFile::exists(folder() + QStringLiteral("/spectrum.csv.csv")));
     QVERIFY(!QFile::exists(folder() + QStringLiteral("/spectrum.csv")));
 }
 
-void TestForm3Export::totalNormalisationSumsToOne()
+void TestDataExportDialog::totalNormalisationSumsToOne()
 {
     click("Option6");
     previewAndSave(QStringLiteral("total"));
@@ -345,7 +345,7 @@ void TestForm3Export::totalNormalisationSumsToOne()
     QVERIFY2(std::fabs(written - 1) <= 300 * 0.000005, qPrintable(QString::number(written)));
 }
 
-void TestForm3Export::maximumNormalisationWritesOneAtThePeak()
+void TestDataExportDialog::maximumNormalisationWritesOneAtThePeak()
 {
     previewAndSave(QStringLiteral("peak"));
     const QList<QByteArray> lines = readFile(folder() + QStringLiteral("/peak.csv")).split('\n');
@@ -363,7 +363,7 @@ void TestForm3Export::maximumNormalisationWritesOneAtThePeak()
     QCOMPARE(lines[kPeakChannel], QByteArray(" 0030.0, 1.00000\r"));
 }
 
-void TestForm3Export::previewTwiceGivesIdenticalLines()
+void TestDataExportDialog::previewTwiceGivesIdenticalLines()
 {
     click("Option6");
     click("Command3");
@@ -374,7 +374,7 @@ void TestForm3Export::previewTwiceGivesIdenticalLines()
     QCOMPARE(m_state->ExportValues, values);
 }
 
-void TestForm3Export::clearDisablesOk()
+void TestDataExportDialog::clearDisablesOk()
 {
     click("Command3");
     click("Command4");
@@ -388,7 +388,7 @@ void TestForm3Export::clearDisablesOk()
     QVERIFY(m_form->isVisible());
 }
 
-void TestForm3Export::unreadableResultFile_data()
+void TestDataExportDialog::unreadableResultFile_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QByteArray>("content");
@@ -403,7 +403,7 @@ void TestForm3Export::unreadableResultFile_data()
         << 3 << resultFile(150, 1.0).left(resultFile(150, 1.0).indexOf("0150.0,") + 7);
 }
 
-void TestForm3Export::unreadableResultFile()
+void TestDataExportDialog::unreadableResultFile()
 {
     QFETCH(int, mode);
     QFETCH(QByteArray, content);
@@ -424,7 +424,7 @@ void TestForm3Export::unreadableResultFile()
     QVERIFY(m_form->isVisible());
 }
 
-void TestForm3Export::emptyResultFile()
+void TestDataExportDialog::emptyResultFile()
 {
     const QString result = folder() + QStringLiteral("/B_SPCTL.temp");
     const QByteArray complete = readFile(result);
@@ -443,7 +443,7 @@ void TestForm3Export::emptyResultFile()
     QCOMPARE(m_messages->warnings().size(), 1);
 }
 
-void TestForm3Export::emptyNameIsRefused()
+void TestDataExportDialog::emptyNameIsRefused()
 {
     click("Command3");
     click("Command1");
@@ -453,7 +453,7 @@ void TestForm3Export::emptyNameIsRefused()
     QVERIFY(m_form->isVisible());
 }
 
-void TestForm3Export::unwritableTarget_data()
+void TestDataExportDialog::unwritableTarget_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("folderBecomesAFile");
@@ -464,7 +464,7 @@ void TestForm3Export::unwritableTarget_data()
     QTest::newRow("name of an existing folder") << "taken" << false << "taken.csv";
 }
 
-void TestForm3Export::unwritableTarget()
+void TestDataExportDialog::unwritableTarget()
 {
     QFETCH(QString, name);
     QFETCH(bool, folderBecomesAFile);
@@ -506,7 +506,7 @@ void TestForm3Export::unwritableTarget()
     }
 }
 
-void TestForm3Export::unwritableFileSystem_data()
+void TestDataExportDialog::unwritableFileSystem_data()
 {
     QTest::addColumn<QString>("systemFolder");
     QTest::addColumn<bool>("full");
@@ -518,7 +518,7 @@ void TestForm3Export::unwritableFileSystem_data()
     QTest::newRow("/sys refuses new files") << "/sys" << false << QString();
 }
 
-void TestForm3Export::unwritableFileSystem()
+void TestDataExportDialog::unwritableFileSystem()
 {
     QFETCH(QString, systemFolder);
     QFETCH(bool, full);
@@ -571,7 +571,7 @@ void TestForm3Export::unwritableFileSystem()
     QVERIFY(readFile(folder() + QStringLiteral("/kept.csv")).startsWith("  keV, Fraction\r\n"));
 }
 
-void TestForm3Export::fileHasCrLfLineEnds()
+void TestDataExportDialog::fileHasCrLfLineEnds()
 {
     useWidth(3);
     click("Option2");
@@ -585,7 +585,7 @@ void TestForm3Export::fileHasCrLfLineEnds()
     QVERIFY(bytes.endsWith(" 0150.0  0.00000\r\n"));
 }
 
-void TestForm3Export::existingFileIsReplaced()
+void TestDataExportDialog::existingFileIsReplaced()
 {
     writeFile(folder() + QStringLiteral("/old.csv"),
               "previous content that is longer than one line");
@@ -596,7 +596,7 @@ void TestForm3Export::existingFileIsReplaced()
     QCOMPARE(m_messages->informations().size(), 1);
 }
 
-void TestForm3Export::chosenFolderIsUsedAndKept()
+void TestDataExportDialog::chosenFolderIsUsedAndKept()
 {
     writeFile(folder() + QStringLiteral("/sub/existing.dat"), "x");
     auto *folders = child<QListWidget>("Dir1");
@@ -618,7 +618,7 @@ void TestForm3Export::chosenFolderIsUsedAndKept()
     QCOMPARE(listTexts(child<QListWidget>("File1")), (QStringList{"existing.dat", "inside.csv"}));
 }
 
-void TestForm3Export::arrowAndEnterMoveTheFocus()
+void TestDataExportDialog::arrowAndEnterMoveTheFocus()
 {
     auto *name = child<QLineEdit>("Text1");
     auto *ok = child<QPushButton>("Command1");
@@ -635,7 +635,7 @@ void TestForm3Export::arrowAndEnterMoveTheFocus()
     QVERIFY(m_messages->messages.isEmpty());
 }
 
-void TestForm3Export::savePathKeepsTheSeparatorAfterTheRoot()
+void TestDataExportDialog::savePathKeepsTheSeparatorAfterTheRoot()
 {
     QCOMPARE(
         dialogs::savePath(QStringLiteral("/"), QStringLiteral("spectrum"), QStringLiteral(".csv")),
@@ -645,5 +645,5 @@ void TestForm3Export::savePathKeepsTheSeparatorAfterTheRoot()
              QStringLiteral("/home/u/spectrum.dat"));
 }
 
-QTEST_MAIN(TestForm3Export)
-#include "test_form3_export.moc"
+QTEST_MAIN(TestDataExportDialog)
+#include "test_dataexportdialog.moc"

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "calcstate.h"
-#include "formfixture.h"
+#include "windowfixture.h"
 
 using testsupport::click;
 using testsupport::control;
@@ -29,7 +29,7 @@ public:
         return registered;
     }
 
-    explicit Probe(ui::Form2 *window)
+    explicit Probe(ui::MainWindow *window)
         : m_window(window)
     {}
 
@@ -51,7 +51,7 @@ public:
     bool calculationRunning = false;
 
 private:
-    ui::Form2 *m_window;
+    ui::MainWindow *m_window;
 };
 
 /// What a refused draw must leave as it was.
@@ -68,7 +68,7 @@ struct WindowSnapshot
 
 } // namespace
 
-class TestForm2Calculation final : public QObject
+class TestMainWindowCalculation final : public QObject
 {
     Q_OBJECT
 
@@ -92,15 +92,15 @@ private:
     WindowSnapshot snapshot() const;
 
     std::unique_ptr<testsupport::Session> m_session;
-    ui::Form2 *m_main = nullptr;
+    ui::MainWindow *m_main = nullptr;
 };
 
-void TestForm2Calculation::initTestCase()
+void TestMainWindowCalculation::initTestCase()
 {
     testsupport::setUpApplication();
 }
 
-void TestForm2Calculation::init()
+void TestMainWindowCalculation::init()
 {
     m_session = std::make_unique<testsupport::Session>();
     m_main = m_session->pressOk();
@@ -108,13 +108,13 @@ void TestForm2Calculation::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
 }
 
-void TestForm2Calculation::cleanup()
+void TestMainWindowCalculation::cleanup()
 {
     m_main = nullptr;
     m_session.reset();
 }
 
-WindowSnapshot TestForm2Calculation::snapshot() const
+WindowSnapshot TestMainWindowCalculation::snapshot() const
 {
     WindowSnapshot shot;
     shot.graph = m_main->graphImage();
@@ -128,7 +128,7 @@ WindowSnapshot TestForm2Calculation::snapshot() const
     return shot;
 }
 
-void TestForm2Calculation::pendingEventsRunOnceInsideTheDraw()
+void TestMainWindowCalculation::pendingEventsRunOnceInsideTheDraw()
 {
     Probe probe(m_main);
     QCoreApplication::postEvent(&probe, new QEvent(Probe::type()));
@@ -145,7 +145,7 @@ void TestForm2Calculation::pendingEventsRunOnceInsideTheDraw()
     QVERIFY(at<QPushButton>("Command7")->isEnabled());
 }
 
-void TestForm2Calculation::postedClickActsWhenNoCalculationRuns()
+void TestMainWindowCalculation::postedClickActsWhenNoCalculationRuns()
 {
     auto *option2 = at<QRadioButton>("Option2");
     testsupport::postClick(option2);
@@ -153,7 +153,7 @@ void TestForm2Calculation::postedClickActsWhenNoCalculationRuns()
     QVERIFY(option2->isChecked());
 }
 
-void TestForm2Calculation::inputDuringTheCalculationIsDropped_data()
+void TestMainWindowCalculation::inputDuringTheCalculationIsDropped_data()
 {
     QTest::addColumn<QString>("target");
     QTest::newRow("a second draw") << "Command1";
@@ -167,13 +167,13 @@ void TestForm2Calculation::inputDuringTheCalculationIsDropped_data()
     QTest::newRow("the exit button") << "Command2";
 }
 
-void TestForm2Calculation::inputDuringTheCalculationIsDropped()
+void TestMainWindowCalculation::inputDuringTheCalculationIsDropped()
 {
     QFETCH(QString, target);
     calc::CalcState &state = calc::shared();
     state.ExtraFilterCount = 1;
     state.FilterMu[1].fill(0.01);
-    QSignalSpy drawn(m_main, &ui::Form2::spectrumDrawn);
+    QSignalSpy drawn(m_main, &ui::MainWindow::spectrumDrawn);
 
     testsupport::postClick(at<QAbstractButton>(target.toLatin1().constData()));
     // A key that would toggle a focused option or press a focused button is dropped as well.
@@ -202,7 +202,7 @@ void TestForm2Calculation::inputDuringTheCalculationIsDropped()
     QVERIFY(at<QPushButton>("Command7")->isEnabled());
 }
 
-void TestForm2Calculation::closeDuringTheCalculationIsRefused()
+void TestMainWindowCalculation::closeDuringTheCalculationIsRefused()
 {
     QCoreApplication::postEvent(m_main, new QCloseEvent);
     draw();
@@ -216,7 +216,7 @@ void TestForm2Calculation::closeDuringTheCalculationIsRefused()
     QVERIFY(m_session->start->isVisible());
 }
 
-void TestForm2Calculation::refusedCalculationChangesNothing_data()
+void TestMainWindowCalculation::refusedCalculationChangesNothing_data()
 {
     QTest::addColumn<QString>("cause");
     QTest::addColumn<bool>("drawFirst");
@@ -231,7 +231,7 @@ void TestForm2Calculation::refusedCalculationChangesNothing_data()
     }
 }
 
-void TestForm2Calculation::refusedCalculationChangesNothing()
+void TestMainWindowCalculation::refusedCalculationChangesNothing()
 {
     QFETCH(QString, cause);
     QFETCH(bool, drawFirst);
@@ -261,7 +261,7 @@ void TestForm2Calculation::refusedCalculationChangesNothing()
         click(at<QCheckBox>("Check1"));
     }
     WindowSnapshot before = snapshot();
-    QSignalSpy drawn(m_main, &ui::Form2::spectrumDrawn);
+    QSignalSpy drawn(m_main, &ui::MainWindow::spectrumDrawn);
 
     draw();
 
@@ -295,5 +295,5 @@ void TestForm2Calculation::refusedCalculationChangesNothing()
     QVERIFY(!at<QRadioButton>("Option10")->isEnabled());
 }
 
-QTEST_MAIN(TestForm2Calculation)
-#include "test_form2_calculation.moc"
+QTEST_MAIN(TestMainWindowCalculation)
+#include "test_mainwindow_calculation.moc"

@@ -25,15 +25,15 @@ struct CursorView;
 namespace ui {
 
 class GraphView;
-class Form2;
+class MainWindow;
 
 /// What opens the three modeless dialogs of the main window. Each receives the main window
 /// (as parent widget and as the dialogs' link to it); an empty function does nothing.
 struct DialogOpeners
 {
-    std::function<void(Form2 &)> openMaterialFilterDialog; ///< `Command4` "設定"
-    std::function<void(Form2 &)> openDataExportDialog; ///< `Command7` "スペクトルデータ保存"
-    std::function<void(Form2 &)> openImageExportDialog; ///< `Command8` "グラフ画像保存"
+    std::function<void(MainWindow &)> openMaterialFilterDialog; ///< `Command4` "設定"
+    std::function<void(MainWindow &)> openDataExportDialog; ///< `Command7` "スペクトルデータ保存"
+    std::function<void(MainWindow &)> openImageExportDialog; ///< `Command8` "グラフ画像保存"
 };
 
 /// The main window "Diagnostic X-ray Spectrum by the Tucker's formula": the inputs of a
@@ -45,14 +45,15 @@ struct DialogOpeners
 /// and spectrum drawn (the reverse), entered only by a completed draw and left by the reset.
 /// While a calculation runs (`calculationRunning()`), no handler acts: the draw, the reset,
 /// the options, the exit button and the close are refused until it has returned.
-class Form2 final : public QWidget, public dialogs::MainWindowLink
+/// Object name `Form2`.
+class MainWindow final : public QWidget, public dialogs::MainWindowLink
 {
     Q_OBJECT
 
 public:
     /// `startWindow` is shown again when this window is closed.
-    Form2(calc::CalcState &state, QWidget *startWindow, QWidget *parent = nullptr);
-    ~Form2() override;
+    MainWindow(calc::CalcState &state, QWidget *startWindow, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     void setDialogOpeners(DialogOpeners openers) { m_openers = std::move(openers); }
 
@@ -104,7 +105,7 @@ private:
     void chooseRectifier(int rectifierMode);
     void reset();
     void releaseFilters();
-    void openDialog(const std::function<void(Form2 &)> &opener);
+    void openDialog(const std::function<void(MainWindow &)> &opener);
     void exitProgram();
 
     void cursorMoved(double x, double y);
@@ -122,27 +123,27 @@ private:
     const QEvent *m_previewedKey = nullptr;
     QPointer<QWidget> m_previewedAt;
 
-    GraphView *m_picture3 = nullptr;
-    GraphView *m_picture1 = nullptr;
-    QLabel *m_label25 = nullptr;
-    QLabel *m_label12 = nullptr;
-    QLabel *m_label36 = nullptr;
-    QLabel *m_label35 = nullptr;
-    QLineEdit *m_text1 = nullptr;
-    QLineEdit *m_text2 = nullptr;
-    QLineEdit *m_text3 = nullptr;
-    QLineEdit *m_text4 = nullptr;
-    QLineEdit *m_text5 = nullptr;
-    QLineEdit *m_text6 = nullptr;
-    QLineEdit *m_text7 = nullptr;
-    QCheckBox *m_check1 = nullptr;
-    QPushButton *m_command1 = nullptr;
-    QPushButton *m_command2 = nullptr;
-    QPushButton *m_command3 = nullptr;
-    QPushButton *m_command4 = nullptr;
-    QPushButton *m_command5 = nullptr;
-    QPushButton *m_command7 = nullptr;
-    QPushButton *m_command8 = nullptr;
+    GraphView *m_graph = nullptr;
+    GraphView *m_filterList = nullptr;
+    QLabel *m_quantityCaption = nullptr;
+    QLabel *m_widthCaption = nullptr;
+    QLabel *m_tuckerCaption = nullptr;
+    QLabel *m_tuckerShadow = nullptr;
+    QLineEdit *m_tubeVoltage = nullptr;
+    QLineEdit *m_inherentFilterAl = nullptr;
+    QLineEdit *m_addedFilterAl = nullptr;
+    QLineEdit *m_addedFilterCu = nullptr;
+    QLineEdit *m_targetAngle = nullptr;
+    QLineEdit *m_cursorEnergy = nullptr;
+    QLineEdit *m_cursorValue = nullptr;
+    QCheckBox *m_setReference = nullptr;
+    QPushButton *m_draw = nullptr;
+    QPushButton *m_exit = nullptr;
+    QPushButton *m_reset = nullptr;
+    QPushButton *m_setFilter = nullptr;
+    QPushButton *m_releaseFilter = nullptr;
+    QPushButton *m_saveData = nullptr;
+    QPushButton *m_saveImage = nullptr;
     std::array<QRadioButton *, 18> m_option{}; ///< `Option1`..`Option17`; slot 0 unused
 };
 

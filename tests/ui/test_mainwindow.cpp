@@ -10,15 +10,15 @@
 #include <QTest>
 
 #include "calcstate.h"
-#include "formfixture.h"
 #include "graphview.h"
 #include "tolerance.h"
+#include "windowfixture.h"
 
 using testsupport::click;
 using testsupport::control;
 using testsupport::typeInto;
 
-class TestForm2 final : public QObject
+class TestMainWindow final : public QObject
 {
     Q_OBJECT
 
@@ -46,7 +46,7 @@ private slots:
     void linkReportsTheWindow();
 
 private:
-    ui::Form2 *openMain();
+    ui::MainWindow *openMain();
     void draw();
 
     template <class T> T *at(const char *name) const { return control<T>(m_main, name); }
@@ -56,15 +56,15 @@ private:
     QImage graph() const { return m_main->graphImage(); }
 
     std::unique_ptr<testsupport::Session> m_session;
-    ui::Form2 *m_main = nullptr;
+    ui::MainWindow *m_main = nullptr;
 };
 
-void TestForm2::initTestCase()
+void TestMainWindow::initTestCase()
 {
     testsupport::setUpApplication();
 }
 
-void TestForm2::init()
+void TestMainWindow::init()
 {
     m_session = std::make_unique<testsupport::Session>();
     QVERIFY(m_session->folder.isValid());
@@ -72,39 +72,39 @@ void TestForm2::init()
     QVERIFY(m_main != nullptr);
 }
 
-void TestForm2::cleanup()
+void TestMainWindow::cleanup()
 {
     m_main = nullptr;
     m_session.reset();
 }
 
-ui::Form2 *TestForm2::openMain()
+ui::MainWindow *TestMainWindow::openMain()
 {
-    ui::Form2 *main = m_session->pressOk();
+    ui::MainWindow *main = m_session->pressOk();
     if (main != nullptr) {
         (void)QTest::qWaitForWindowExposed(main);
     }
     return main;
 }
 
-void TestForm2::draw()
+void TestMainWindow::draw()
 {
     click(at<QPushButton>("Command1"));
 }
 
-QRadioButton *TestForm2::option(int n) const
+QRadioButton *TestMainWindow::option(int n) const
 {
     return at<QRadioButton>(QStringLiteral("Option%1").arg(n).toLatin1().constData());
 }
 
-void TestForm2::defaults_data()
+void TestMainWindow::defaults_data()
 {
     QTest::addColumn<bool>("changeFirst");
     QTest::newRow("first opening") << false;
     QTest::newRow("reopened after inputs, reference, filters and a draw") << true;
 }
 
-void TestForm2::defaults()
+void TestMainWindow::defaults()
 {
     QFETCH(bool, changeFirst);
     calc::CalcState &state = calc::shared();
@@ -126,7 +126,7 @@ void TestForm2::defaults()
         draw();
         QVERIFY(at<QPushButton>("Command7")->isEnabled());
 
-        QPointer<ui::Form2> old = m_main;
+        QPointer<ui::MainWindow> old = m_main;
         m_main->close();
         QVERIFY(m_session->start->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -178,7 +178,7 @@ void TestForm2::defaults()
     QCOMPARE(testsupport::lastNonZeroChannel(state), 0);
 }
 
-void TestForm2::voltageClamping_data()
+void TestMainWindow::voltageClamping_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
@@ -213,7 +213,7 @@ void TestForm2::voltageClamping_data()
                                     << "150" << 150.0;
 }
 
-void TestForm2::voltageClamping()
+void TestMainWindow::voltageClamping()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
@@ -232,7 +232,7 @@ void TestForm2::voltageClamping()
     QCOMPARE(testsupport::lastNonZeroChannel(state), static_cast<int>(2 * kv) - 1);
 }
 
-void TestForm2::otherInputs_data()
+void TestMainWindow::otherInputs_data()
 {
     QTest::addColumn<QString>("inherent");
     QTest::addColumn<QString>("aluminium");
@@ -265,7 +265,7 @@ void TestForm2::otherInputs_data()
                                           << "12.5 deg" << 0.3 << 0.0 << 0.005 << 12.5;
 }
 
-void TestForm2::otherInputs()
+void TestMainWindow::otherInputs()
 {
     QFETCH(QString, inherent);
     QFETCH(QString, aluminium);
@@ -294,7 +294,7 @@ void TestForm2::otherInputs()
     QCOMPARE(at<QLineEdit>("Text5")->text(), angle);
 }
 
-void TestForm2::referenceCycle()
+void TestMainWindow::referenceCycle()
 {
     calc::CalcState &state = calc::shared();
     auto *check1 = at<QCheckBox>("Check1");
@@ -327,7 +327,7 @@ void TestForm2::referenceCycle()
     QCOMPARE(state.ReferenceMode, 0);
 }
 
-void TestForm2::optionsLockedAfterDrawReleasedByReset()
+void TestMainWindow::optionsLockedAfterDrawReleasedByReset()
 {
     calc::CalcState &state = calc::shared();
     draw();
@@ -359,7 +359,7 @@ void TestForm2::optionsLockedAfterDrawReleasedByReset()
     QCOMPARE(state.QuantityMode, 2);
 }
 
-void TestForm2::resetRestoresDefaultsButKeepsAngleAndRectifier_data()
+void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier_data()
 {
     QTest::addColumn<int>("quantityOption");
     QTest::addColumn<int>("quantityMode");
@@ -368,7 +368,7 @@ void TestForm2::resetRestoresDefaultsButKeepsAngleAndRectifier_data()
     QTest::newRow("energy fluence shown") << 12 << 3;
 }
 
-void TestForm2::resetRestoresDefaultsButKeepsAngleAndRectifier()
+void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
 {
     QFETCH(int, quantityOption);
     QFETCH(int, quantityMode);
@@ -433,7 +433,7 @@ void TestForm2::resetRestoresDefaultsButKeepsAngleAndRectifier()
     QCOMPARE(picture1->image(), white);
 }
 
-void TestForm2::quantityTitles_data()
+void TestMainWindow::quantityTitles_data()
 {
     QTest::addColumn<int>("optionNumber");
     QTest::addColumn<int>("mode");
@@ -443,7 +443,7 @@ void TestForm2::quantityTitles_data()
     QTest::newRow("fluence again after exposure") << 10 << 1 << QStringLiteral("相対フルエンス");
 }
 
-void TestForm2::quantityTitles()
+void TestMainWindow::quantityTitles()
 {
     QFETCH(int, optionNumber);
     QFETCH(int, mode);
@@ -461,7 +461,7 @@ void TestForm2::quantityTitles()
     QCOMPARE(graph(), testsupport::emptyGraph(1, mode));
 }
 
-void TestForm2::channelWidthOptions_data()
+void TestMainWindow::channelWidthOptions_data()
 {
     QTest::addColumn<int>("optionNumber");
     QTest::addColumn<int>("mode");
@@ -472,7 +472,7 @@ void TestForm2::channelWidthOptions_data()
     QTest::newRow("1.0 keV") << 17 << 3 << QStringLiteral("1.0 keV/ch.") << 151;
 }
 
-void TestForm2::channelWidthOptions()
+void TestMainWindow::channelWidthOptions()
 {
     QFETCH(int, optionNumber);
     QFETCH(int, mode);
@@ -494,7 +494,7 @@ void TestForm2::channelWidthOptions()
     QCOMPARE(result.readAll().count('\n'), resultLines);
 }
 
-void TestForm2::rectifierOptionsStayEnabled()
+void TestMainWindow::rectifierOptionsStayEnabled()
 {
     calc::CalcState &state = calc::shared();
     click(option(8));
@@ -510,7 +510,7 @@ void TestForm2::rectifierOptionsStayEnabled()
     QCOMPARE(state.RectifierMode, 1);
 }
 
-void TestForm2::filterReleaseCommand()
+void TestMainWindow::filterReleaseCommand()
 {
     calc::CalcState &state = calc::shared();
     state.ExtraFilterCount = 3;
@@ -541,18 +541,22 @@ void TestForm2::filterReleaseCommand()
     QCOMPARE(list, white);
 }
 
-void TestForm2::dialogCommandsCallTheirHooks()
+void TestMainWindow::dialogCommandsCallTheirHooks()
 {
     // Openers are handed to the main windows built after they are set.
     m_main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QStringList calls;
     ui::DialogOpeners openers;
-    openers.openMaterialFilterDialog = [&calls](ui::Form2 &w) {
+    openers.openMaterialFilterDialog = [&calls](ui::MainWindow &w) {
         calls << "filter " + w.objectName();
     };
-    openers.openDataExportDialog = [&calls](ui::Form2 &w) { calls << "data " + w.objectName(); };
-    openers.openImageExportDialog = [&calls](ui::Form2 &w) { calls << "image " + w.objectName(); };
+    openers.openDataExportDialog = [&calls](ui::MainWindow &w) {
+        calls << "data " + w.objectName();
+    };
+    openers.openImageExportDialog = [&calls](ui::MainWindow &w) {
+        calls << "image " + w.objectName();
+    };
     m_session->start->setDialogOpeners(openers);
     m_main = openMain();
     QVERIFY(m_main != nullptr);
@@ -567,7 +571,7 @@ void TestForm2::dialogCommandsCallTheirHooks()
     QCOMPARE(calls, QStringList({"filter Form2", "data Form2", "image Form2"}));
 }
 
-void TestForm2::linkReportsTheWindow()
+void TestMainWindow::linkReportsTheWindow()
 {
     dialogs::MainWindowLink &link = *m_main;
     QVERIFY(!link.calculationRunning());
@@ -583,5 +587,5 @@ void TestForm2::linkReportsTheWindow()
     QCOMPARE(&link.filterList(), static_cast<graph::Surface *>(at<ui::GraphView>("Picture1")));
 }
 
-QTEST_MAIN(TestForm2)
-#include "test_form2.moc"
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

@@ -16,8 +16,8 @@
 #include "calcstate.h"
 #include "calculationgate.h"
 #include "cursorreadout.h"
-#include "form2.h"
 #include "graphview.h"
+#include "mainwindow.h"
 #include "messages.h"
 #include "numberformat.h"
 #include "plotspectrum.h"
@@ -58,15 +58,15 @@ private:
 
 } // namespace
 
-void Form2::drawSpectrum()
+void MainWindow::drawSpectrum()
 {
     if (m_calculating) {
         return;
     }
-    if (m_check1->isChecked()) {
+    if (m_setReference->isChecked()) {
         m_state.ReferenceMode = 1;
-        m_check1->setChecked(false);
-        m_check1->setEnabled(false);
+        m_setReference->setChecked(false);
+        m_setReference->setEnabled(false);
     }
     readInputs();
 
@@ -92,79 +92,79 @@ void Form2::drawSpectrum()
         return;
     }
 
-    m_picture3->setCursorVisible(false);
-    m_text6->clear();
-    m_text7->clear();
-    m_command7->setEnabled(true);
-    m_command8->setEnabled(true);
+    m_graph->setCursorVisible(false);
+    m_cursorEnergy->clear();
+    m_cursorValue->clear();
+    m_saveData->setEnabled(true);
+    m_saveImage->setEnabled(true);
     m_state.CursorActive = 0;
     setSpectrumOptionsEnabled(false);
     emit spectrumDrawn();
 }
 
-void Form2::readInputs()
+void MainWindow::readInputs()
 {
-    double voltage = numberIn(m_text1);
+    double voltage = numberIn(m_tubeVoltage);
     if (voltage > kMaxVoltage) {
-        m_text1->setText(QStringLiteral("150"));
+        m_tubeVoltage->setText(QStringLiteral("150"));
         voltage = kMaxVoltage;
     } else if (voltage < kMinVoltage) {
-        m_text1->setText(QStringLiteral("30"));
+        m_tubeVoltage->setText(QStringLiteral("30"));
         voltage = kMinVoltage;
     }
     m_state.TubeVoltage = voltage;
-    m_state.TargetAngle = numberIn(m_text5);
-    m_state.InherentFilterAl = numberIn(m_text2) * kCmPerMm;
-    m_state.AddedFilterAl = numberIn(m_text3) * kCmPerMm;
-    m_state.AddedFilterCu = numberIn(m_text4) * kCmPerMm;
+    m_state.TargetAngle = numberIn(m_targetAngle);
+    m_state.InherentFilterAl = numberIn(m_inherentFilterAl) * kCmPerMm;
+    m_state.AddedFilterAl = numberIn(m_addedFilterAl) * kCmPerMm;
+    m_state.AddedFilterCu = numberIn(m_addedFilterCu) * kCmPerMm;
 }
 
-void Form2::yieldOnce()
+void MainWindow::yieldOnce()
 {
     const CalculationGate gate;
     QCoreApplication::processEvents();
 }
 
-void Form2::plotCurve(calc::CalcState &state)
+void MainWindow::plotCurve(calc::CalcState &state)
 {
     const int color = graph::curveColorFromOptions(
         m_option[1]->isChecked(), m_option[2]->isChecked(), m_option[3]->isChecked(),
         m_option[4]->isChecked(), m_option[5]->isChecked());
-    graph::plotSpectrum(*m_picture3, state, color, m_label12->text().toStdString());
-    m_picture3->setCursorColor(state.CurveColor);
+    graph::plotSpectrum(*m_graph, state, color, m_widthCaption->text().toStdString());
+    m_graph->setCursorColor(state.CurveColor);
 }
 
-void Form2::showCalcFailure(const QString &text)
+void MainWindow::showCalcFailure(const QString &text)
 {
     messages().warning(this, text);
 }
 
-void Form2::cursorMoved(double x, double y)
+void MainWindow::cursorMoved(double x, double y)
 {
     showCursor(graph::cursorMouseMove(m_state, m_channelWidthFactor, x, y));
 }
 
-void Form2::showCursor(const graph::CursorView &view)
+void MainWindow::showCursor(const graph::CursorView &view)
 {
     switch (view.kind) {
     case graph::CursorView::Kind::Unchanged:
         return;
     case graph::CursorView::Kind::Hidden:
-        m_picture3->setCursorVisible(false);
-        m_text6->clear();
-        m_text7->clear();
+        m_graph->setCursorVisible(false);
+        m_cursorEnergy->clear();
+        m_cursorValue->clear();
         return;
     case graph::CursorView::Kind::Shown:
-        m_picture3->setCursorVisible(true);
-        m_picture3->setCursorX(view.lineX);
-        m_picture3->setCursorY(view.lineY);
-        m_text6->setText(QString::fromStdString(view.energyText));
-        m_text7->setText(QString::fromStdString(view.valueText));
+        m_graph->setCursorVisible(true);
+        m_graph->setCursorX(view.lineX);
+        m_graph->setCursorY(view.lineY);
+        m_cursorEnergy->setText(QString::fromStdString(view.energyText));
+        m_cursorValue->setText(QString::fromStdString(view.valueText));
         return;
     }
 }
 
-bool Form2::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto *widget = qobject_cast<QWidget *>(watched);
@@ -175,7 +175,7 @@ bool Form2::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form2::previewKey(QWidget *receiver, QEvent *event)
+void MainWindow::previewKey(QWidget *receiver, QEvent *event)
 {
     if (event->type() == QEvent::KeyRelease) {
         m_previewedKey = nullptr;

@@ -33,13 +33,14 @@ struct ExportChoice;
 /// holds the header and lines of the last complete preview; a save either replaces the target
 /// whole (written beside it and renamed into place) or leaves it untouched and says why.
 /// Modeless; OK and Cancel only hide it; the close box destroys it.
-class Form3 final : public QWidget
+/// Object name `Form3`.
+class DataExportDialog final : public QWidget
 {
     Q_OBJECT
 
 public:
-    Form3(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
-          QWidget *parent = nullptr);
+    DataExportDialog(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
+                     QWidget *parent = nullptr);
 
     /// The opening state: empty preview, the file list re-read at the folder list's folder,
     /// comma / keV / maximum / decimal / decimal selected, empty name, OK disabled, the channel

@@ -1,4 +1,4 @@
-#include "form7.h"
+#include "imageexportdialog.h"
 
 #include <array>
 
@@ -60,7 +60,8 @@ QString writeBitmap(const QImage &image, const QString &path)
 
 } // namespace
 
-Form7::Form7(MainWindowLink &link, const QString &workingFolder, QWidget *parent)
+ImageExportDialog::ImageExportDialog(MainWindowLink &link, const QString &workingFolder,
+                                     QWidget *parent)
     : QWidget(parent)
     , m_link(link)
     , m_workingFolder(workingFolder)
@@ -76,7 +77,7 @@ Form7::Form7(MainWindowLink &link, const QString &workingFolder, QWidget *parent
     setTabOrder(m_ok, m_cancel);
 }
 
-void Form7::build()
+void ImageExportDialog::build()
 {
     const QFont meiryo = ui::designFont(ui::kMeiryo, 12);
     makeLabel(this, "Label1", QStringLiteral("表示されているスペクトルの画像を"), meiryo, true);
@@ -85,7 +86,7 @@ void Form7::build()
     m_lists.drives->setFont(ui::designFont(ui::kMsGothic, 11.25));
     m_lists.folders->setFont(ui::designFont(ui::kMsGothic, 11.25));
     m_lists.files->setFont(ui::designFont(ui::kMsGothic, 12));
-    connect(m_lists.files, &FileList::fileChosen, this, &Form7::chooseFile);
+    connect(m_lists.files, &FileList::fileChosen, this, &ImageExportDialog::chooseFile);
     makeLabel(this, "Label2", QStringLiteral("ファイル名（拡張子なしで入力）"), meiryo, true);
     m_name = new QLineEdit(QStringLiteral("Text1"), this);
     m_name->setObjectName(QStringLiteral("Text1"));
@@ -93,12 +94,12 @@ void Form7::build()
     m_name->setAlignment(Qt::AlignCenter);
     const QFont times = ui::designFont(ui::kTimes, 14.25);
     m_ok = makeButton(this, "Command1", QStringLiteral("OK"), times);
-    connect(m_ok, &QPushButton::clicked, this, &Form7::save);
+    connect(m_ok, &QPushButton::clicked, this, &ImageExportDialog::save);
     m_cancel = makeButton(this, "Command2", QStringLiteral("Cancel"), times);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void Form7::open()
+void ImageExportDialog::open()
 {
     m_lists.files->setFolder(m_lists.folders->folder());
     m_name->clear();
@@ -107,13 +108,13 @@ void Form7::open()
     activateWindow();
 }
 
-void Form7::chooseFile(const QString &name)
+void ImageExportDialog::chooseFile(const QString &name)
 {
     // Every listed name ends in ".bmp" in some letter case.
     m_name->setText(name.left(name.size() - 4));
 }
 
-void Form7::save()
+void ImageExportDialog::save()
 {
     const QString name = m_name->text();
     const QString path = savePath(m_lists.files->folder(), name, QStringLiteral(".bmp"));

@@ -12,9 +12,9 @@
 #include "artwork.h"
 #include "controls.h"
 #include "fonts.h"
-#include "form2.h"
 #include "graphframe.h"
 #include "graphview.h"
+#include "mainwindow.h"
 
 namespace ui {
 
@@ -129,7 +129,7 @@ QSize innerPixels(const TwipGeometry &g)
 
 } // namespace
 
-void Form2::build()
+void MainWindow::build()
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("  Diagnostic X-ray Spectrum"));
@@ -146,7 +146,7 @@ void Form2::build()
     buildCommands();
 }
 
-void Form2::buildPanels()
+void MainWindow::buildPanels()
 {
     addPanel(this, at("PanelDisplay"), kLightCyan);
     addPanel(this, at("PanelColour"), kLightCyan);
@@ -155,31 +155,31 @@ void Form2::buildPanels()
     addPanel(this, at("PanelCommand"), kLightCyan);
 }
 
-void Form2::buildGraph()
+void MainWindow::buildGraph()
 {
     const TwipGeometry &g = at("Picture3");
-    m_picture3 = new GraphView(innerPixels(g), graph::kGraphUserWidth, graph::kGraphUserHeight,
-                               GraphView::CursorLines::Shown, this);
-    m_picture3->setObjectName(QString::fromLatin1(g.name));
-    m_picture3->move(g.rect().topLeft());
-    m_picture3->setFont(times(18, true));
+    m_graph = new GraphView(innerPixels(g), graph::kGraphUserWidth, graph::kGraphUserHeight,
+                            GraphView::CursorLines::Shown, this);
+    m_graph->setObjectName(QString::fromLatin1(g.name));
+    m_graph->move(g.rect().topLeft());
+    m_graph->setFont(times(18, true));
 
-    QWidget *area = m_picture3->drawingArea();
+    QWidget *area = m_graph->drawingArea();
     addLabel(area, at("Label24"), QStringLiteral("光子エネルギー"), meiryo(12));
     addLabel(area, at("Label23"), QStringLiteral("keV"), times(12));
-    m_label25 =
+    m_quantityCaption =
         addLabel(area, at("Label25"), QStringLiteral("相対フルエンス"), meiryo(12), Qt::AlignRight);
 
-    m_text6 = addTextBox(this, at("Text6"), times(14.25), Qt::black, kLightYellow);
-    m_text7 = addTextBox(this, at("Text7"), times(14.25), Qt::black, kLightYellow);
+    m_cursorEnergy = addTextBox(this, at("Text6"), times(14.25), Qt::black, kLightYellow);
+    m_cursorValue = addTextBox(this, at("Text7"), times(14.25), Qt::black, kLightYellow);
 }
 
-void Form2::buildRightColumn()
+void MainWindow::buildRightColumn()
 {
     const QFont tucker = times(18, true);
-    m_label35 =
+    m_tuckerShadow =
         addLabel(this, at("Label35"), QStringLiteral("by Tucker"), tucker, Qt::AlignLeft, kYellow);
-    m_label36 =
+    m_tuckerCaption =
         addLabel(this, at("Label36"), QStringLiteral("by Tucker"), tucker, Qt::AlignLeft, kRed);
 
     auto *dog = new QLabel(this);
@@ -216,7 +216,7 @@ void Form2::buildRightColumn()
     m_option[1]->setChecked(true);
 }
 
-void Form2::buildEnergyInterval()
+void MainWindow::buildEnergyInterval()
 {
     addLabel(this, at("Label1_5"), QStringLiteral("エネルギー間隔"), meiryo(12), Qt::AlignHCenter,
              kDarkBlue);
@@ -224,11 +224,11 @@ void Form2::buildEnergyInterval()
     m_option[15] = addOption(frame5, at("Option15"), QStringLiteral("0.2 keV"), times(15.75));
     m_option[16] = addOption(frame5, at("Option16"), QStringLiteral("0.5 keV"), times(15.75));
     m_option[17] = addOption(frame5, at("Option17"), QStringLiteral("1.0 keV"), times(15.75));
-    m_label12 = addLabel(this, at("Label12"), QStringLiteral("0.5 keV/ch."), times(15.75),
-                         Qt::AlignHCenter);
+    m_widthCaption = addLabel(this, at("Label12"), QStringLiteral("0.5 keV/ch."), times(15.75),
+                              Qt::AlignHCenter);
 }
 
-void Form2::buildIrradiation()
+void MainWindow::buildIrradiation()
 {
     addLabel(this, at("Label1_2"), QStringLiteral("照 射 条 件"), meiryo(14.25), Qt::AlignLeft,
              kDarkBlue);
@@ -250,11 +250,12 @@ void Form2::buildIrradiation()
     };
 
     const Row rows[] = {
-        {"Label1_1", "Ｘ線管電圧", "Text1", &m_text1, kDarkBlue, "Label6", "kV"},
-        {"Label1_0", "ターゲット角度", "Text5", &m_text5, kBlue, "Label5", "degree"},
-        {"Label2_1", "固有ろ過（Al 当量）", "Text2", &m_text2, kDarkBlue, "Label7", "mm Al"},
-        {"Label3", "アルミ付加フィルタ", "Text3", &m_text3, kDarkBlue, "Label8", "mm"},
-        {"Label4", "銅付加フィルタ", "Text4", &m_text4, kDarkBlue, "Label9", "mm"},
+        {"Label1_1", "Ｘ線管電圧", "Text1", &m_tubeVoltage, kDarkBlue, "Label6", "kV"},
+        {"Label1_0", "ターゲット角度", "Text5", &m_targetAngle, kBlue, "Label5", "degree"},
+        {"Label2_1", "固有ろ過（Al 当量）", "Text2", &m_inherentFilterAl, kDarkBlue, "Label7",
+         "mm Al"},
+        {"Label3", "アルミ付加フィルタ", "Text3", &m_addedFilterAl, kDarkBlue, "Label8", "mm"},
+        {"Label4", "銅付加フィルタ", "Text4", &m_addedFilterCu, kDarkBlue, "Label9", "mm"},
     };
     for (const Row &row : rows) {
         addLabel(this, at(row.caption), QString::fromUtf8(row.captionText), meiryo(12),
@@ -268,33 +269,34 @@ void Form2::buildIrradiation()
 
     const TwipGeometry &g = at("Picture1");
     const QSize inner = innerPixels(g);
-    m_picture1 = new GraphView(inner, inner.width() * kTwipsPerPixel / kFilterListTwipsX,
-                               inner.height() * kTwipsPerPixel / kFilterListTwipsY,
-                               GraphView::CursorLines::None, this);
-    m_picture1->setObjectName(QString::fromLatin1(g.name));
-    m_picture1->move(g.rect().topLeft());
-    m_picture1->setFont(meiryo(9.75));
+    m_filterList = new GraphView(inner, inner.width() * kTwipsPerPixel / kFilterListTwipsX,
+                                 inner.height() * kTwipsPerPixel / kFilterListTwipsY,
+                                 GraphView::CursorLines::None, this);
+    m_filterList->setObjectName(QString::fromLatin1(g.name));
+    m_filterList->move(g.rect().topLeft());
+    m_filterList->setFont(meiryo(9.75));
 
-    m_command4 = addCommand(this, at("Command4"), QStringLiteral("設定"), meiryo(12), kLightYellow);
-    m_command5 = addCommand(this, at("Command5"), QStringLiteral("解除"), meiryo(12), kLightYellow);
+    m_setFilter =
+        addCommand(this, at("Command4"), QStringLiteral("設定"), meiryo(12), kLightYellow);
+    m_releaseFilter =
+        addCommand(this, at("Command5"), QStringLiteral("解除"), meiryo(12), kLightYellow);
 }
 
-void Form2::buildCommands()
+void MainWindow::buildCommands()
 {
-    m_check1 = addCheck(this, at("Check1"), QStringLiteral("基準スペクトルに設定"), meiryo(12),
-                        kBlue, kLightCyan);
-    m_command1 = addCommand(this, at("Command1"), QStringLiteral("スペクトル描画"), meiryo(12),
-                            kLightYellow);
-    m_command3 =
+    m_setReference = addCheck(this, at("Check1"), QStringLiteral("基準スペクトルに設定"),
+                              meiryo(12), kBlue, kLightCyan);
+    m_draw = addCommand(this, at("Command1"), QStringLiteral("スペクトル描画"), meiryo(12),
+                        kLightYellow);
+    m_reset =
         addCommand(this, at("Command3"), QStringLiteral("リセット"), meiryo(12), kLightYellow);
-    m_command7 = addCommand(this, at("Command7"), QStringLiteral("スペクトルデータ保存"),
+    m_saveData = addCommand(this, at("Command7"), QStringLiteral("スペクトルデータ保存"),
                             meiryo(12), kLightYellow);
-    m_command8 = addCommand(this, at("Command8"), QStringLiteral("グラフ画像保存"), meiryo(12),
-                            kLightYellow);
-    m_command2 =
-        addCommand(this, at("Command2"), QString(), meiryo(12), palette().button().color());
-    m_command2->setIcon(QIcon(exitSignPicture()));
-    m_command2->setIconSize(QSize(32, 32));
+    m_saveImage = addCommand(this, at("Command8"), QStringLiteral("グラフ画像保存"), meiryo(12),
+                             kLightYellow);
+    m_exit = addCommand(this, at("Command2"), QString(), meiryo(12), palette().button().color());
+    m_exit->setIcon(QIcon(exitSignPicture()));
+    m_exit->setIconSize(QSize(32, 32));
 }
 
 } // namespace ui

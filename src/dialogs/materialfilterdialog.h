@@ -25,13 +25,14 @@ class MainWindowLink;
 /// count, coefficients, thicknesses and the list as they were, and the dialog stays open.
 /// Modeless; OK and Cancel only hide it, so its controls keep their state; the close box
 /// destroys it.
-class Form1 final : public QWidget
+/// Object name `Form1`.
+class MaterialFilterDialog final : public QWidget
 {
     Q_OBJECT
 
 public:
-    Form1(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
-          QWidget *parent = nullptr);
+    MaterialFilterDialog(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
+                         QWidget *parent = nullptr);
 
     /// Empties `Label5` and `Text2` and shows the dialog without blocking the main window;
     /// centred on the screen the first time.

@@ -15,7 +15,7 @@
 
 #include "dialogfakes.h"
 #include "folderclicks.h"
-#include "form7.h"
+#include "imageexportdialog.h"
 #include "privatemount.h"
 
 namespace {
@@ -55,7 +55,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestForm7Image final : public QObject
+class TestImageExportDialog final : public QObject
 {
     Q_OBJECT
 
@@ -93,10 +93,10 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<testsupport::FakeMainWindow> m_main;
     std::unique_ptr<testsupport::RecordingMessages> m_messages;
-    QPointer<dialogs::Form7> m_form;
+    QPointer<dialogs::ImageExportDialog> m_form;
 };
 
-void TestForm7Image::init()
+void TestImageExportDialog::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -105,11 +105,11 @@ void TestForm7Image::init()
     m_main = std::make_unique<testsupport::FakeMainWindow>();
     m_main->image = graphPicture(QColor(255, 0, 0));
     m_messages = std::make_unique<testsupport::RecordingMessages>();
-    m_form = new dialogs::Form7(*m_main, folder());
+    m_form = new dialogs::ImageExportDialog(*m_main, folder());
     m_form->open();
 }
 
-void TestForm7Image::cleanup()
+void TestImageExportDialog::cleanup()
 {
     delete m_form;
     m_messages.reset();
@@ -117,19 +117,19 @@ void TestForm7Image::cleanup()
     m_dir.reset();
 }
 
-void TestForm7Image::typeName(const QString &name)
+void TestImageExportDialog::typeName(const QString &name)
 {
     auto *box = child<QLineEdit>("Text1");
     box->clear();
     QTest::keyClicks(box, name);
 }
 
-void TestForm7Image::clickOk()
+void TestImageExportDialog::clickOk()
 {
     QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
 }
 
-void TestForm7Image::verifyBitmap(const QString &path, const QImage &expected)
+void TestImageExportDialog::verifyBitmap(const QString &path, const QImage &expected)
 {
     const QByteArray bytes = readFile(path);
     QVERIFY2(bytes.size() > 54, qPrintable(path));
@@ -142,7 +142,7 @@ void TestForm7Image::verifyBitmap(const QString &path, const QImage &expected)
              expected.convertToFormat(QImage::Format_RGB32));
 }
 
-void TestForm7Image::openingState()
+void TestImageExportDialog::openingState()
 {
     QCOMPARE(m_form->windowTitle(), QStringLiteral(" スペクトル画像保存"));
     QCOMPARE(m_form->size(), QSize(387, 534));
@@ -162,7 +162,7 @@ void TestForm7Image::openingState()
     QVERIFY(m_messages->messages.isEmpty());
 }
 
-void TestForm7Image::savedBitmapIsTheGraphAtOk()
+void TestImageExportDialog::savedBitmapIsTheGraphAtOk()
 {
     // A curve drawn while the dialog is open is part of the saved image.
     m_main->image = graphPicture(QColor(0, 128, 0));
@@ -175,14 +175,14 @@ void TestForm7Image::savedBitmapIsTheGraphAtOk()
     verifyBitmap(folder() + QStringLiteral("/graph.bmp"), m_main->image);
 }
 
-void TestForm7Image::emptyNameWritesDotBmp()
+void TestImageExportDialog::emptyNameWritesDotBmp()
 {
     clickOk();
     QCOMPARE(m_messages->informations().size(), 1);
     verifyBitmap(folder() + QStringLiteral("/.bmp"), m_main->image);
 }
 
-void TestForm7Image::clickOnAListedBitmapFillsTheName_data()
+void TestImageExportDialog::clickOnAListedBitmapFillsTheName_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("name");
@@ -193,7 +193,7 @@ void TestForm7Image::clickOnAListedBitmapFillsTheName_data()
                                           << "OLD";
 }
 
-void TestForm7Image::clickOnAListedBitmapFillsTheName()
+void TestImageExportDialog::clickOnAListedBitmapFillsTheName()
 {
     QFETCH(QString, file);
     QFETCH(QString, name);
@@ -212,7 +212,7 @@ void TestForm7Image::clickOnAListedBitmapFillsTheName()
     verifyBitmap(folder() + QLatin1Char('/') + name + QStringLiteral(".bmp"), m_main->image);
 }
 
-void TestForm7Image::typedExtensionIsKept()
+void TestImageExportDialog::typedExtensionIsKept()
 {
     typeName(QStringLiteral("graph.bmp"));
     clickOk();
@@ -220,7 +220,7 @@ void TestForm7Image::typedExtensionIsKept()
     QVERIFY(!QFile::exists(folder() + QStringLiteral("/graph.bmp")));
 }
 
-void TestForm7Image::unwritableTarget_data()
+void TestImageExportDialog::unwritableTarget_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("folderBecomesAFile");
@@ -231,7 +231,7 @@ void TestForm7Image::unwritableTarget_data()
     QTest::newRow("name of an existing folder") << "taken" << false << "taken.bmp";
 }
 
-void TestForm7Image::unwritableTarget()
+void TestImageExportDialog::unwritableTarget()
 {
     QFETCH(QString, name);
     QFETCH(bool, folderBecomesAFile);
@@ -267,7 +267,7 @@ void TestForm7Image::unwritableTarget()
     QVERIFY(!QFileInfo(path).isFile());
 }
 
-void TestForm7Image::unwritableFileSystem_data()
+void TestImageExportDialog::unwritableFileSystem_data()
 {
     QTest::addColumn<QString>("systemFolder");
     QTest::addColumn<bool>("full");
@@ -281,7 +281,7 @@ void TestForm7Image::unwritableFileSystem_data()
     QTest::newRow("/sys refuses new files") << "/sys" << false << QString();
 }
 
-void TestForm7Image::unwritableFileSystem()
+void TestImageExportDialog::unwritableFileSystem()
 {
     QFETCH(QString, systemFolder);
     QFETCH(bool, full);
@@ -334,7 +334,7 @@ void TestForm7Image::unwritableFileSystem()
     verifyBitmap(folder() + QStringLiteral("/kept.bmp"), m_main->image);
 }
 
-void TestForm7Image::closeBoxDestroysTheDialog()
+void TestImageExportDialog::closeBoxDestroysTheDialog()
 {
     QVERIFY(m_form->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -342,5 +342,5 @@ void TestForm7Image::closeBoxDestroysTheDialog()
     QVERIFY(m_messages->messages.isEmpty());
 }
 
-QTEST_MAIN(TestForm7Image)
-#include "test_form7_image.moc"
+QTEST_MAIN(TestImageExportDialog)
+#include "test_imageexportdialog.moc"

@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "calcstate.h"
-#include "formfixture.h"
 #include "graphview.h"
 #include "numberformat.h"
+#include "windowfixture.h"
 
 using testsupport::click;
 using testsupport::control;
@@ -24,7 +24,7 @@ constexpr int kMidY = 200;
 
 } // namespace
 
-class TestForm2Cursor final : public QObject
+class TestMainWindowCursor final : public QObject
 {
     Q_OBJECT
 
@@ -59,15 +59,15 @@ private:
     bool crossHairShown() const { return at<QWidget>("Line6")->isVisible(); }
 
     std::unique_ptr<testsupport::Session> m_session;
-    ui::Form2 *m_main = nullptr;
+    ui::MainWindow *m_main = nullptr;
 };
 
-void TestForm2Cursor::initTestCase()
+void TestMainWindowCursor::initTestCase()
 {
     testsupport::setUpApplication();
 }
 
-void TestForm2Cursor::init()
+void TestMainWindowCursor::init()
 {
     m_session = std::make_unique<testsupport::Session>();
     m_main = m_session->pressOk();
@@ -79,25 +79,25 @@ void TestForm2Cursor::init()
     QCoreApplication::processEvents();
 }
 
-void TestForm2Cursor::cleanup()
+void TestMainWindowCursor::cleanup()
 {
     m_main = nullptr;
     m_session.reset();
 }
 
-void TestForm2Cursor::chooseWidthAndDraw(int widthOption)
+void TestMainWindowCursor::chooseWidthAndDraw(int widthOption)
 {
     click(at<QRadioButton>(QStringLiteral("Option%1").arg(widthOption).toLatin1().constData()));
     click(at<QPushButton>("Command1"));
 }
 
-void TestForm2Cursor::pointAt(int x, int y)
+void TestMainWindowCursor::pointAt(int x, int y)
 {
     QTest::mouseMove(graphView(),
                      QPoint(x, y) + QPoint(ui::GraphView::kBorder, ui::GraphView::kBorder));
 }
 
-void TestForm2Cursor::nothingBeforeTheFirstSpectrum()
+void TestMainWindowCursor::nothingBeforeTheFirstSpectrum()
 {
     pointAt(300, kMidY);
     QVERIFY(!crossHairShown());
@@ -106,7 +106,7 @@ void TestForm2Cursor::nothingBeforeTheFirstSpectrum()
     QCOMPARE(calc::shared().CursorActive, 0);
 }
 
-void TestForm2Cursor::mouseSnapsToAChannel_data()
+void TestMainWindowCursor::mouseSnapsToAChannel_data()
 {
     QTest::addColumn<int>("widthOption");
     QTest::addColumn<int>("pixelX");
@@ -129,7 +129,7 @@ void TestForm2Cursor::mouseSnapsToAChannel_data()
     QTest::newRow("just above the frame bottom") << 16 << 400 << 393 << 110 << "55.0";
 }
 
-void TestForm2Cursor::mouseSnapsToAChannel()
+void TestMainWindowCursor::mouseSnapsToAChannel()
 {
     QFETCH(int, widthOption);
     QFETCH(int, pixelX);
@@ -169,7 +169,7 @@ void TestForm2Cursor::mouseSnapsToAChannel()
     QCOMPARE(at<QWidget>("Line7")->y(), static_cast<int>(cross.y()));
 }
 
-void TestForm2Cursor::peakReadsFullScale()
+void TestMainWindowCursor::peakReadsFullScale()
 {
     chooseWidthAndDraw(16);
     const calc::CalcState &state = calc::shared();
@@ -200,7 +200,7 @@ void TestForm2Cursor::peakReadsFullScale()
     QCOMPARE(valueText(), QStringLiteral("100.000"));
 }
 
-void TestForm2Cursor::arrowKeysStepAndStopAtTheEnds_data()
+void TestMainWindowCursor::arrowKeysStepAndStopAtTheEnds_data()
 {
     QTest::addColumn<int>("widthOption");
     QTest::addColumn<int>("pixelX");
@@ -218,7 +218,7 @@ void TestForm2Cursor::arrowKeysStepAndStopAtTheEnds_data()
     QTest::newRow("other keys do nothing") << 16 << 154 << int(Qt::Key_Up) << 2 << "1.0";
 }
 
-void TestForm2Cursor::arrowKeysStepAndStopAtTheEnds()
+void TestMainWindowCursor::arrowKeysStepAndStopAtTheEnds()
 {
     QFETCH(int, widthOption);
     QFETCH(int, pixelX);
@@ -245,7 +245,7 @@ void TestForm2Cursor::arrowKeysStepAndStopAtTheEnds()
     QVERIFY(crossHairShown());
 }
 
-void TestForm2Cursor::arrowKeyStillReachesTheFocusedControl()
+void TestMainWindowCursor::arrowKeyStillReachesTheFocusedControl()
 {
     chooseWidthAndDraw(16);
     auto *text1 = at<QLineEdit>("Text1");
@@ -268,7 +268,7 @@ void TestForm2Cursor::arrowKeyStillReachesTheFocusedControl()
     QCOMPARE(energyText(), QStringLiteral("2.0"));
 }
 
-void TestForm2Cursor::newCurveTurnsTheCursorOff()
+void TestMainWindowCursor::newCurveTurnsTheCursorOff()
 {
     chooseWidthAndDraw(16);
     pointAt(400, kMidY);
@@ -290,7 +290,7 @@ void TestForm2Cursor::newCurveTurnsTheCursorOff()
     QVERIFY(energyText().isEmpty());
 }
 
-void TestForm2Cursor::cursorTakesTheColourOfTheNewestCurve_data()
+void TestMainWindowCursor::cursorTakesTheColourOfTheNewestCurve_data()
 {
     QTest::addColumn<QString>("colourOption");
     QTest::addColumn<QColor>("colour");
@@ -302,7 +302,7 @@ void TestForm2Cursor::cursorTakesTheColourOfTheNewestCurve_data()
     QTest::newRow("black") << "Option6" << QColor(0, 0, 0);
 }
 
-void TestForm2Cursor::cursorTakesTheColourOfTheNewestCurve()
+void TestMainWindowCursor::cursorTakesTheColourOfTheNewestCurve()
 {
     QFETCH(QString, colourOption);
     QFETCH(QColor, colour);
@@ -327,5 +327,5 @@ void TestForm2Cursor::cursorTakesTheColourOfTheNewestCurve()
     QVERIFY(found);
 }
 
-QTEST_MAIN(TestForm2Cursor)
-#include "test_form2_cursor.moc"
+QTEST_MAIN(TestMainWindowCursor)
+#include "test_mainwindow_cursor.moc"

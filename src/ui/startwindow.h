@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "form2.h"
+#include "mainwindow.h"
 
 class QPushButton;
 
@@ -18,19 +18,20 @@ namespace ui {
 /// it is closed), puts it into its defaults and shows it in place of this window; closing the
 /// main window brings this window back. Exit and the close box leave the program, deleting the
 /// spectrum result file.
-class Form4 final : public QWidget
+/// Object name `Form4`.
+class StartWindow final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Form4(calc::CalcState &state, QWidget *parent = nullptr);
-    ~Form4() override;
+    explicit StartWindow(calc::CalcState &state, QWidget *parent = nullptr);
+    ~StartWindow() override;
 
     /// What the main windows built from now on open for their dialog commands.
     void setDialogOpeners(DialogOpeners openers) { m_openers = std::move(openers); }
 
     /// The main window while it exists (between an OK and its close), else nullptr.
-    Form2 *mainWindow() const { return m_form2; }
+    MainWindow *mainWindow() const { return m_mainWindow; }
 
     /// Shows the window centred on the screen.
     void showCentred();
@@ -44,9 +45,9 @@ private:
 
     calc::CalcState &m_state;
     DialogOpeners m_openers;
-    QPointer<Form2> m_form2;
-    QPushButton *m_command1 = nullptr;
-    QPushButton *m_command3 = nullptr;
+    QPointer<MainWindow> m_mainWindow;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_exit = nullptr;
 };
 
 } // namespace ui

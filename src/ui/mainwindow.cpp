@@ -1,4 +1,4 @@
-#include "form2.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,7 +46,7 @@ QString widthCaption(int channelWidthMode)
 
 } // namespace
 
-Form2::Form2(calc::CalcState &state, QWidget *startWindow, QWidget *parent)
+MainWindow::MainWindow(calc::CalcState &state, QWidget *startWindow, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_startWindow(startWindow)
@@ -58,20 +58,20 @@ Form2::Form2(calc::CalcState &state, QWidget *startWindow, QWidget *parent)
     qApp->installEventFilter(this);
 }
 
-Form2::~Form2() = default;
+MainWindow::~MainWindow() = default;
 
-void Form2::connectHandlers()
+void MainWindow::connectHandlers()
 {
-    connect(m_command1, &QPushButton::clicked, this, &Form2::drawSpectrum);
-    connect(m_command3, &QPushButton::clicked, this, &Form2::reset);
-    connect(m_command5, &QPushButton::clicked, this, &Form2::releaseFilters);
-    connect(m_command4, &QPushButton::clicked, this,
+    connect(m_draw, &QPushButton::clicked, this, &MainWindow::drawSpectrum);
+    connect(m_reset, &QPushButton::clicked, this, &MainWindow::reset);
+    connect(m_releaseFilter, &QPushButton::clicked, this, &MainWindow::releaseFilters);
+    connect(m_setFilter, &QPushButton::clicked, this,
             [this] { openDialog(m_openers.openMaterialFilterDialog); });
-    connect(m_command7, &QPushButton::clicked, this,
+    connect(m_saveData, &QPushButton::clicked, this,
             [this] { openDialog(m_openers.openDataExportDialog); });
-    connect(m_command8, &QPushButton::clicked, this,
+    connect(m_saveImage, &QPushButton::clicked, this,
             [this] { openDialog(m_openers.openImageExportDialog); });
-    connect(m_command2, &QPushButton::clicked, this, &Form2::exitProgram);
+    connect(m_exit, &QPushButton::clicked, this, &MainWindow::exitProgram);
 
     // Option clicks only: selecting an option from code runs no handler.
     for (int mode = 1; mode <= 3; ++mode) {
@@ -82,39 +82,39 @@ void Form2::connectHandlers()
         connect(m_option[6 + mode], &QRadioButton::clicked, this,
                 [this, mode] { chooseRectifier(mode); });
     }
-    connect(m_picture3, &GraphView::mouseMovedUser, this, &Form2::cursorMoved);
+    connect(m_graph, &GraphView::mouseMovedUser, this, &MainWindow::cursorMoved);
 }
 
-void Form2::InitSettings()
+void MainWindow::InitSettings()
 {
     m_option[10]->setChecked(true);
     m_state.QuantityMode = 1;
 
-    graph::drawGraphFrame(*m_picture3, m_state.QuantityMode);
+    graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
     calc::releaseMaterialFilters(m_state);
-    m_command4->setEnabled(true);
+    m_setFilter->setEnabled(true);
 
     m_state.CursorActive = 0;
 
-    m_text1->setText(QStringLiteral("100"));
-    m_text2->setText(QStringLiteral("2.5"));
-    m_text3->setText(QStringLiteral("0"));
-    m_text4->setText(QStringLiteral("0"));
-    m_text5->setText(QStringLiteral("12"));
+    m_tubeVoltage->setText(QStringLiteral("100"));
+    m_inherentFilterAl->setText(QStringLiteral("2.5"));
+    m_addedFilterAl->setText(QStringLiteral("0"));
+    m_addedFilterCu->setText(QStringLiteral("0"));
+    m_targetAngle->setText(QStringLiteral("12"));
 
     m_option[16]->setChecked(true);
     m_state.ChannelWidthMode = 2;
-    m_label12->setText(widthCaption(2));
+    m_widthCaption->setText(widthCaption(2));
 
-    m_command7->setEnabled(false);
-    m_command8->setEnabled(false);
+    m_saveData->setEnabled(false);
+    m_saveImage->setEnabled(false);
 
     m_option[7]->setChecked(true);
     m_state.RectifierMode = 1;
 
     m_state.ExtraFilterCount = 0;
 
-    m_check1->setChecked(false);
+    m_setReference->setChecked(false);
     m_state.ReferenceMode = 0;
 
     m_option[10]->setChecked(true);
@@ -123,21 +123,21 @@ void Form2::InitSettings()
     m_state.Spectrum.fill(0);
 
     // Typing starts in the tube voltage rather than in a readout box.
-    m_text1->setFocus();
+    m_tubeVoltage->setFocus();
 }
 
-void Form2::setTuckerCaption(const QString &text)
+void MainWindow::setTuckerCaption(const QString &text)
 {
-    m_label36->setText(text);
-    m_label35->setText(text);
+    m_tuckerCaption->setText(text);
+    m_tuckerShadow->setText(text);
 }
 
-void Form2::setTargetAngleText(const QString &text)
+void MainWindow::setTargetAngleText(const QString &text)
 {
-    m_text5->setText(text);
+    m_targetAngle->setText(text);
 }
 
-void Form2::showCentred()
+void MainWindow::showCentred()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect area = geometry();
@@ -147,7 +147,7 @@ void Form2::showCentred()
     show();
 }
 
-void Form2::chooseQuantity(int quantityMode)
+void MainWindow::chooseQuantity(int quantityMode)
 {
     if (m_calculating) {
         return;
@@ -156,13 +156,13 @@ void Form2::chooseQuantity(int quantityMode)
     setQuantityCaptions(quantityMode);
 }
 
-void Form2::setQuantityCaptions(int quantityMode)
+void MainWindow::setQuantityCaptions(int quantityMode)
 {
-    graph::repaintQuantityTitle(*m_picture3, quantityMode);
-    m_label25->setText(quantityCaption(quantityMode));
+    graph::repaintQuantityTitle(*m_graph, quantityMode);
+    m_quantityCaption->setText(quantityCaption(quantityMode));
 }
 
-void Form2::chooseChannelWidth(int channelWidthMode)
+void MainWindow::chooseChannelWidth(int channelWidthMode)
 {
     if (m_calculating) {
         return;
@@ -171,12 +171,12 @@ void Form2::chooseChannelWidth(int channelWidthMode)
     setChannelWidthCaption(channelWidthMode);
 }
 
-void Form2::setChannelWidthCaption(int channelWidthMode)
+void MainWindow::setChannelWidthCaption(int channelWidthMode)
 {
-    m_label12->setText(widthCaption(channelWidthMode));
+    m_widthCaption->setText(widthCaption(channelWidthMode));
 }
 
-void Form2::chooseRectifier(int rectifierMode)
+void MainWindow::chooseRectifier(int rectifierMode)
 {
     if (m_calculating) {
         return;
@@ -184,42 +184,42 @@ void Form2::chooseRectifier(int rectifierMode)
     m_state.RectifierMode = rectifierMode;
 }
 
-void Form2::setSpectrumOptionsEnabled(bool enabled)
+void MainWindow::setSpectrumOptionsEnabled(bool enabled)
 {
     for (const int n : {10, 11, 12, 15, 16, 17}) {
         m_option[n]->setEnabled(enabled);
     }
 }
 
-void Form2::reset()
+void MainWindow::reset()
 {
     if (m_calculating) {
         return;
     }
-    m_picture3->clear();
-    m_picture1->clear();
+    m_graph->clear();
+    m_filterList->clear();
 
-    graph::drawGraphFrame(*m_picture3, m_state.QuantityMode);
+    graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
     calc::releaseMaterialFilters(m_state);
-    m_command4->setEnabled(true);
+    m_setFilter->setEnabled(true);
 
-    m_command7->setEnabled(false);
-    m_command8->setEnabled(false);
+    m_saveData->setEnabled(false);
+    m_saveImage->setEnabled(false);
 
     m_state.CursorActive = 0;
     m_state.SpectrumMax = 0;
 
-    m_picture3->setCursorVisible(false);
+    m_graph->setCursorVisible(false);
 
-    m_text1->setText(QStringLiteral("100"));
-    m_text2->setText(QStringLiteral("2.5"));
-    m_text3->setText(QStringLiteral("0"));
-    m_text4->setText(QStringLiteral("0"));
-    m_text6->clear();
-    m_text7->clear();
+    m_tubeVoltage->setText(QStringLiteral("100"));
+    m_inherentFilterAl->setText(QStringLiteral("2.5"));
+    m_addedFilterAl->setText(QStringLiteral("0"));
+    m_addedFilterCu->setText(QStringLiteral("0"));
+    m_cursorEnergy->clear();
+    m_cursorValue->clear();
 
-    m_check1->setEnabled(true);
-    m_check1->setChecked(false);
+    m_setReference->setEnabled(true);
+    m_setReference->setChecked(false);
     m_state.ReferenceMode = 0;
 
     for (const int n : {10, 11, 12}) {
@@ -240,17 +240,17 @@ void Form2::reset()
     setChannelWidthCaption(2);
 }
 
-void Form2::releaseFilters()
+void MainWindow::releaseFilters()
 {
     if (m_calculating) {
         return;
     }
-    m_picture1->clear();
+    m_filterList->clear();
     calc::releaseMaterialFilters(m_state);
-    m_command4->setEnabled(true);
+    m_setFilter->setEnabled(true);
 }
 
-void Form2::openDialog(const std::function<void(Form2 &)> &opener)
+void MainWindow::openDialog(const std::function<void(MainWindow &)> &opener)
 {
     if (m_calculating || !opener) {
         return;
@@ -258,7 +258,7 @@ void Form2::openDialog(const std::function<void(Form2 &)> &opener)
     opener(*this);
 }
 
-void Form2::exitProgram()
+void MainWindow::exitProgram()
 {
     if (m_calculating) {
         return;
@@ -266,7 +266,7 @@ void Form2::exitProgram()
     leaveProgram();
 }
 
-void Form2::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_calculating) {
         event->ignore();
@@ -285,24 +285,24 @@ void Form2::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-graph::Surface &Form2::filterList()
+graph::Surface &MainWindow::filterList()
 {
-    return *m_picture1;
+    return *m_filterList;
 }
 
-void Form2::setFilterCommandEnabled(bool enabled)
+void MainWindow::setFilterCommandEnabled(bool enabled)
 {
-    m_command4->setEnabled(enabled);
+    m_setFilter->setEnabled(enabled);
 }
 
-QString Form2::channelWidthCaption() const
+QString MainWindow::channelWidthCaption() const
 {
-    return m_label12->text();
+    return m_widthCaption->text();
 }
 
-QImage Form2::graphImage() const
+QImage MainWindow::graphImage() const
 {
-    return m_picture3->image();
+    return m_graph->image();
 }
 
 } // namespace ui
