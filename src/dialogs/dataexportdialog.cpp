@@ -153,30 +153,35 @@ void DataExportDialog::buildOptions()
     makeFrame(this, "Frame6", QStringLiteral("数値表示形式"));
     QGroupBox *normalisation =
         makeFrame(this, "Frame3", QStringLiteral("相対フルエンス (光子数) "));
-    addOption(normalisation, 5, QStringLiteral("最大値を 1 として正規化"));
-    addOption(normalisation, 6, QStringLiteral("全光子数を 1 として正規化"));
+    m_normalisation = {addOption(normalisation, 5, QStringLiteral("最大値を 1 として正規化")),
+                       addOption(normalisation, 6, QStringLiteral("全光子数を 1 として正規化"))};
     QGroupBox *unit = makeFrame(this, "Frame2", QStringLiteral("光子エネルギー単位"));
-    addOption(unit, 3, QStringLiteral("keV"));
-    addOption(unit, 4, QStringLiteral("MeV"));
+    m_unit = {addOption(unit, 3, QStringLiteral("keV")), addOption(unit, 4, QStringLiteral("MeV"))};
     QGroupBox *energyForm = makeFrame(this, "Frame4", QStringLiteral("光子エネルギー"));
-    addOption(energyForm, 7, QStringLiteral("実数表示"));
-    addOption(energyForm, 8, QStringLiteral("指数表示"));
+    m_energyForm = {addOption(energyForm, 7, QStringLiteral("実数表示")),
+                    addOption(energyForm, 8, QStringLiteral("指数表示"))};
     QGroupBox *valueForm = makeFrame(this, "Frame5", QStringLiteral("相対フルエンス"));
-    addOption(valueForm, 9, QStringLiteral("実数表示"));
-    addOption(valueForm, 10, QStringLiteral("指数表示"));
+    m_valueForm = {addOption(valueForm, 9, QStringLiteral("実数表示")),
+                   addOption(valueForm, 10, QStringLiteral("指数表示"))};
     QGroupBox *separator = makeFrame(this, "Frame1", QStringLiteral("データ区切り"));
-    addOption(separator, 1, QStringLiteral("カンマ区切り (拡張子 csv)"));
-    addOption(separator, 2, QStringLiteral("スペース区切り (拡張子 dat)"));
-    for (const int selected : {1, 3, 5, 7, 9}) {
-        m_option[selected]->setChecked(true);
+    m_separator = {addOption(separator, 1, QStringLiteral("カンマ区切り (拡張子 csv)")),
+                   addOption(separator, 2, QStringLiteral("スペース区切り (拡張子 dat)"))};
+    selectDefaultOptions();
+}
+
+void DataExportDialog::selectDefaultOptions()
+{
+    for (const OptionPair *pair :
+         {&m_separator, &m_unit, &m_normalisation, &m_energyForm, &m_valueForm}) {
+        pair->first->setChecked(true);
     }
 }
 
-void DataExportDialog::addOption(QWidget *frame, int number, const QString &text)
+QRadioButton *DataExportDialog::addOption(QWidget *frame, int number, const QString &text)
 {
     auto *option = new QRadioButton(text, frame);
     option->setObjectName(QStringLiteral("Option%1").arg(number));
-    m_option[number] = option;
+    return option;
 }
 
 void DataExportDialog::buildFolderControls()
@@ -191,9 +196,7 @@ void DataExportDialog::open()
 {
     m_preview->clear();
     m_lists.files->setFolder(m_lists.folders->folder());
-    for (const int selected : {1, 3, 5, 7, 9}) {
-        m_option[selected]->setChecked(true);
-    }
+    selectDefaultOptions();
     m_name->clear();
     m_ok->setEnabled(false);
     m_widthCaption->setText(m_link.channelWidthCaption());
@@ -215,12 +218,13 @@ bool DataExportDialog::eventFilter(QObject *watched, QEvent *event)
 ExportChoice DataExportDialog::choice() const
 {
     ExportChoice chosen;
-    chosen.separator = m_option[2]->isChecked() ? Separator::Space : Separator::Comma;
-    chosen.unit = m_option[4]->isChecked() ? EnergyUnit::MeV : EnergyUnit::KeV;
+    chosen.separator = m_separator.second->isChecked() ? Separator::Space : Separator::Comma;
+    chosen.unit = m_unit.second->isChecked() ? EnergyUnit::MeV : EnergyUnit::KeV;
     chosen.normalisation =
-        m_option[6]->isChecked() ? Normalisation::TotalNumber : Normalisation::Maximum;
-    chosen.energyForm = m_option[8]->isChecked() ? NumberForm::Exponent : NumberForm::Decimal;
-    chosen.valueForm = m_option[10]->isChecked() ? NumberForm::Exponent : NumberForm::Decimal;
+        m_normalisation.second->isChecked() ? Normalisation::TotalNumber : Normalisation::Maximum;
+    chosen.energyForm =
+        m_energyForm.second->isChecked() ? NumberForm::Exponent : NumberForm::Decimal;
+    chosen.valueForm = m_valueForm.second->isChecked() ? NumberForm::Exponent : NumberForm::Decimal;
     return chosen;
 }
 
@@ -261,7 +265,8 @@ void DataExportDialog::save()
         ui::messages().warning(this, QStringLiteral("ファイル名を入力して下さい"));
         return;
     }
-    const Separator separator = m_option[2]->isChecked() ? Separator::Space : Separator::Comma;
+    const Separator separator =
+        m_separator.second->isChecked() ? Separator::Space : Separator::Comma;
     const QString path =
         savePath(m_lists.files->folder(), name, QString::fromStdString(fileExtension(separator)));
     if (nameLeavesFolder(name)) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 
 #include <QString>
@@ -54,7 +53,8 @@ private:
     void build();
     void buildOptions();
     void buildFolderControls();
-    void addOption(QWidget *frame, int number, const QString &text);
+    QRadioButton *addOption(QWidget *frame, int number, const QString &text);
+    void selectDefaultOptions();
     ExportChoice choice() const;
     void preview();
     void clearPreview();
@@ -75,7 +75,19 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     FolderLists m_lists;
-    std::array<QRadioButton *, 11> m_option{}; ///< `Option1`..`Option10`; slot 0 unused
+
+    /// The two option buttons of one frame; the first is selected when the dialog opens.
+    struct OptionPair
+    {
+        QRadioButton *first = nullptr;
+        QRadioButton *second = nullptr;
+    };
+
+    OptionPair m_separator;     ///< `Option1` comma, `Option2` space
+    OptionPair m_unit;          ///< `Option3` keV, `Option4` MeV
+    OptionPair m_normalisation; ///< `Option5` maximum, `Option6` total number
+    OptionPair m_energyForm;    ///< `Option7` decimal, `Option8` exponent
+    OptionPair m_valueForm;     ///< `Option9` decimal, `Option10` exponent
 };
 
 } // namespace dialogs

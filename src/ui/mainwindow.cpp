@@ -44,6 +44,12 @@ QString widthCaption(int channelWidthMode)
     }
 }
 
+/// The option of `mode` (1..3) in a group of one option per mode.
+QRadioButton *modeOption(const std::array<QRadioButton *, 3> &options, int mode)
+{
+    return options.at(static_cast<std::size_t>(mode - 1));
+}
+
 } // namespace
 
 MainWindow::MainWindow(calc::CalcState &state, QWidget *startWindow, QWidget *parent)
@@ -75,11 +81,11 @@ void MainWindow::connectHandlers()
 
     // Option clicks only: selecting an option from code runs no handler.
     for (int mode = 1; mode <= 3; ++mode) {
-        connect(m_option[9 + mode], &QRadioButton::clicked, this,
+        connect(modeOption(m_quantityOptions, mode), &QRadioButton::clicked, this,
                 [this, mode] { chooseQuantity(mode); });
-        connect(m_option[14 + mode], &QRadioButton::clicked, this,
+        connect(modeOption(m_channelWidthOptions, mode), &QRadioButton::clicked, this,
                 [this, mode] { chooseChannelWidth(mode); });
-        connect(m_option[6 + mode], &QRadioButton::clicked, this,
+        connect(modeOption(m_rectifierOptions, mode), &QRadioButton::clicked, this,
                 [this, mode] { chooseRectifier(mode); });
     }
     connect(m_graph, &GraphView::mouseMovedUser, this, &MainWindow::cursorMoved);
@@ -87,7 +93,7 @@ void MainWindow::connectHandlers()
 
 void MainWindow::InitSettings()
 {
-    m_option[10]->setChecked(true);
+    modeOption(m_quantityOptions, 1)->setChecked(true);
     m_state.QuantityMode = 1;
 
     graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
@@ -102,14 +108,14 @@ void MainWindow::InitSettings()
     m_addedFilterCu->setText(QStringLiteral("0"));
     m_targetAngle->setText(QStringLiteral("12"));
 
-    m_option[16]->setChecked(true);
+    modeOption(m_channelWidthOptions, 2)->setChecked(true);
     m_state.ChannelWidthMode = 2;
     m_widthCaption->setText(widthCaption(2));
 
     m_saveData->setEnabled(false);
     m_saveImage->setEnabled(false);
 
-    m_option[7]->setChecked(true);
+    modeOption(m_rectifierOptions, 1)->setChecked(true);
     m_state.RectifierMode = 1;
 
     m_state.ExtraFilterCount = 0;
@@ -117,7 +123,7 @@ void MainWindow::InitSettings()
     m_setReference->setChecked(false);
     m_state.ReferenceMode = 0;
 
-    m_option[10]->setChecked(true);
+    modeOption(m_quantityOptions, 1)->setChecked(true);
 
     m_state.StepSpectrum.fill(0);
     m_state.Spectrum.fill(0);
@@ -186,8 +192,10 @@ void MainWindow::chooseRectifier(int rectifierMode)
 
 void MainWindow::setSpectrumOptionsEnabled(bool enabled)
 {
-    for (const int n : {10, 11, 12, 15, 16, 17}) {
-        m_option[n]->setEnabled(enabled);
+    for (const ModeOptions *options : {&m_quantityOptions, &m_channelWidthOptions}) {
+        for (QRadioButton *option : *options) {
+            option->setEnabled(enabled);
+        }
     }
 }
 
@@ -222,20 +230,20 @@ void MainWindow::reset()
     m_setReference->setChecked(false);
     m_state.ReferenceMode = 0;
 
-    for (const int n : {10, 11, 12}) {
-        m_option[n]->setEnabled(true);
+    for (QRadioButton *option : m_quantityOptions) {
+        option->setEnabled(true);
     }
-    m_option[10]->setChecked(true);
+    modeOption(m_quantityOptions, 1)->setChecked(true);
     m_state.QuantityMode = 1;
 
     setQuantityCaptions(1);
 
-    m_option[1]->setChecked(true);
+    m_colour.red->setChecked(true);
 
-    for (const int n : {15, 16, 17}) {
-        m_option[n]->setEnabled(true);
+    for (QRadioButton *option : m_channelWidthOptions) {
+        option->setEnabled(true);
     }
-    m_option[16]->setChecked(true);
+    modeOption(m_channelWidthOptions, 2)->setChecked(true);
     m_state.ChannelWidthMode = 2;
     setChannelWidthCaption(2);
 }

@@ -144,7 +144,25 @@ private:
     QPushButton *m_releaseFilter = nullptr;
     QPushButton *m_saveData = nullptr;
     QPushButton *m_saveImage = nullptr;
-    std::array<QRadioButton *, 18> m_option{}; ///< `Option1`..`Option17`; slot 0 unused
+
+    /// The curve colour options of `Frame1`.
+    struct ColourOptions
+    {
+        QRadioButton *red = nullptr;     ///< `Option1`
+        QRadioButton *blue = nullptr;    ///< `Option2`
+        QRadioButton *green = nullptr;   ///< `Option3`
+        QRadioButton *magenta = nullptr; ///< `Option4`
+        QRadioButton *cyan = nullptr;    ///< `Option5`
+        QRadioButton *black = nullptr;   ///< `Option6`
+    };
+
+    /// One option per mode, in mode order 1..3.
+    using ModeOptions = std::array<QRadioButton *, 3>;
+
+    ColourOptions m_colour;
+    ModeOptions m_rectifierOptions{};    ///< `Option7`..`Option9`
+    ModeOptions m_quantityOptions{};     ///< `Option10`..`Option12`
+    ModeOptions m_channelWidthOptions{}; ///< `Option15`..`Option17`
 };
 
 } // namespace ui

@@ -128,8 +128,8 @@ void MainWindow::yieldOnce()
 void MainWindow::plotCurve(calc::CalcState &state)
 {
     const int color = graph::curveColorFromOptions(
-        m_option[1]->isChecked(), m_option[2]->isChecked(), m_option[3]->isChecked(),
-        m_option[4]->isChecked(), m_option[5]->isChecked());
+        m_colour.red->isChecked(), m_colour.blue->isChecked(), m_colour.green->isChecked(),
+        m_colour.magenta->isChecked(), m_colour.cyan->isChecked());
     graph::plotSpectrum(*m_graph, state, color, m_widthCaption->text().toStdString());
     m_graph->setCursorColor(state.CurveColor);
 }

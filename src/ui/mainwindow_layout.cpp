@@ -193,27 +193,28 @@ void MainWindow::buildRightColumn()
              kDarkBlue);
     QGroupBox *frame3 =
         addFrame(this, at("Frame3"), QStringLiteral("グラフの縦軸"), maru(12), kLightCyan);
-    m_option[10] = addOption(frame3, at("Option10"), QStringLiteral("フルエンス"), maru(11.25));
-    m_option[10]->setToolTip(QStringLiteral("光子束スペクトル"));
-    m_option[11] = addOption(frame3, at("Option11"), QStringLiteral("照射線量"), maru(12));
-    m_option[11]->setToolTip(QStringLiteral("照射線量スペクトル"));
+    m_quantityOptions[0] =
+        addOption(frame3, at("Option10"), QStringLiteral("フルエンス"), maru(11.25));
+    m_quantityOptions[0]->setToolTip(QStringLiteral("光子束スペクトル"));
+    m_quantityOptions[1] = addOption(frame3, at("Option11"), QStringLiteral("照射線量"), maru(12));
+    m_quantityOptions[1]->setToolTip(QStringLiteral("照射線量スペクトル"));
     auto *option12 = new WrappingRadioButton(QStringLiteral("エネルギーフルエンス"), frame3);
     option12->setObjectName(QStringLiteral("Option12"));
     option12->setGeometry(at("Option12").rect());
     option12->setFont(maru(11.25));
     option12->setToolTip(QStringLiteral("エネルギー束スペクトル"));
-    m_option[12] = option12;
+    m_quantityOptions[2] = option12;
 
     QGroupBox *frame1 = addFrame(this, at("Frame1"), QString(), meiryo(12), kLightCyan);
     addLabel(frame1, at("Label14"), QStringLiteral("描画色"), meiryo(12));
-    m_option[1] = addOption(frame1, at("Option1"), QStringLiteral("赤"), meiryo(12), kRed);
-    m_option[4] =
+    m_colour.red = addOption(frame1, at("Option1"), QStringLiteral("赤"), meiryo(12), kRed);
+    m_colour.magenta =
         addOption(frame1, at("Option4"), QStringLiteral("マゼンタ"), meiryo(12), kMagenta);
-    m_option[3] = addOption(frame1, at("Option3"), QStringLiteral("緑"), meiryo(12), kGreen);
-    m_option[5] = addOption(frame1, at("Option5"), QStringLiteral("シアン"), meiryo(12), kCyan);
-    m_option[2] = addOption(frame1, at("Option2"), QStringLiteral("青"), meiryo(12), kBlue);
-    m_option[6] = addOption(frame1, at("Option6"), QStringLiteral("黒"), meiryo(12), Qt::black);
-    m_option[1]->setChecked(true);
+    m_colour.green = addOption(frame1, at("Option3"), QStringLiteral("緑"), meiryo(12), kGreen);
+    m_colour.cyan = addOption(frame1, at("Option5"), QStringLiteral("シアン"), meiryo(12), kCyan);
+    m_colour.blue = addOption(frame1, at("Option2"), QStringLiteral("青"), meiryo(12), kBlue);
+    m_colour.black = addOption(frame1, at("Option6"), QStringLiteral("黒"), meiryo(12), Qt::black);
+    m_colour.red->setChecked(true);
 }
 
 void MainWindow::buildEnergyInterval()
@@ -221,9 +222,12 @@ void MainWindow::buildEnergyInterval()
     addLabel(this, at("Label1_5"), QStringLiteral("エネルギー間隔"), meiryo(12), Qt::AlignHCenter,
              kDarkBlue);
     QGroupBox *frame5 = addFrame(this, at("Frame5"), QString(), meiryo(12), kLightYellow);
-    m_option[15] = addOption(frame5, at("Option15"), QStringLiteral("0.2 keV"), times(15.75));
-    m_option[16] = addOption(frame5, at("Option16"), QStringLiteral("0.5 keV"), times(15.75));
-    m_option[17] = addOption(frame5, at("Option17"), QStringLiteral("1.0 keV"), times(15.75));
+    m_channelWidthOptions[0] =
+        addOption(frame5, at("Option15"), QStringLiteral("0.2 keV"), times(15.75));
+    m_channelWidthOptions[1] =
+        addOption(frame5, at("Option16"), QStringLiteral("0.5 keV"), times(15.75));
+    m_channelWidthOptions[2] =
+        addOption(frame5, at("Option17"), QStringLiteral("1.0 keV"), times(15.75));
     m_widthCaption = addLabel(this, at("Label12"), QStringLiteral("0.5 keV/ch."), times(15.75),
                               Qt::AlignHCenter);
 }
@@ -234,9 +238,10 @@ void MainWindow::buildIrradiation()
              kDarkBlue);
     QGroupBox *frame2 =
         addFrame(this, at("Frame2"), QStringLiteral("整流方式"), maru(12), kLightCyan);
-    m_option[7] = addOption(frame2, at("Option7"), QStringLiteral("定電圧"), maru(12));
-    m_option[8] = addOption(frame2, at("Option8"), QStringLiteral("三相12ピーク"), maru(12));
-    m_option[9] = addOption(frame2, at("Option9"), QStringLiteral("単相全波"), maru(12));
+    m_rectifierOptions[0] = addOption(frame2, at("Option7"), QStringLiteral("定電圧"), maru(12));
+    m_rectifierOptions[1] =
+        addOption(frame2, at("Option8"), QStringLiteral("三相12ピーク"), maru(12));
+    m_rectifierOptions[2] = addOption(frame2, at("Option9"), QStringLiteral("単相全波"), maru(12));
 
     struct Row
     {
