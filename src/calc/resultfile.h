@@ -10,6 +10,9 @@
 
 namespace calc {
 
+/// Name of the spectrum result file the program keeps in its working folder.
+inline constexpr const char *kResultFileName = "B_SPCTL.temp";
+
 /// The text of the spectrum result file: channels 1..C of the width as "0000.0" energy, ", ",
 /// `Spectrum(i)` / `SpectrumMax` in "0.00000", each line ended by CR LF, then the scale line
 /// " " + plain number of 1000 * `SpectrumMax`.

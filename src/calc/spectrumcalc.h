@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "calcstate.h"
+#include "resultfile.h"
 
 namespace calc {
 
@@ -13,8 +14,8 @@ struct CalcContext
 {
     /// Folder of "MUs02.dat" and "MUs05.dat"; the working folder by default (bare names).
     std::filesystem::path dataDir;
-    /// Path of the spectrum result file; "B_SPCTL.temp" in the working folder by default.
-    std::filesystem::path resultFile = "B_SPCTL.temp";
+    /// Path of the spectrum result file; `kResultFileName` in the working folder by default.
+    std::filesystem::path resultFile = kResultFileName;
     /// When false the result file is not written (the command line without --result-file).
     bool writeResultFile = true;
     /// Sees the state right after the result file is written, while `Spectrum` still holds the

@@ -12,7 +12,7 @@
 #include "arrowicon.h"
 #include "calcerror.h"
 #include "calcstate.h"
-#include "dialogparts.h"
+#include "controls.h"
 #include "dirlist.h"
 #include "drivelist.h"
 #include "errortext.h"
@@ -22,6 +22,7 @@
 #include "mainwindowlink.h"
 #include "messages.h"
 #include "resultfile.h"
+#include "savepaths.h"
 
 namespace dialogs {
 
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int kWidthTwips = 15270;
 constexpr int kHeightTwips = 10380;
-const QString kResultFile = QStringLiteral("B_SPCTL.temp");
+const QString kResultFile = QString::fromLatin1(calc::kResultFileName);
 
 // Option buttons are placed relative to their frame; everything else relative to the window.
 // Frame4 and Frame5 lie on the window inside the outline of Frame6.
@@ -54,11 +55,18 @@ constexpr std::array<ui::TwipGeometry, 35> kLayout{{
     {"Command2", 13080, 9000, 1455, 735},
 }};
 
-QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &title)
+const ui::TwipGeometry &at(std::string_view name)
 {
-    auto *frame = new QGroupBox(title, parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    return frame;
+    return ui::geometryOf(kLayout, name);
+}
+
+/// Dialog labels centre their text vertically in the box.
+constexpr Qt::Alignment kLabelAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+/// A blue label of the dialog.
+QLabel *addBlueLabel(QWidget *parent, std::string_view name, const QString &text, const QFont &font)
+{
+    return ui::addLabel(parent, at(name), text, font, kLabelAlignment, ui::kBlue);
 }
 
 QFont meiryo(double points)
@@ -76,10 +84,9 @@ DataExportDialog::DataExportDialog(calc::CalcState &state, MainWindowLink &link,
     , m_workingFolder(workingFolder)
 {
     setObjectName(QStringLiteral("Form3"));
-    makeDialogWindow(this, QStringLiteral(" スペクトルデータ保存"), kWidthTwips, kHeightTwips);
+    ui::makeDialogWindow(this, QStringLiteral(" スペクトルデータ保存"), kWidthTwips, kHeightTwips);
     setFont(meiryo(12));
     build();
-    applyLayout(this, kLayout);
 
     QWidget *order[] = {m_lists.drives, m_lists.folders, m_lists.files, m_name,   m_ok,
                         m_cancel,       m_show,          m_clear,       m_preview};
@@ -90,82 +97,82 @@ DataExportDialog::DataExportDialog(calc::CalcState &state, MainWindowLink &link,
 
 void DataExportDialog::build()
 {
-    makeLabel(this, "Label2",
-              QStringLiteral("最後に計算した光子数スペクトルデータをファイルに保存します"),
-              meiryo(15.75), true);
-    makeLabel(this, "Label9", QStringLiteral("光子エネルギー間隔 ="), meiryo(14.25), true);
-    m_widthCaption =
-        makeLabel(this, "Label8", QStringLiteral("Label8"), ui::designFont(ui::kTimes, 15.75));
-    makeLabel(this, "Label4", QStringLiteral("保存形式を選択して下さい"), meiryo(14.25), true);
+    addBlueLabel(this, "Label2",
+                 QStringLiteral("最後に計算した光子数スペクトルデータをファイルに保存します"),
+                 meiryo(15.75));
+    addBlueLabel(this, "Label9", QStringLiteral("光子エネルギー間隔 ="), meiryo(14.25));
+    m_widthCaption = ui::addLabel(this, at("Label8"), QStringLiteral("Label8"),
+                                  ui::designFont(ui::kTimes, 15.75), kLabelAlignment);
+    addBlueLabel(this, "Label4", QStringLiteral("保存形式を選択して下さい"), meiryo(14.25));
     buildOptions();
 
     m_show = new QToolButton(this);
-    m_show->setObjectName(QStringLiteral("Command3"));
+    ui::place(m_show, at("Command3"));
     m_show->setText(QStringLiteral("表示"));
     m_show->setFont(meiryo(11.25));
     m_show->setIcon(QIcon(rightArrowPixmap(32)));
     m_show->setIconSize(QSize(32, 32));
     m_show->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setBackground(m_show, kLightYellow);
+    ui::setBackground(m_show, ui::kLightYellow);
     connect(m_show, &QToolButton::clicked, this, &DataExportDialog::preview);
 
-    makeLabel(this, "Label6", QStringLiteral("ファイルに保存される内容・形式"), font(), true);
+    addBlueLabel(this, "Label6", QStringLiteral("ファイルに保存される内容・形式"), font());
     m_preview = new QListWidget(this);
-    m_preview->setObjectName(QStringLiteral("List1"));
+    ui::place(m_preview, at("List1"));
     m_preview->setFont(ui::designFont(ui::kMsGothic, 14.25));
+    const QFont times = ui::designFont(ui::kTimes, 14.25);
     m_clear =
-        makeButton(this, "Command4", QStringLiteral("Clear"), ui::designFont(ui::kTimes, 14.25));
+        ui::addCommand(this, at("Command4"), QStringLiteral("Clear"), times, ui::kLightYellow);
     connect(m_clear, &QPushButton::clicked, this, &DataExportDialog::clearPreview);
 
     buildFolderControls();
 
     m_arrow = new QLabel(this);
-    m_arrow->setObjectName(QStringLiteral("Picture1"));
+    ui::place(m_arrow, at("Picture1"));
     m_arrow->setPixmap(rightArrowPixmap(28));
     m_arrow->setAlignment(Qt::AlignCenter);
     m_arrow->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setBackground(m_arrow, kLightYellow);
+    ui::setBackground(m_arrow, ui::kLightYellow);
     m_arrow->installEventFilter(this);
-    makeLabel(this, "Label7", QStringLiteral("保存"), font(), true);
+    addBlueLabel(this, "Label7", QStringLiteral("保存"), font());
 
-    makeLabel(this, "Label1", QStringLiteral("保存ファイル名（拡張子なしで入力）"), meiryo(11.25),
-              true);
-    m_name = new QLineEdit(QStringLiteral("Text1"), this);
-    m_name->setObjectName(QStringLiteral("Text1"));
-    m_name->setFont(ui::designFont(ui::kMsGothic, 12));
-    m_name->setAlignment(Qt::AlignCenter);
+    addBlueLabel(this, "Label1", QStringLiteral("保存ファイル名（拡張子なしで入力）"),
+                 meiryo(11.25));
+    m_name = ui::addTextBox(this, at("Text1"), ui::designFont(ui::kMsGothic, 12), Qt::black);
+    m_name->setText(QStringLiteral("Text1"));
     // Enter moves on to OK; while OK is disabled (no preview yet) it does nothing.
     connect(m_name, &QLineEdit::returnPressed, this, [this] {
         if (m_ok->isEnabled()) {
             m_ok->setFocus(Qt::OtherFocusReason);
         }
     });
-    m_ok = makeButton(this, "Command1", QStringLiteral("OK"), ui::designFont(ui::kTimes, 14.25));
+    m_ok = ui::addCommand(this, at("Command1"), QStringLiteral("OK"), times, ui::kLightYellow);
     connect(m_ok, &QPushButton::clicked, this, &DataExportDialog::save);
     m_cancel =
-        makeButton(this, "Command2", QStringLiteral("Cancel"), ui::designFont(ui::kTimes, 14.25));
+        ui::addCommand(this, at("Command2"), QStringLiteral("Cancel"), times, ui::kLightYellow);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
 void DataExportDialog::buildOptions()
 {
     // Frame6 first, so that Frame4 and Frame5 are drawn over it.
-    makeFrame(this, "Frame6", QStringLiteral("数値表示形式"));
-    QGroupBox *normalisation =
-        makeFrame(this, "Frame3", QStringLiteral("相対フルエンス (光子数) "));
-    m_normalisation = {addOption(normalisation, 5, QStringLiteral("最大値を 1 として正規化")),
-                       addOption(normalisation, 6, QStringLiteral("全光子数を 1 として正規化"))};
-    QGroupBox *unit = makeFrame(this, "Frame2", QStringLiteral("光子エネルギー単位"));
-    m_unit = {addOption(unit, 3, QStringLiteral("keV")), addOption(unit, 4, QStringLiteral("MeV"))};
-    QGroupBox *energyForm = makeFrame(this, "Frame4", QStringLiteral("光子エネルギー"));
-    m_energyForm = {addOption(energyForm, 7, QStringLiteral("実数表示")),
-                    addOption(energyForm, 8, QStringLiteral("指数表示"))};
-    QGroupBox *valueForm = makeFrame(this, "Frame5", QStringLiteral("相対フルエンス"));
-    m_valueForm = {addOption(valueForm, 9, QStringLiteral("実数表示")),
-                   addOption(valueForm, 10, QStringLiteral("指数表示"))};
-    QGroupBox *separator = makeFrame(this, "Frame1", QStringLiteral("データ区切り"));
-    m_separator = {addOption(separator, 1, QStringLiteral("カンマ区切り (拡張子 csv)")),
-                   addOption(separator, 2, QStringLiteral("スペース区切り (拡張子 dat)"))};
+    addFrame("Frame6", QStringLiteral("数値表示形式"));
+    QGroupBox *normalisation = addFrame("Frame3", QStringLiteral("相対フルエンス (光子数) "));
+    m_normalisation = {
+        addOption(normalisation, "Option5", QStringLiteral("最大値を 1 として正規化")),
+        addOption(normalisation, "Option6", QStringLiteral("全光子数を 1 として正規化"))};
+    QGroupBox *unit = addFrame("Frame2", QStringLiteral("光子エネルギー単位"));
+    m_unit = {addOption(unit, "Option3", QStringLiteral("keV")),
+              addOption(unit, "Option4", QStringLiteral("MeV"))};
+    QGroupBox *energyForm = addFrame("Frame4", QStringLiteral("光子エネルギー"));
+    m_energyForm = {addOption(energyForm, "Option7", QStringLiteral("実数表示")),
+                    addOption(energyForm, "Option8", QStringLiteral("指数表示"))};
+    QGroupBox *valueForm = addFrame("Frame5", QStringLiteral("相対フルエンス"));
+    m_valueForm = {addOption(valueForm, "Option9", QStringLiteral("実数表示")),
+                   addOption(valueForm, "Option10", QStringLiteral("指数表示"))};
+    QGroupBox *separator = addFrame("Frame1", QStringLiteral("データ区切り"));
+    m_separator = {addOption(separator, "Option1", QStringLiteral("カンマ区切り (拡張子 csv)")),
+                   addOption(separator, "Option2", QStringLiteral("スペース区切り (拡張子 dat)"))};
     selectDefaultOptions();
 }
 
@@ -177,19 +184,25 @@ void DataExportDialog::selectDefaultOptions()
     }
 }
 
-QRadioButton *DataExportDialog::addOption(QWidget *frame, int number, const QString &text)
+QGroupBox *DataExportDialog::addFrame(std::string_view name, const QString &caption)
 {
-    auto *option = new QRadioButton(text, frame);
-    option->setObjectName(QStringLiteral("Option%1").arg(number));
-    return option;
+    return ui::addFrame(this, at(name), caption, font());
+}
+
+QRadioButton *DataExportDialog::addOption(QWidget *frame, std::string_view name,
+                                          const QString &text)
+{
+    return ui::addOption(frame, at(name), text, frame->font());
 }
 
 void DataExportDialog::buildFolderControls()
 {
-    makeLabel(this, "Label5", QStringLiteral("保存フォルダを指定して下さい"), font(), true);
+    addBlueLabel(this, "Label5", QStringLiteral("保存フォルダを指定して下さい"), font());
     m_lists = makeFolderLists(this, QStringLiteral("*.csv;*.dat"), m_workingFolder);
-    makeLabel(this, "Label3", QStringLiteral("既存ファイル (.csv  and  .dat)"), meiryo(11.25),
-              true);
+    ui::place(m_lists.drives, at("Drive1"));
+    ui::place(m_lists.folders, at("Dir1"));
+    ui::place(m_lists.files, at("File1"));
+    addBlueLabel(this, "Label3", QStringLiteral("既存ファイル (.csv  and  .dat)"), meiryo(11.25));
 }
 
 void DataExportDialog::open()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <QString>
 #include <QWidget>
 
 #include "folderlists.h"
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -53,7 +55,8 @@ private:
     void build();
     void buildOptions();
     void buildFolderControls();
-    QRadioButton *addOption(QWidget *frame, int number, const QString &text);
+    QGroupBox *addFrame(std::string_view name, const QString &caption);
+    QRadioButton *addOption(QWidget *frame, std::string_view name, const QString &text);
     void selectDefaultOptions();
     ExportChoice choice() const;
     void preview();

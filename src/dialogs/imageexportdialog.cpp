@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 
-#include "dialogparts.h"
+#include "controls.h"
 #include "dirlist.h"
 #include "drivelist.h"
 #include "errortext.h"
@@ -16,6 +16,7 @@
 #include "fonts.h"
 #include "mainwindowlink.h"
 #include "messages.h"
+#include "savepaths.h"
 
 namespace dialogs {
 
@@ -35,6 +36,14 @@ constexpr std::array<ui::TwipGeometry, 9> kLayout{{
     {"Command1", 1200, 7200, 1335, 495},
     {"Command2", 3120, 7200, 1335, 495},
 }};
+
+const ui::TwipGeometry &at(std::string_view name)
+{
+    return ui::geometryOf(kLayout, name);
+}
+
+/// Dialog labels centre their text vertically in the box.
+constexpr Qt::Alignment kLabelAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
 /// Writes `image` as an uncompressed 24-bit BMP through a temporary file renamed into place.
 /// Returns an empty text on success, else the reason.
@@ -67,9 +76,8 @@ ImageExportDialog::ImageExportDialog(MainWindowLink &link, const QString &workin
     , m_workingFolder(workingFolder)
 {
     setObjectName(QStringLiteral("Form7"));
-    makeDialogWindow(this, QStringLiteral(" スペクトル画像保存"), kWidthTwips, kHeightTwips);
+    ui::makeDialogWindow(this, QStringLiteral(" スペクトル画像保存"), kWidthTwips, kHeightTwips);
     build();
-    applyLayout(this, kLayout);
     setTabOrder(m_lists.drives, m_lists.folders);
     setTabOrder(m_lists.folders, m_lists.files);
     setTabOrder(m_lists.files, m_name);
@@ -80,22 +88,27 @@ ImageExportDialog::ImageExportDialog(MainWindowLink &link, const QString &workin
 void ImageExportDialog::build()
 {
     const QFont meiryo = ui::designFont(ui::kMeiryo, 12);
-    makeLabel(this, "Label1", QStringLiteral("表示されているスペクトルの画像を"), meiryo, true);
-    makeLabel(this, "Label3", QStringLiteral("ビットマップ形式で保存します"), meiryo, true);
+    ui::addLabel(this, at("Label1"), QStringLiteral("表示されているスペクトルの画像を"), meiryo,
+                 kLabelAlignment, ui::kBlue);
+    ui::addLabel(this, at("Label3"), QStringLiteral("ビットマップ形式で保存します"), meiryo,
+                 kLabelAlignment, ui::kBlue);
     m_lists = makeFolderLists(this, QStringLiteral("*.bmp"), m_workingFolder);
+    ui::place(m_lists.drives, at("Drive1"));
+    ui::place(m_lists.folders, at("Dir1"));
+    ui::place(m_lists.files, at("File1"));
     m_lists.drives->setFont(ui::designFont(ui::kMsGothic, 11.25));
     m_lists.folders->setFont(ui::designFont(ui::kMsGothic, 11.25));
     m_lists.files->setFont(ui::designFont(ui::kMsGothic, 12));
     connect(m_lists.files, &FileList::fileChosen, this, &ImageExportDialog::chooseFile);
-    makeLabel(this, "Label2", QStringLiteral("ファイル名（拡張子なしで入力）"), meiryo, true);
-    m_name = new QLineEdit(QStringLiteral("Text1"), this);
-    m_name->setObjectName(QStringLiteral("Text1"));
-    m_name->setFont(meiryo);
-    m_name->setAlignment(Qt::AlignCenter);
+    ui::addLabel(this, at("Label2"), QStringLiteral("ファイル名（拡張子なしで入力）"), meiryo,
+                 kLabelAlignment, ui::kBlue);
+    m_name = ui::addTextBox(this, at("Text1"), meiryo, Qt::black);
+    m_name->setText(QStringLiteral("Text1"));
     const QFont times = ui::designFont(ui::kTimes, 14.25);
-    m_ok = makeButton(this, "Command1", QStringLiteral("OK"), times);
+    m_ok = ui::addCommand(this, at("Command1"), QStringLiteral("OK"), times, ui::kLightYellow);
     connect(m_ok, &QPushButton::clicked, this, &ImageExportDialog::save);
-    m_cancel = makeButton(this, "Command2", QStringLiteral("Cancel"), times);
+    m_cancel =
+        ui::addCommand(this, at("Command2"), QStringLiteral("Cancel"), times, ui::kLightYellow);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 

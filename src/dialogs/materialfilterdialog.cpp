@@ -2,14 +2,12 @@
 
 #include <array>
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "calcerror.h"
-#include "dialogparts.h"
+#include "controls.h"
 #include "errortext.h"
 #include "filelist.h"
 #include "fonts.h"
@@ -17,6 +15,7 @@
 #include "materialfile.h"
 #include "messages.h"
 #include "numberformat.h"
+#include "savepaths.h"
 #include "surface.h"
 
 namespace dialogs {
@@ -48,6 +47,14 @@ double lineTop(int filter)
     return 12.0 * filter - 10.0;
 }
 
+const ui::TwipGeometry &at(std::string_view name)
+{
+    return ui::geometryOf(kLayout, name);
+}
+
+/// Dialog labels centre their text vertically in the box.
+constexpr Qt::Alignment kLabelAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
 } // namespace
 
 MaterialFilterDialog::MaterialFilterDialog(calc::CalcState &state, MainWindowLink &link,
@@ -58,10 +65,9 @@ MaterialFilterDialog::MaterialFilterDialog(calc::CalcState &state, MainWindowLin
     , m_workingFolder(workingFolder)
 {
     setObjectName(QStringLiteral("Form1"));
-    makeDialogWindow(this, QStringLiteral("任意フィルター設定"), kWidthTwips, kHeightTwips);
+    ui::makeDialogWindow(this, QStringLiteral("任意フィルター設定"), kWidthTwips, kHeightTwips);
     setFont(ui::designFont(ui::kMsGothic, 9));
     build();
-    applyLayout(this, kLayout);
     setTabOrder(m_files, m_ok);
     setTabOrder(m_ok, m_cancel);
     setTabOrder(m_cancel, m_thickness);
@@ -69,37 +75,38 @@ MaterialFilterDialog::MaterialFilterDialog(calc::CalcState &state, MainWindowLin
 
 void MaterialFilterDialog::build()
 {
-    makeLabel(this, "Label1", QStringLiteral("フィルターを選択"),
-              ui::designFont(ui::kMaruGothic, 12), true);
+    ui::addLabel(this, at("Label1"), QStringLiteral("フィルターを選択"),
+                 ui::designFont(ui::kMaruGothic, 12), kLabelAlignment, ui::kBlue);
     m_files = new FileList(QStringLiteral("*.ele;*.mix"), this);
-    m_files->setObjectName(QStringLiteral("File1"));
+    ui::place(m_files, at("File1"));
     m_files->setFont(ui::designFont(ui::kMsPGothic, 12));
     m_files->setFolder(m_workingFolder);
     connect(m_files, &FileList::fileChosen, this, &MaterialFilterDialog::chooseFile);
 
-    makeLabel(this, "Label4", QStringLiteral("材質"), ui::designFont(ui::kMsGothic, 12));
-    m_material =
-        makeLabel(this, "Label5", QStringLiteral("Label5"), ui::designFont(ui::kTimes, 14.25));
-    m_material->setAlignment(Qt::AlignCenter);
+    ui::addLabel(this, at("Label4"), QStringLiteral("材質"), ui::designFont(ui::kMsGothic, 12),
+                 kLabelAlignment);
+    m_material = ui::addLabel(this, at("Label5"), QStringLiteral("Label5"),
+                              ui::designFont(ui::kTimes, 14.25), Qt::AlignCenter);
     m_material->setFrameStyle(QFrame::Box | QFrame::Plain);
-    setBackground(m_material, Qt::white);
+    ui::setBackground(m_material, Qt::white);
 
-    makeLabel(this, "Label2", QStringLiteral("厚さ"), ui::designFont(ui::kMaruGothic, 12));
-    m_thickness = new QLineEdit(QStringLiteral("Text2"), this);
-    m_thickness->setObjectName(QStringLiteral("Text2"));
-    m_thickness->setFont(ui::designFont(ui::kTimes, 14.25));
-    m_thickness->setAlignment(Qt::AlignCenter);
+    ui::addLabel(this, at("Label2"), QStringLiteral("厚さ"), ui::designFont(ui::kMaruGothic, 12),
+                 kLabelAlignment);
+    m_thickness = ui::addTextBox(this, at("Text2"), ui::designFont(ui::kTimes, 14.25), Qt::black);
+    m_thickness->setText(QStringLiteral("Text2"));
     connect(m_thickness, &QLineEdit::returnPressed, this, [this] {
         if (!m_thickness->text().isEmpty()) {
             m_ok->setFocus(Qt::OtherFocusReason);
         }
     });
-    makeLabel(this, "Label3", QStringLiteral("mm"), ui::designFont(ui::kCentury, 12));
+    ui::addLabel(this, at("Label3"), QStringLiteral("mm"), ui::designFont(ui::kCentury, 12),
+                 kLabelAlignment);
 
-    m_ok = makeButton(this, "Command1", QStringLiteral("OK"), ui::designFont(ui::kCentury, 12));
+    const QFont century = ui::designFont(ui::kCentury, 12);
+    m_ok = ui::addCommand(this, at("Command1"), QStringLiteral("OK"), century, ui::kLightYellow);
     connect(m_ok, &QPushButton::clicked, this, &MaterialFilterDialog::accept);
     m_cancel =
-        makeButton(this, "Command2", QStringLiteral("Cancel"), ui::designFont(ui::kCentury, 12));
+        ui::addCommand(this, at("Command2"), QStringLiteral("Cancel"), century, ui::kLightYellow);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -109,11 +116,7 @@ void MaterialFilterDialog::open()
     m_thickness->clear();
     if (!m_placed) {
         m_placed = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect placed = rect();
-            placed.moveCenter(screen->availableGeometry().center());
-            move(placed.topLeft());
-        }
+        ui::centreOnScreen(this);
     }
     show();
     raise();

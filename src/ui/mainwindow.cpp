@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "calcstate.h"
+#include "controls.h"
 #include "graphframe.h"
 #include "graphview.h"
 #include "programend.h"
@@ -145,11 +145,7 @@ void MainWindow::setTargetAngleText(const QString &text)
 
 void MainWindow::showCentred()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect area = geometry();
-        area.moveCenter(screen->availableGeometry().center());
-        move(area.topLeft());
-    }
+    centreOnScreen(this);
     show();
 }
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "resultfile.h"
+
 namespace ui {
 
 namespace {
@@ -17,7 +19,7 @@ std::function<void()> &endHandler()
 
 void deleteResultFile()
 {
-    QFile::remove(QString::fromLatin1(kResultFileName));
+    QFile::remove(QString::fromLatin1(calc::kResultFileName));
 }
 
 void leaveProgram()

@@ -4,9 +4,6 @@
 
 namespace ui {
 
-/// Name of the spectrum result file in the working folder.
-inline constexpr const char *kResultFileName = "B_SPCTL.temp";
-
 /// Deletes the spectrum result file in the current folder. Every failure (a missing file in
 /// particular) is ignored, so leaving the program never fails.
 void deleteResultFile();

@@ -1,11 +1,9 @@
 #include "startwindow.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include "artwork.h"
 #include "calcstate.h"
@@ -129,11 +127,7 @@ void StartWindow::build()
 
 void StartWindow::showCentred()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect area = geometry();
-        area.moveCenter(screen->availableGeometry().center());
-        move(area.topLeft());
-    }
+    centreOnScreen(this);
     show();
 }
 

@@ -5,22 +5,18 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace ui {
 
 namespace {
-
-void place(QWidget *widget, const TwipGeometry &g)
-{
-    widget->setObjectName(QString::fromLatin1(g.name));
-    widget->setGeometry(g.rect());
-}
 
 void setTextColor(QWidget *widget, const QColor &color)
 {
@@ -34,6 +30,14 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(colours);
 }
 
+} // namespace
+
+void place(QWidget *widget, const TwipGeometry &g)
+{
+    widget->setObjectName(QString::fromLatin1(g.name));
+    widget->setGeometry(g.rect());
+}
+
 void setBackground(QWidget *widget, const QColor &color)
 {
     QPalette colours = widget->palette();
@@ -43,7 +47,23 @@ void setBackground(QWidget *widget, const QColor &color)
     widget->setAutoFillBackground(true);
 }
 
-} // namespace
+void makeDialogWindow(QWidget *window, const QString &caption, int widthTwips, int heightTwips)
+{
+    window->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(caption);
+    window->setFixedSize(px(widthTwips), px(heightTwips));
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect area = window->geometry();
+        area.moveCenter(screen->availableGeometry().center());
+        window->move(area.topLeft());
+    }
+}
 
 const TwipGeometry &geometryOf(std::span<const TwipGeometry> table, std::string_view name)
 {
@@ -57,12 +77,15 @@ const TwipGeometry &geometryOf(std::span<const TwipGeometry> table, std::string_
 }
 
 QLabel *addLabel(QWidget *parent, const TwipGeometry &g, const QString &text, const QFont &font,
-                 Qt::Alignment horizontal, const QColor &color)
+                 Qt::Alignment alignment, const QColor &color)
 {
     auto *label = new QLabel(text, parent);
     place(label, g);
     label->setFont(font);
-    label->setAlignment(horizontal | Qt::AlignTop);
+    if (!(alignment & Qt::AlignVertical_Mask)) {
+        alignment |= Qt::AlignTop;
+    }
+    label->setAlignment(alignment);
     label->setAutoFillBackground(false);
     setTextColor(label, color);
     return label;
@@ -88,7 +111,9 @@ QGroupBox *addFrame(QWidget *parent, const TwipGeometry &g, const QString &capti
     place(frame, g);
     frame->setFont(font);
     setTextColor(frame, Qt::black);
-    setBackground(frame, color);
+    if (color.isValid()) {
+        setBackground(frame, color);
+    }
     return frame;
 }
 

@@ -31,26 +31,41 @@ inline const QColor kMagenta{255, 0, 255};
 inline const QColor kGreen{0, 255, 0};
 inline const QColor kCyan{0, 255, 255};
 
+/// Names `widget` after `g` and places it at `g`, relative to its parent.
+void place(QWidget *widget, const TwipGeometry &g);
+
+/// Gives `widget` the background `color`, painted behind its contents.
+void setBackground(QWidget *widget, const QColor &color);
+
+/// Makes `window` a fixed-size top-level window of `widthTwips` x `heightTwips` client area with
+/// a close box, destroyed when closed there (a dialog's OK and Cancel only hide it).
+void makeDialogWindow(QWidget *window, const QString &caption, int widthTwips, int heightTwips);
+
+/// Moves `window` so that its frame is centred on the primary screen's available area (it
+/// stays where it is when there is no screen).
+void centreOnScreen(QWidget *window);
+
 /// The entry named `name` of a window's geometry table. A name missing from the table is a
 /// programming error: it aborts with the name in the message.
 const TwipGeometry &geometryOf(std::span<const TwipGeometry> table, std::string_view name);
 
-/// A label of the layouts: transparent background, text drawn from the top of its box (the text
-/// is clipped at the box like any label), the given horizontal alignment and, when valid, text
-/// colour. Placed at `g` inside `parent` and named after it.
+/// A label of the layouts: transparent background, the text clipped at its box like any label,
+/// aligned by `alignment` (drawn from the top of the box when that gives no vertical alignment)
+/// and, when valid, in `color`. Placed at `g` inside `parent` and named after it.
 QLabel *addLabel(QWidget *parent, const TwipGeometry &g, const QString &text, const QFont &font,
-                 Qt::Alignment horizontal = Qt::AlignLeft, const QColor &color = QColor());
+                 Qt::Alignment alignment = Qt::AlignLeft, const QColor &color = QColor());
 
 /// A coloured panel: a plain bordered rectangle of `color` with no behaviour, lying behind the
 /// controls created after it.
 QFrame *addPanel(QWidget *parent, const TwipGeometry &g, const QColor &color);
 
-/// A frame (group box) with an optional caption in `font`, background `color`, black caption.
-/// Children placed in it use its top-left corner as origin.
+/// A frame (group box) with an optional caption in `font`, black caption, and background `color`
+/// when valid. Children placed in it use its top-left corner as origin.
 QGroupBox *addFrame(QWidget *parent, const TwipGeometry &g, const QString &caption,
-                    const QFont &font, const QColor &color);
+                    const QFont &font, const QColor &color = QColor());
 
-/// A flat-coloured command button: `face` behind its caption (or picture).
+/// A flat-coloured command button: `face` behind its caption (or picture), black caption; never
+/// a default button.
 QPushButton *addCommand(QWidget *parent, const TwipGeometry &g, const QString &caption,
                         const QFont &font, const QColor &face);
 

@@ -16,9 +16,9 @@
 #include "calcstate.h"
 #include "dataexportdialog.h"
 #include "dialogfakes.h"
-#include "dialogparts.h"
 #include "folderclicks.h"
 #include "privatemount.h"
+#include "savepaths.h"
 
 namespace {
 
