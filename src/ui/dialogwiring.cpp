@@ -26,19 +26,19 @@ template <typename T, typename Make> T &ownedDialog(MainWindow &owner, const cha
 DialogOpeners dialogOpeners(calc::CalcState &state)
 {
     DialogOpeners openers;
-    openers.openMaterialFilterDialog = [&state](MainWindow &form) {
-        ownedDialog<dialogs::MaterialFilterDialog>(form, "Form1", [&] {
-            return new dialogs::MaterialFilterDialog(state, form, QDir::currentPath(), &form);
+    openers.openMaterialFilterDialog = [&state](MainWindow &window) {
+        ownedDialog<dialogs::MaterialFilterDialog>(window, "Form1", [&] {
+            return new dialogs::MaterialFilterDialog(state, window, QDir::currentPath(), &window);
         }).open();
     };
-    openers.openDataExportDialog = [&state](MainWindow &form) {
-        ownedDialog<dialogs::DataExportDialog>(form, "Form3", [&] {
-            return new dialogs::DataExportDialog(state, form, QDir::currentPath(), &form);
+    openers.openDataExportDialog = [&state](MainWindow &window) {
+        ownedDialog<dialogs::DataExportDialog>(window, "Form3", [&] {
+            return new dialogs::DataExportDialog(state, window, QDir::currentPath(), &window);
         }).open();
     };
-    openers.openImageExportDialog = [](MainWindow &form) {
-        ownedDialog<dialogs::ImageExportDialog>(form, "Form7", [&] {
-            return new dialogs::ImageExportDialog(form, QDir::currentPath(), &form);
+    openers.openImageExportDialog = [](MainWindow &window) {
+        ownedDialog<dialogs::ImageExportDialog>(window, "Form7", [&] {
+            return new dialogs::ImageExportDialog(window, QDir::currentPath(), &window);
         }).open();
     };
     return openers;

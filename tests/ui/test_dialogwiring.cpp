@@ -58,16 +58,16 @@ void TestDialogWiring::cleanup()
 void TestDialogWiring::tinFilterMatchesTheCommandLine()
 {
     click(control<QPushButton>(m_main, "Command4"));
-    auto *form1 = dialog<dialogs::MaterialFilterDialog>("Form1");
-    QVERIFY(form1 != nullptr && form1->isVisible());
-    auto *files = control<QListWidget>(form1, "File1");
+    auto *filterDialog = dialog<dialogs::MaterialFilterDialog>("Form1");
+    QVERIFY(filterDialog != nullptr && filterDialog->isVisible());
+    auto *files = control<QListWidget>(filterDialog, "File1");
     const QList<QListWidgetItem *> tin = files->findItems("Sn.ele", Qt::MatchExactly);
     QCOMPARE(tin.size(), 1);
     QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier,
                       files->visualItemRect(tin.first()).center());
-    typeInto(control<QLineEdit>(form1, "Text2"), "0.1");
-    click(control<QPushButton>(form1, "Command1"));
-    QVERIFY(!form1->isVisible());
+    typeInto(control<QLineEdit>(filterDialog, "Text2"), "0.1");
+    click(control<QPushButton>(filterDialog, "Command1"));
+    QVERIFY(!filterDialog->isVisible());
     QCOMPARE(calc::shared().ExtraFilterCount, 1);
     QVERIFY(m_session->messages.warnings.isEmpty());
 
@@ -99,21 +99,21 @@ void TestDialogWiring::exportDialogsOpenAndCloseWithTheWindow()
 {
     click(control<QPushButton>(m_main, "Command1"));
     click(control<QPushButton>(m_main, "Command7"));
-    QPointer<dialogs::DataExportDialog> form3 = dialog<dialogs::DataExportDialog>("Form3");
-    QVERIFY(form3 != nullptr && form3->isVisible());
-    QCOMPARE(control<QLabel>(form3, "Label8")->text(), QStringLiteral("0.5 keV/ch."));
+    QPointer<dialogs::DataExportDialog> dataDialog = dialog<dialogs::DataExportDialog>("Form3");
+    QVERIFY(dataDialog != nullptr && dataDialog->isVisible());
+    QCOMPARE(control<QLabel>(dataDialog, "Label8")->text(), QStringLiteral("0.5 keV/ch."));
     click(control<QPushButton>(m_main, "Command8"));
-    QPointer<dialogs::ImageExportDialog> form7 = dialog<dialogs::ImageExportDialog>("Form7");
-    QVERIFY(form7 != nullptr && form7->isVisible());
+    QPointer<dialogs::ImageExportDialog> imageDialog = dialog<dialogs::ImageExportDialog>("Form7");
+    QVERIFY(imageDialog != nullptr && imageDialog->isVisible());
 
     // Opening again finds the same dialogs.
     click(control<QPushButton>(m_main, "Command7"));
-    QCOMPARE(dialog<dialogs::DataExportDialog>("Form3"), form3.data());
+    QCOMPARE(dialog<dialogs::DataExportDialog>("Form3"), dataDialog.data());
 
     m_main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(form3.isNull());
-    QVERIFY(form7.isNull());
+    QVERIFY(dataDialog.isNull());
+    QVERIFY(imageDialog.isNull());
     QVERIFY(m_session->start->isVisible());
 }
 
