@@ -19,6 +19,8 @@ public:
     virtual graph::Surface &filterList() = 0;
     /// Enables or disables the material filter command (`Command4`).
     virtual void setFilterCommandEnabled(bool enabled) = 0;
+    /// Material filter `n` (1..3) has been set, from the material titled `title`.
+    virtual void materialFilterAdded(int n, const QString &title) = 0;
     /// The channel width caption (`Label12`), e.g. "0.5 keV/ch.".
     virtual QString channelWidthCaption() const = 0;
     /// The persistent image of the spectrum graph (`Picture3`), 909 x 469 pixels.

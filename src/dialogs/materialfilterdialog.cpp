@@ -169,6 +169,7 @@ void MaterialFilterDialog::accept()
     }
     const double thicknessMm = calc::leadingNumber(m_thickness->text().toStdString());
     const int filter = calc::addMaterialFilter(m_state, material, thicknessMm);
+    m_link.materialFilterAdded(filter, QString::fromStdString(material.title));
     if (filter >= calc::kMaxFilters) {
         m_link.setFilterCommandEnabled(false);
     }

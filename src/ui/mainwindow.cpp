@@ -13,6 +13,7 @@
 #include "graphframe.h"
 #include "graphview.h"
 #include "programend.h"
+#include "qualitystrip.h"
 
 namespace ui {
 
@@ -127,6 +128,8 @@ void MainWindow::InitSettings()
 
     m_state.StepSpectrum.fill(0);
     m_state.Spectrum.fill(0);
+    m_filterNames.clear();
+    m_qualityStrip->clear();
 
     // Typing starts in the tube voltage rather than in a readout box.
     m_tubeVoltage->setFocus();
@@ -205,7 +208,9 @@ void MainWindow::reset()
 
     graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
     calc::releaseMaterialFilters(m_state);
+    m_filterNames.clear();
     m_setFilter->setEnabled(true);
+    m_qualityStrip->clear();
 
     m_saveData->setEnabled(false);
     m_saveImage->setEnabled(false);
@@ -251,6 +256,7 @@ void MainWindow::releaseFilters()
     }
     m_filterList->clear();
     calc::releaseMaterialFilters(m_state);
+    m_filterNames.clear();
     m_setFilter->setEnabled(true);
 }
 
@@ -297,6 +303,14 @@ graph::Surface &MainWindow::filterList()
 void MainWindow::setFilterCommandEnabled(bool enabled)
 {
     m_setFilter->setEnabled(enabled);
+}
+
+void MainWindow::materialFilterAdded(int n, const QString &title)
+{
+    while (m_filterNames.size() < n) {
+        m_filterNames.append(QString());
+    }
+    m_filterNames[n - 1] = title;
 }
 
 QString MainWindow::channelWidthCaption() const

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include "mainwindowlink.h"
@@ -25,6 +26,7 @@ struct CursorView;
 namespace ui {
 
 class GraphView;
+class QualityStrip;
 class MainWindow;
 
 /// What opens the three modeless dialogs of the main window. Each receives the main window
@@ -41,8 +43,9 @@ struct DialogOpeners
 /// the commands. Built in code from one geometry table (twips); unloaded when closed
 /// (WA_DeleteOnClose) and rebuilt by the start window at the next OK.
 ///
-/// Two states: no spectrum (quantity and channel-width options enabled, save commands disabled)
-/// and spectrum drawn (the reverse), entered only by a completed draw and left by the reset.
+/// Two states: no spectrum (quantity and channel-width options enabled, save commands disabled,
+/// beam-quality strip empty) and spectrum drawn (the reverse, the strip showing the newest
+/// curve), entered only by a completed draw and left by the reset.
 /// While a calculation runs (`calculationRunning()`), no handler acts: the draw, the reset,
 /// the options, the exit button and the close are refused until it has returned.
 /// Object name `Form2`.
@@ -71,6 +74,7 @@ public:
 
     graph::Surface &filterList() override;
     void setFilterCommandEnabled(bool enabled) override;
+    void materialFilterAdded(int n, const QString &title) override;
     QString channelWidthCaption() const override;
     QImage graphImage() const override;
 
@@ -92,6 +96,7 @@ private:
     void buildEnergyInterval();
     void buildIrradiation();
     void buildCommands();
+    void buildQualityStrip();
     void connectHandlers();
 
     void drawSpectrum();
@@ -144,6 +149,10 @@ private:
     QPushButton *m_releaseFilter = nullptr;
     QPushButton *m_saveData = nullptr;
     QPushButton *m_saveImage = nullptr;
+    /// Beam quality of the newest curve, in a strip below every other control.
+    QualityStrip *m_qualityStrip = nullptr;
+    /// Titles of the material filters set, filter 1 first (for the strip's conditions).
+    QStringList m_filterNames;
 
     /// The curve colour options of `Frame1`.
     struct ColourOptions

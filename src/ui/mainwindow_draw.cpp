@@ -2,6 +2,7 @@
 // readout (mouse over the graph, arrow keys seen before the focused control).
 
 #include <exception>
+#include <optional>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "beamquality.h"
 #include "calcerror.h"
 #include "calcerrortext.h"
 #include "calcstate.h"
@@ -20,7 +22,9 @@
 #include "mainwindow.h"
 #include "messages.h"
 #include "numberformat.h"
+#include "palette.h"
 #include "plotspectrum.h"
+#include "qualitystrip.h"
 #include "spectrumcalc.h"
 
 namespace ui {
@@ -75,6 +79,16 @@ void MainWindow::drawSpectrum()
     const calc::ChannelArray previousSpectrum = m_state.Spectrum;
     const double previousMax = m_state.SpectrumMax;
     calc::CalcContext context;
+    // The beam quality is taken from the photon fluence, before the quantity conversion. A
+    // spectrum the figures cannot be computed for still draws; the strip then shows "—".
+    std::optional<calc::BeamQuality> quality;
+    context.fluence = [&quality](const calc::CalcState &state) {
+        try {
+            quality = calc::beamQuality(state.Spectrum, state, state.ChannelWidthMode);
+        } catch (const calc::CalcError &) {
+            quality.reset();
+        }
+    };
     context.yield = [this] { yieldOnce(); };
     context.plot = [this](calc::CalcState &state) { plotCurve(state); };
     try {
@@ -99,6 +113,9 @@ void MainWindow::drawSpectrum()
     m_saveImage->setEnabled(true);
     m_state.CursorActive = 0;
     setSpectrumOptionsEnabled(false);
+    const graph::Rgb curve = graph::paletteColor(m_state.CurveColor);
+    m_qualityStrip->showSpectrum(QColor(curve.red, curve.green, curve.blue),
+                                 briefConditions(m_state, m_filterNames), quality);
     emit spectrumDrawn();
 }
 

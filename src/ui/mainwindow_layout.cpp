@@ -15,6 +15,7 @@
 #include "graphframe.h"
 #include "graphview.h"
 #include "mainwindow.h"
+#include "qualitystrip.h"
 
 namespace ui {
 
@@ -91,11 +92,15 @@ constexpr TwipGeometry kLayout[] = {
     {"Command7", 13680, 9720, 2775, 495},
     {"Command8", 13680, 10320, 2775, 495},
     {"Command2", 16800, 10440, 495, 495},
+    // Beam-quality strip, added below everything else: the window grows by it and no other
+    // control moves.
+    {"QualityStrip", 240, 11145, 16935, 720},
 };
 
 /// Client area of the window in twips.
 constexpr int kClientWidth = 17535;
-constexpr int kClientHeight = 11145;
+/// The original 11145 and the strip with the same margin below it as above.
+constexpr int kClientHeight = 11145 + 720 + 210;
 
 /// Twips per user unit of the filter list `Picture1`, across and down.
 constexpr double kFilterListTwipsX = 16.500076;
@@ -144,6 +149,7 @@ void MainWindow::build()
     buildEnergyInterval();
     buildIrradiation();
     buildCommands();
+    buildQualityStrip();
 }
 
 void MainWindow::buildPanels()
@@ -302,6 +308,19 @@ void MainWindow::buildCommands()
     m_exit = addCommand(this, at("Command2"), QString(), meiryo(12), palette().button().color());
     m_exit->setIcon(QIcon(exitSignPicture()));
     m_exit->setIconSize(QSize(32, 32));
+}
+
+void MainWindow::buildQualityStrip()
+{
+    const TwipGeometry &g = at("QualityStrip");
+    m_qualityStrip = new QualityStrip(this);
+    m_qualityStrip->setGeometry(g.rect());
+    m_qualityStrip->setFont(meiryo(12));
+    QPalette colours = m_qualityStrip->palette();
+    colours.setColor(QPalette::Window, kLightYellow);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    m_qualityStrip->setPalette(colours);
+    m_qualityStrip->setAutoFillBackground(true);
 }
 
 } // namespace ui

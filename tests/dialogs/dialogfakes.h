@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "mainwindowlink.h"
 #include "messages.h"
@@ -11,13 +12,19 @@
 namespace testsupport {
 
 /// The main window as the dialogs see it: a recording filter list, a command enable flag that
-/// remembers every change, a fixed channel width caption and graph image.
+/// remembers every change, the filters it was told of, a fixed channel width caption and graph
+/// image.
 class FakeMainWindow final : public dialogs::MainWindowLink
 {
 public:
     graph::Surface &filterList() override { return surface; }
 
     void setFilterCommandEnabled(bool enabled) override { filterCommandChanges.append(enabled); }
+
+    void materialFilterAdded(int n, const QString &title) override
+    {
+        filtersAdded.append(QStringLiteral("%1 %2").arg(n).arg(title));
+    }
 
     QString channelWidthCaption() const override { return caption; }
 
@@ -27,6 +34,7 @@ public:
 
     graph::RecordingSurface surface;
     QList<bool> filterCommandChanges;
+    QStringList filtersAdded; ///< "n title" of each filter set
     QString caption = QStringLiteral("0.5 keV/ch.");
     QImage image;
     bool running = false;

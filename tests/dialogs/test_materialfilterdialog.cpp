@@ -312,6 +312,7 @@ void TestMaterialFilterDialog::thirdFilterDisablesTheCommandAtOnce()
         "pos 2,14", "print " + kOtherTitle.toStdString(), "pos 60,14", "print 2mm",
         "pos 2,26", "print " + kTitle.toStdString(),      "pos 60,26", "print 0.2mm"};
     QCOMPARE(m_main->surface.calls(), expected);
+    QCOMPARE(m_main->filtersAdded, QStringList({"1 " + kTitle, "2 " + kOtherTitle, "3 " + kTitle}));
     QVERIFY(m_messages->messages.isEmpty());
 }
 
@@ -352,6 +353,7 @@ void TestMaterialFilterDialog::brokenFileChangesNothing()
     QCOMPARE(m_state->FilterThickness, before->FilterThickness);
     QCOMPARE(m_main->surface.calls(), listBefore);
     QVERIFY(m_main->filterCommandChanges.isEmpty());
+    QCOMPARE(m_main->filtersAdded, QStringList{"1 " + kOtherTitle});
 
     // The dialog stays usable: a good file is accepted afterwards as filter 2.
     clickFile(QStringLiteral("good.ele"));

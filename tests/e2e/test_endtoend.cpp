@@ -57,9 +57,10 @@ constexpr Twips kDataOk{11160, 9000, 1455, 735};       // Form3 Command1
 constexpr Twips kImageName{360, 6600, 4935, 330};      // Form7 Text1
 constexpr Twips kImageOk{1200, 7200, 1335, 495};       // Form7 Command1
 
-// Client areas in pixels: 14805 x 11085, 17535 x 11145, 15270 x 10380 and 5805 x 8010 twips.
+// Client areas in pixels: 14805 x 11085, 17535 x 12075 (the main window with its beam-quality
+// strip), 15270 x 10380 and 5805 x 8010 twips.
 constexpr QSize kStartSize{987, 739};
-constexpr QSize kMainSize{1169, 743};
+constexpr QSize kMainSize{1169, 805};
 constexpr QSize kDataExportSize{1018, 692};
 constexpr QSize kImageExportSize{387, 534};
 

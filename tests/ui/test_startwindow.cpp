@@ -152,7 +152,7 @@ void TestStartWindow::okOpensTheMainWindow()
     QVERIFY(!m_session->start->isVisible());
     QCOMPARE(main->windowTitle(),
              QStringLiteral("Diagnostic X-ray Spectrum by the Tucker's formula"));
-    QCOMPARE(main->size(), QSize(1169, 743));
+    QCOMPARE(main->size(), QSize(1169, 805));
     QCOMPARE(main->minimumSize(), main->maximumSize());
     QCOMPARE(calc::shared().SpectrumMax, 0.0);
     QCOMPARE(control<QLineEdit>(main, "Text5")->text(), QStringLiteral("12"));

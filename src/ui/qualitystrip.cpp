@@ -1,0 +1,180 @@
+#include "qualitystrip.h"
+
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "calcstate.h"
+#include "numberformat.h"
+
+namespace ui {
+
+namespace {
+
+const QString kGap = QStringLiteral("　"); // ideographic space between figures
+const QString kUndefined = QStringLiteral("—");
+
+/// A figure as "<name> <value><unit>", the value by `pattern`; "<name> —" when undefined.
+QString figure(const QString &name, const std::optional<double> &value, const char *pattern,
+               const QString &unit)
+{
+    if (!value) {
+        return name + QLatin1Char(' ') + kUndefined;
+    }
+    return name + QLatin1Char(' ') + QString::fromStdString(calc::formatPattern(*value, pattern)) +
+           unit;
+}
+
+QString plain(double value)
+{
+    return QString::fromStdString(calc::plainNumber(value));
+}
+
+QString rectifierName(int rectifierMode)
+{
+    switch (rectifierMode) {
+    case 2:
+        return QStringLiteral("三相12ピーク");
+    case 3:
+        return QStringLiteral("単相全波");
+    default:
+        return QStringLiteral("定電圧");
+    }
+}
+
+} // namespace
+
+QString briefConditions(const calc::CalcState &state, const QStringList &filterNames)
+{
+    constexpr double kMmPerCm = 10;
+    QString text =
+        QStringLiteral("%1 kV %2° %3 Al %4 mm")
+            .arg(plain(state.TubeVoltage), plain(state.TargetAngle),
+                 rectifierName(state.RectifierMode), plain(state.InherentFilterAl * kMmPerCm));
+    if (state.AddedFilterAl != 0) {
+        text += QStringLiteral(" + Al %1 mm").arg(plain(state.AddedFilterAl * kMmPerCm));
+    }
+    if (state.AddedFilterCu != 0) {
+        text += QStringLiteral(" + Cu %1 mm").arg(plain(state.AddedFilterCu * kMmPerCm));
+    }
+    for (int k = 1; k <= state.ExtraFilterCount && k <= calc::kMaxFilters; ++k) {
+        const QString name = k <= filterNames.size() ? filterNames.at(k - 1).trimmed() : QString();
+        const double mm = state.FilterThickness[static_cast<std::size_t>(k)] * kMmPerCm;
+        text += QStringLiteral(" + %1%2 mm")
+                    .arg(name.isEmpty() ? QString() : name + QLatin1Char(' '), plain(mm));
+    }
+    return text;
+}
+
+QString qualityFigures(const std::optional<calc::BeamQuality> &quality)
+{
+    const calc::BeamQuality q = quality.value_or(calc::BeamQuality{});
+    const std::optional<double> mean =
+        quality ? std::optional<double>(q.meanEnergyKeV) : std::nullopt;
+    return QStringList{
+        figure(QStringLiteral("第1半価層"), q.hvl1AlMm, "0.00", QStringLiteral(" mmAl")),
+        figure(QStringLiteral("第2半価層"), q.hvl2AlMm, "0.00", QStringLiteral(" mmAl")),
+        figure(QStringLiteral("均等度"), q.homogeneityAl, "0.00", QString()),
+        figure(QStringLiteral("平均エネルギー"), mean, "0.0", QStringLiteral(" keV")),
+        figure(QStringLiteral("実効エネルギー"), q.effectiveEnergyKeV, "0.0",
+               QStringLiteral(" keV")),
+    }
+        .join(kGap);
+}
+
+QString qualityDetails(const std::optional<calc::BeamQuality> &quality)
+{
+    const calc::BeamQuality q = quality.value_or(calc::BeamQuality{});
+    const QString copper =
+        QStringList{
+            figure(QStringLiteral("銅の第1半価層"), q.hvl1CuMm, "0.000", QStringLiteral(" mmCu")),
+            figure(QStringLiteral("第2半価層"), q.hvl2CuMm, "0.000", QStringLiteral(" mmCu")),
+            figure(QStringLiteral("均等度"), q.homogeneityCu, "0.00", QString()),
+        }
+            .join(kGap);
+    return copper + QLatin1Char('\n') +
+           figure(QStringLiteral("空気カーマ平均エネルギー"), q.kermaMeanEnergyKeV, "0.0",
+                  QStringLiteral(" keV"));
+}
+
+QualityStrip::QualityStrip(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("QualityStrip"));
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+
+    m_swatch = new QFrame(this);
+    m_swatch->setObjectName(QStringLiteral("QualitySwatch"));
+    m_swatch->setFixedSize(14, 14);
+    m_swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_swatch->setAutoFillBackground(true);
+    m_swatch->hide();
+
+    m_conditionsLabel = new QLabel(this);
+    m_conditionsLabel->setObjectName(QStringLiteral("QualityConditions"));
+    m_figuresLabel = new QLabel(this);
+    m_figuresLabel->setObjectName(QStringLiteral("QualityFigures"));
+    for (QLabel *label : {m_conditionsLabel, m_figuresLabel}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // The strip gives the labels its width; a long text does not widen them.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    // The swatch stands in front of the conditions, on the first line.
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 3, 8, 3);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(m_swatch, 0, 0, Qt::AlignCenter);
+    grid->addWidget(m_conditionsLabel, 0, 1);
+    grid->addWidget(m_figuresLabel, 1, 1);
+    grid->setColumnMinimumWidth(0, m_swatch->width());
+    grid->setColumnStretch(1, 1);
+}
+
+void QualityStrip::showSpectrum(const QColor &colour, const QString &conditions,
+                                const std::optional<calc::BeamQuality> &quality)
+{
+    QPalette colours = m_swatch->palette();
+    colours.setColor(QPalette::Window, colour);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    m_swatch->setPalette(colours);
+    m_swatch->show();
+    m_conditions = conditions;
+    elideConditions();
+    m_figuresLabel->setText(qualityFigures(quality));
+    setToolTip(conditions + QLatin1Char('\n') + qualityFigures(quality) + QLatin1Char('\n') +
+               qualityDetails(quality));
+}
+
+void QualityStrip::clear()
+{
+    m_swatch->hide();
+    m_conditions.clear();
+    m_conditionsLabel->clear();
+    m_figuresLabel->clear();
+    setToolTip(QString());
+}
+
+QString QualityStrip::figures() const
+{
+    return m_figuresLabel->text();
+}
+
+void QualityStrip::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    elideConditions();
+}
+
+void QualityStrip::elideConditions()
+{
+    const int width = m_conditionsLabel->contentsRect().width();
+    m_conditionsLabel->setText(
+        width > 0 ? m_conditionsLabel->fontMetrics().elidedText(m_conditions, Qt::ElideRight, width)
+                  : m_conditions);
+}
+
+} // namespace ui
