@@ -8,7 +8,7 @@ KESTRANE_WERROR ?= OFF
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz screenshots format format-check clean data
+.PHONY: all deps configure build run test test-sanitize bench fuzz screenshots format format-check clean data package install
 
 all: build
 
@@ -33,6 +33,15 @@ test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTRANE_SANITIZE=ON -DKESTRANE_WERROR=$(KESTRANE_WERROR)
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package $(BUILD)/kestrane_<version>_amd64.deb (CPack).
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+# Installs into PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	@$(BUILD)/bin/kestrane-bench

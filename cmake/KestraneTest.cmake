@@ -10,7 +10,11 @@ function(kestrane_add_test)
                                                  KESTRANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                                  KESTRANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set(environment "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=96")
+    # The XDG data and cache folders point into the build folder, so a Kestrane installed on
+    # the machine (/usr/share/kestrane, ~/.local/share/kestrane) never answers a lookup.
+    set(environment "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=96"
+        "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-xdg/data" "XDG_DATA_DIRS=${CMAKE_BINARY_DIR}/test-xdg/data-dirs"
+        "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-xdg/cache")
     if(KESTRANE_SANITIZE)
         # Leaks end the test; undefined behaviour stops it with a stack trace.
         list(APPEND environment

@@ -1,18 +1,67 @@
+#include <cstring>
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStyleFactory>
 
 #include "calcstate.h"
 #include "dialogwiring.h"
 #include "fonts.h"
+#include "kestraneversion.h"
 #include "startwindow.h"
+
+namespace {
+
+/// Reads the command line: `--help` and `--version` print and end the process; an unknown
+/// option ends it with a message and exit code 1.
+void readCommandLine(const QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Kestrane: diagnostic X-ray tube spectra by Tucker's formula. Reads its "
+                       "attenuation tables and material files from the working folder, else from "
+                       "the installed data folder (share/kestrane)."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(app);
+}
+
+/// True when the command line only asks for text (help or version), which needs no display.
+bool asksForTextOnly(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : {"-h", "--help", "--help-all", "-?", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // The cache folder (for the result file when the working folder is read-only) is
+    // ~/.cache/kestrane, the folder the calculation core names too.
+    QCoreApplication::setApplicationName(QStringLiteral("kestrane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KESTRANE_VERSION));
+    if (asksForTextOnly(argc, argv)) {
+        const QCoreApplication app(argc, argv);
+        readCommandLine(app);
+        return 0;
+    }
+
     // The layouts are in twips at 15 twips per pixel: one device pixel per layout pixel and
     // point sizes at 96 dpi, whatever the screen says.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_FONT_DPI", "96");
     QApplication app(argc, argv);
+    readCommandLine(app);
+    // Lets the desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrane.Kestrane"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The program ends through its Exit commands only; hiding the start window is not an end.
     QApplication::setQuitOnLastWindowClosed(false);

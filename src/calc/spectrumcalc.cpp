@@ -4,6 +4,7 @@
 
 #include "attenuationtable.h"
 #include "calcerror.h"
+#include "datalookup.h"
 #include "filtration.h"
 #include "resultfile.h"
 #include "tubeoutput.h"
@@ -54,8 +55,9 @@ void runCalculation(CalcState &state, const CalcContext &context, int mode)
 
     // Stage 1: the attenuation table of the width, read whole before anything changes.
     const TableLayout layout = tableLayout(mode);
-    const std::filesystem::path table =
-        std::filesystem::absolute(context.dataDir / layout.fileName);
+    const std::filesystem::path table = std::filesystem::absolute(
+        context.dataDir.empty() ? findDataFile(layout.fileName, ErrorKind::TableMissing)
+                                : context.dataDir / layout.fileName);
     const AttenuationColumns columns = readAttenuationTable(table, layout);
     storeAttenuationTable(state, columns, layout.records);
 

@@ -14,7 +14,8 @@ struct CalcContext
 {
     /// Folder of "MUs02.dat" and "MUs05.dat"; the working folder by default (bare names).
     std::filesystem::path dataDir;
-    /// Path of the spectrum result file; `kResultFileName` in the working folder by default.
+    /// Path of the spectrum result file; `kResultFileName` in the working folder by default (the
+    /// window and kestrane-calc take it from `resultFilePath`).
     std::filesystem::path resultFile = kResultFileName;
     /// When false the result file is not written (the command line without --result-file).
     bool writeResultFile = true;

@@ -5,6 +5,7 @@
 
 #include "beamquality.h"
 #include "calcerror.h"
+#include "datalookup.h"
 #include "materialfile.h"
 #include "options.h"
 #include "output.h"
@@ -12,12 +13,16 @@
 
 namespace {
 
-/// A relative filter file is looked up in the working folder, then in the data folder.
+/// A filter file given by bare name is looked up in the working folder, then in the --data-dir
+/// folder when one is given, else in the installed data folders; a path is taken as it is.
 std::filesystem::path resolveFilter(const std::filesystem::path &file,
                                     const std::filesystem::path &dataDir)
 {
+    if (dataDir.empty()) {
+        return calc::findDataFile(file, calc::ErrorKind::MaterialMissing);
+    }
     std::error_code ec;
-    if (file.is_relative() && !dataDir.empty() && !std::filesystem::exists(file, ec) &&
+    if (file.is_relative() && !std::filesystem::exists(file, ec) &&
         std::filesystem::exists(dataDir / file, ec)) {
         return dataDir / file;
     }
@@ -52,6 +57,9 @@ int run(const cli::Options &o)
     context.fluence = [&quality, &o](const calc::CalcState &s) {
         quality = calc::beamQuality(s.Spectrum, s, o.channelWidthMode);
     };
+    if (o.resultFile) {
+        context.resultFile = calc::resultFilePath({}, calc::userCacheFolder());
+    }
     calc::calcSpectrum(*state, context);
 
     const std::string text = cli::formatSpectrum(o, *state, quality);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "fieldreader.h"
+#include "kestraneversion.h"
 
 namespace cli {
 
@@ -81,9 +82,13 @@ ParseResult parseOptions(int argc, char **argv)
                    "mm); up to three, set in the order given")
         ->take_all();
     app.add_option("--data-dir", dataDir,
-                   "Folder of MUs02.dat and MUs05.dat (default: the working folder)");
+                   "Folder of MUs02.dat and MUs05.dat (default: the working folder, then the "
+                   "installed data folder share/kestrane)");
     app.add_flag("--result-file", resultFile,
-                 "Also leave B_SPCTL.temp in the working folder, as the program does");
+                 "Also leave B_SPCTL.temp in the working folder, as the program does (in the "
+                 "user's cache folder when the working folder is read-only)");
+    app.set_version_flag("--version", std::string("kestrane-calc ") + KESTRANE_VERSION,
+                         "Print the version and exit");
     app.add_option("--format", format,
                    "Output: csv (energy_keV and the quantity per channel), json (inputs, "
                    "channels and a \"quality\" object), table (inputs and beam quality above "
@@ -138,6 +143,8 @@ ParseResult parseOptions(int argc, char **argv)
                                          : OutputFormat::Csv;
         result.run = true;
     } catch (const CLI::CallForHelp &e) {
+        result.exitCode = app.exit(e);
+    } catch (const CLI::CallForVersion &e) {
         result.exitCode = app.exit(e);
     } catch (const CLI::ParseError &e) {
         std::cerr << "kestrane-calc: " << e.what() << "\n"

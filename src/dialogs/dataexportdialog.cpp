@@ -22,6 +22,7 @@
 #include "mainwindowlink.h"
 #include "messages.h"
 #include "resultfile.h"
+#include "resultfilelocation.h"
 #include "savepaths.h"
 
 namespace dialogs {
@@ -249,8 +250,7 @@ void DataExportDialog::preview()
     const ExportGrid grid = exportGrid(m_state.ChannelWidthMode);
     std::vector<double> values;
     try {
-        values = calc::readResultValues(toFsPath(m_workingFolder + QLatin1Char('/') + kResultFile),
-                                        grid.count);
+        values = calc::readResultValues(resultFileLocation(m_workingFolder), grid.count);
     } catch (const calc::CalcError &error) {
         ui::messages().warning(this, resultErrorMessage(kResultFile, error));
         return;

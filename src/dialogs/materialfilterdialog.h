@@ -16,8 +16,10 @@ namespace dialogs {
 class FileList;
 class MainWindowLink;
 
-/// The material filter dialog "任意フィルター設定": the user picks a material file of the working
-/// folder (`File1`, "*.ele;*.mix", read once when the dialog is built) and types a thickness in mm
+/// The material filter dialog "任意フィルター設定": the user picks a material file of the folder it
+/// is given (`File1`, "*.ele;*.mix", read once when the dialog is built; the window gives the
+/// working folder, or the installed data folder when the working folder has no material file,
+/// as `calc::materialFolder` decides) and types a thickness in mm
 /// (`Text2`); OK adds the material as the next filter (1..3) of the calculation state and prints
 /// its line into the main window's filter list.
 ///

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "dataexportdialog.h"
+#include "datalookup.h"
 #include "imageexportdialog.h"
 #include "materialfilterdialog.h"
 
@@ -28,7 +29,9 @@ DialogOpeners dialogOpeners(calc::CalcState &state)
     DialogOpeners openers;
     openers.openMaterialFilterDialog = [&state](MainWindow &window) {
         ownedDialog<dialogs::MaterialFilterDialog>(window, "Form1", [&] {
-            return new dialogs::MaterialFilterDialog(state, window, QDir::currentPath(), &window);
+            // The working folder, or the installed data folder when it has no material file.
+            const QString folder = QString::fromStdString(calc::materialFolder().string());
+            return new dialogs::MaterialFilterDialog(state, window, folder, &window);
         }).open();
     };
     openers.openDataExportDialog = [&state](MainWindow &window) {

@@ -25,6 +25,7 @@
 #include "palette.h"
 #include "plotspectrum.h"
 #include "qualitystrip.h"
+#include "resultfilelocation.h"
 #include "spectrumcalc.h"
 
 namespace ui {
@@ -89,6 +90,7 @@ void MainWindow::drawSpectrum()
             quality.reset();
         }
     };
+    context.resultFile = dialogs::resultFileLocation();
     context.yield = [this] { yieldOnce(); };
     context.plot = [this](calc::CalcState &state) { plotCurve(state); };
     try {

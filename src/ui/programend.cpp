@@ -1,9 +1,11 @@
 #include "programend.h"
 
-#include <QCoreApplication>
-#include <QFile>
+#include <filesystem>
+#include <system_error>
 
-#include "resultfile.h"
+#include <QCoreApplication>
+
+#include "resultfilelocation.h"
 
 namespace ui {
 
@@ -19,7 +21,8 @@ std::function<void()> &endHandler()
 
 void deleteResultFile()
 {
-    QFile::remove(QString::fromLatin1(calc::kResultFileName));
+    std::error_code ignored;
+    std::filesystem::remove(dialogs::resultFileLocation(), ignored);
 }
 
 void leaveProgram()

@@ -4,8 +4,9 @@
 
 namespace ui {
 
-/// Deletes the spectrum result file in the current folder. Every failure (a missing file in
-/// particular) is ignored, so leaving the program never fails.
+/// Deletes the spectrum result file where the draw writes it (the current folder, or the user's
+/// cache folder when that cannot be written). Every failure (a missing file in particular) is
+/// ignored, so leaving the program never fails.
 void deleteResultFile();
 
 /// Leaves the program at once: deletes the result file, then ends the program through the end

@@ -45,7 +45,8 @@ bool ProgramSession::start(QString &failure)
         failure = QStringLiteral("no temporary folders");
         return false;
     }
-    if (!copyDataFiles(m_work.path(), failure) || !m_server.start(failure)) {
+    if ((m_launch.withDataFiles && !copyDataFiles(m_work.path(), failure)) ||
+        !m_server.start(failure)) {
         return false;
     }
     m_driver = std::make_unique<XDriver>(m_server.display());
@@ -54,6 +55,8 @@ bool ProgramSession::start(QString &failure)
     environment.insert(QStringLiteral("DISPLAY"), m_server.display());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_private.path());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                       m_private.filePath(QStringLiteral("cache")));
     // Sanitizer builds: leaks of system libraries that only a real display brings in are not
     // the program's (tests/e2e/lsan.supp).
     const QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
@@ -65,7 +68,7 @@ bool ProgramSession::start(QString &failure)
     m_program.setWorkingDirectory(m_work.path());
     m_program.setProcessChannelMode(QProcess::MergedChannels);
     m_program.setStandardOutputFile(m_private.filePath(QStringLiteral("kestrane.log")));
-    m_program.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"), {});
+    m_program.start(m_launch.program, {});
     if (!m_program.waitForStarted(static_cast<int>(kWaitBound.count()))) {
         failure = QStringLiteral("the program did not start: ") + m_program.errorString();
         return false;
@@ -76,6 +79,11 @@ bool ProgramSession::start(QString &failure)
 QString ProgramSession::file(const QString &name) const
 {
     return m_work.filePath(name);
+}
+
+QString ProgramSession::cacheFolder() const
+{
+    return m_private.filePath(QStringLiteral("cache/kestrane"));
 }
 
 bool ProgramSession::waitForEnd(QString &failure)

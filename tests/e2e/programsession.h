@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include <QProcess>
 #include <QString>
@@ -10,16 +11,28 @@
 
 namespace e2e {
 
-/// One run of the program as a user has it: a private X server, a fresh working folder holding
-/// copies of the shipped tables and material files, and build/bin/kestrane started there with
-/// that server as its display (xcb, not the offscreen platform of the test itself).
+/// How a session starts the program: which program file, and whether its working folder holds
+/// copies of the shipped tables and material files.
+struct Launch
+{
+    QString program = QStringLiteral(KESTRANE_BIN_DIR "/kestrane");
+    bool withDataFiles = true;
+};
+
+/// One run of the program as a user has it: a private X server, a fresh working folder (by
+/// default holding copies of the shipped tables and material files), and the program
+/// (build/bin/kestrane by default) started there with that server as its display (xcb, not the
+/// offscreen platform of the test itself) and a cache folder of its own.
 ///
 /// Destroying the session kills the program if it still runs and then stops the X server, each
 /// by its own pid, whatever state a failed test left them in.
 class ProgramSession final
 {
 public:
-    ProgramSession() = default;
+    explicit ProgramSession(Launch launch = {})
+        : m_launch(std::move(launch))
+    {}
+
     ~ProgramSession();
 
     ProgramSession(const ProgramSession &) = delete;
@@ -32,6 +45,9 @@ public:
 
     /// Path of `name` in the working folder.
     QString file(const QString &name) const;
+
+    /// The program's own cache folder ($XDG_CACHE_HOME/kestrane).
+    QString cacheFolder() const;
 
     /// Waits (bounded) for the program to end. False, with the reason, when it runs on.
     bool waitForEnd(QString &failure);
@@ -47,6 +63,7 @@ public:
     bool saveScreen(const QString &path);
 
 private:
+    Launch m_launch;
     XServer m_server;
     std::unique_ptr<XDriver> m_driver;
     QTemporaryDir m_work;

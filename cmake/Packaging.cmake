@@ -1,0 +1,25 @@
+# `make package`: a Debian package of the installation (CPack's DEB generator), named
+# kestrane_<version>_amd64.deb. Library dependencies come from dpkg-shlibdeps; the fonts the
+# windows are laid out with and Qt's X11 platform plugin are named here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestrane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Kestrane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "diagnostic X-ray tube spectra by Tucker's formula")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kestrane computes and plots the photon spectrum of a diagnostic X-ray tube with a tungsten
+target by Tucker's semi-empirical formula: bremsstrahlung and the tungsten K lines, averaged
+over the voltage waveform, filtered by aluminium, copper and up to three filters of any
+material. Spectra are overlaid in colours, read with a cross-hair cursor and saved as text
+tables and bitmap images. The command-line tool kestrane-calc prints the same spectrum for
+scripts.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kestrane developers <kestrane@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-ipaexfont-gothic, fonts-motoya-l-maruberi, fonts-liberation, fonts-texgyre, qt6-qpa-plugins")
+include(CPack)

@@ -1,0 +1,163 @@
+// The Debian package that `make package` builds (CPack's DEB generator): its name, the files it
+// installs and the fields dpkg and apt read.
+
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const QString kPackage =
+    QStringLiteral(KESTRANE_PACKAGE_DIR "/kestrane_" KESTRANE_VERSION_TEXT "_amd64.deb");
+
+/// The standard output of `dpkg-deb <option> <package>`.
+QByteArray dpkgDeb(const QString &option)
+{
+    QProcess process;
+    process.start(QStringLiteral("dpkg-deb"), {option, kPackage});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+/// The value of `field` in a control file's text ("Name: value"), empty when absent.
+QString field(const QByteArray &control, const QString &name)
+{
+    for (const QByteArray &line : control.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.startsWith(name + QStringLiteral(": "))) {
+            return text.mid(name.size() + 2);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestPackage final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void contents_data();
+    void contents();
+    void everyMaterialFile();
+    void fields_data();
+    void fields();
+    void dependencies_data();
+    void dependencies();
+
+private:
+    QByteArray m_contents;
+    QByteArray m_control;
+};
+
+void TestPackage::initTestCase()
+{
+    QVERIFY2(QFile::exists(kPackage), qPrintable(kPackage));
+    m_contents = dpkgDeb(QStringLiteral("-c"));
+    m_control = dpkgDeb(QStringLiteral("-I"));
+    QVERIFY(!m_contents.isEmpty());
+    QVERIFY(!m_control.isEmpty());
+}
+
+void TestPackage::contents_data()
+{
+    QTest::addColumn<QString>("path");
+
+    const QString id = QStringLiteral("org.kestrane.Kestrane");
+    QTest::newRow("window") << "./usr/bin/kestrane";
+    QTest::newRow("command line") << "./usr/bin/kestrane-calc";
+    QTest::newRow("0.2 keV table") << "./usr/share/kestrane/MUs02.dat";
+    QTest::newRow("0.5 keV table") << "./usr/share/kestrane/MUs05.dat";
+    QTest::newRow("desktop entry") << "./usr/share/applications/" + id + ".desktop";
+    QTest::newRow("metainfo") << "./usr/share/metainfo/" + id + ".metainfo.xml";
+    QTest::newRow("icon drawing") << "./usr/share/icons/hicolor/scalable/apps/" + id + ".svg";
+    for (int size : {48, 64, 128, 256}) {
+        QTest::newRow(qPrintable(QStringLiteral("icon %1 px").arg(size)))
+            << QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(id);
+    }
+    QTest::newRow("manual page") << "./usr/share/man/man1/kestrane-calc.1";
+}
+
+void TestPackage::contents()
+{
+    QFETCH(QString, path);
+    // dpkg-deb -c lists "mode owner size date time path" per entry.
+    QVERIFY2(m_contents.contains(" " + path.toUtf8() + "\n"), qPrintable(path));
+}
+
+void TestPackage::everyMaterialFile()
+{
+    const QStringList materials =
+        QDir(QStringLiteral(KESTRANE_DATA_DIR))
+            .entryList({QStringLiteral("*.ele"), QStringLiteral("*.mix")}, QDir::Files);
+    QVERIFY(materials.size() > 10);
+    for (const QString &name : materials) {
+        QVERIFY2(m_contents.contains(" ./usr/share/kestrane/" + name.toUtf8() + "\n"),
+                 qPrintable(name));
+    }
+    // Nothing of the build or the tests comes along.
+    QVERIFY(!m_contents.contains("/tests/"));
+    QVERIFY(!m_contents.contains("test_"));
+    QVERIFY(!m_contents.contains("kestrane-bench"));
+}
+
+void TestPackage::fields_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("package") << "Package"
+                             << "kestrane";
+    QTest::newRow("version") << "Version" << KESTRANE_VERSION_TEXT;
+    QTest::newRow("architecture") << "Architecture"
+                                  << "amd64";
+    QTest::newRow("section") << "Section"
+                             << "science";
+    QTest::newRow("maintainer") << "Maintainer"
+                                << "Kestrane developers <kestrane@example.org>";
+    QTest::newRow("description") << "Description"
+                                 << "diagnostic X-ray tube spectra by Tucker's formula";
+}
+
+void TestPackage::fields()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(field(m_control, name), expected);
+    if (name == "Description") {
+        QVERIFY(m_control.contains(" Kestrane computes and plots the photon spectrum"));
+    }
+}
+
+void TestPackage::dependencies_data()
+{
+    QTest::addColumn<QString>("package");
+
+    // The fonts the windows are laid out with, and Qt's X11 platform plugin.
+    for (const char *name : {"fonts-ipaexfont-gothic", "fonts-motoya-l-maruberi",
+                             "fonts-liberation", "fonts-texgyre", "qt6-qpa-plugins"}) {
+        QTest::newRow(name) << name;
+    }
+    // Found by dpkg-shlibdeps in the programs.
+    for (const char *name : {"libc6", "libstdc++6", "libqt6core6", "libqt6widgets6"}) {
+        QTest::newRow(name) << name;
+    }
+}
+
+void TestPackage::dependencies()
+{
+    QFETCH(QString, package);
+    const QStringList depends = field(m_control, QStringLiteral("Depends")).split(", ");
+    const bool named = std::any_of(depends.begin(), depends.end(), [&](const QString &entry) {
+        return entry == package || entry.startsWith(package + QStringLiteral(" ("));
+    });
+    QVERIFY2(named, qPrintable(depends.join(" | ")));
+}
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "test_package.moc"
