@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "datalookup.h"
-#include "dialogparts.h"
+#include "savepaths.h"
 
 namespace dialogs {
 
