@@ -65,17 +65,13 @@ int lanesOf(SimdLevel level)
     }
 }
 
-/// Scratch of one thread: the memo of a lane group, 64-byte aligned, and its anchors.
+/// Scratch of one thread: the memo of a lane group, 64-byte aligned.
 class Scratch final
 {
 public:
-    Scratch(int lanes, double w, double Xmax)
-        : m_storage(static_cast<std::size_t>(
-              kernel::kMemoFields * lanes * (static_cast<int>(Xmax / w) + 2) + 8))
-        , m_anchors(static_cast<std::size_t>(static_cast<int>(Xmax / w) + 3))
+    Scratch(int lanes, int blockTerms, int steps)
+        : m_storage(static_cast<std::size_t>(kernel::scratchDoubles(lanes, blockTerms, steps) + 8))
     {}
-
-    int *anchors() { return m_anchors.data(); }
 
     double *aligned()
     {
@@ -86,7 +82,6 @@ public:
 
 private:
     std::vector<double> m_storage;
-    std::vector<int> m_anchors;
 };
 
 /// The bremsstrahlung sums of channels first..last of every step.
@@ -211,13 +206,15 @@ void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
     const int lanes = lanesOf(level);
     const int spanChannels = std::max(kSpanChannels, lanes);
     const int spans = (highest - 1 + spanChannels - 1) / spanChannels;
+    const int stepCount = static_cast<int>(terms.size());
+    // A block of the recurrence is never longer than a channel's sum.
+    const int anchorEvery =
+        std::clamp(options.anchorEvery, 1, static_cast<int>(Xmax / p.width) + 2);
     // Everything a thread needs is allocated here, so that nothing on a helper can throw.
     std::vector<Scratch> scratch;
     for (int t = 0; t < threads; ++t) {
-        scratch.emplace_back(lanes, p.width, Xmax);
+        scratch.emplace_back(lanes, anchorEvery, stepCount);
     }
-    const int stepCount = static_cast<int>(terms.size());
-    const int anchorEvery = std::max(options.anchorEvery, 1);
     std::atomic<int> next{0};
     const std::function<void(int)> sumSpans = [&](int participant) {
         Scratch &own = scratch[static_cast<std::size_t>(participant)];
@@ -225,9 +222,9 @@ void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
              k = next.fetch_add(1, std::memory_order_relaxed)) {
             const int first = 2 + k * spanChannels;
             const int last = std::min(first + spanChannels - 1, highest);
-            const kernel::Span span{mu.data(),     p.width,     terms.data(), stepCount,
-                                    Xmax,          rows.data(), kRowSlots,    own.aligned(),
-                                    own.anchors(), anchorEvery, first,        last};
+            const kernel::Span span{mu.data(),   p.width,     terms.data(), stepCount,
+                                    Xmax,        rows.data(), kRowSlots,    own.aligned(),
+                                    anchorEvery, first,       last};
             sumSpan(level, span, cot, plans);
             if (level != SimdLevel::Portable) {
                 takeTinySumsFromReference(span, cot, plans);

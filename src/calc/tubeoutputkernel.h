@@ -27,8 +27,7 @@ struct Span
     double Xmax;     ///< the largest X of the steps
     double *rows;    ///< sum of step s, channel i at rows[s * rowStride + i]
     int rowStride;   ///< at least 751
-    double *memo;    ///< scratch, 64-byte aligned: kMemoFields * lanes * (Xmax / w + 2) doubles
-    int *anchors;    ///< scratch: Xmax / w + 3 ints
+    double *memo;    ///< scratch, 64-byte aligned: `scratchDoubles` doubles
     int anchorEvery; ///< terms from one exact exponential to the next, at least 1
     int first;       ///< first channel, at least 1
     int last;        ///< last channel, at most 750
@@ -38,12 +37,24 @@ struct Span
 /// of T alone (see `bremsstrahlungSpan*`): what the inner loop reads, nothing more.
 inline constexpr int kMemoFields = 4;
 
+/// Values kept per lane and waveform step while a lane group is summed.
+inline constexpr int kStepFields = 4;
+
+/// The doubles of `Span::memo` for `lanes` lanes, blocks of at most `blockTerms` steps of T and
+/// `steps` waveform steps.
+constexpr long scratchDoubles(int lanes, int blockTerms, int steps)
+{
+    return static_cast<long>(lanes) * (kMemoFields * blockTerms + kStepFields * steps);
+}
+
 /// For each step s and each channel i of the span with i <= steps[s].last, rows[s][i] = A times
 /// the sum over T = E, E + w, E + 2w, ... (repeated addition) while T <= X of
 /// exp(a * (X^2 - T^2)) * F(T), terms added in that order, where a = -mu * cotOverD and
 /// F(T) = P(E / T) * (1 + 511 / T) / S(T) with P the polynomial of B. Lanes are channels; a lane
 /// whose T has passed X adds nothing more. F is formed once per channel and step of T, from one
-/// reciprocal, and used by every waveform step. No division in the sum of a step.
+/// reciprocal, for a block of steps of T at a time, which every waveform step then sums before
+/// the next block is formed (the block stays in the first-level cache). No division in the sum
+/// of a step.
 ///
 /// The exponential: SLEEF's (1.0 ulp) at an anchor, and from there, while every lane's T grows
 /// by the same amount (repeated addition of w rounds alike within a binade), carried by the
