@@ -54,7 +54,8 @@ constexpr long scratchDoubles(int lanes, int blockTerms, int steps)
 /// whose T has passed X adds nothing more. F is formed once per channel and step of T, from one
 /// reciprocal, for a block of steps of T at a time, which every waveform step then sums before
 /// the next block is formed (the block stays in the first-level cache). No division in the sum
-/// of a step.
+/// of a step: scripts/check-kernel-divisions finds every division instruction of the compiled
+/// variants in the filling of the block.
 ///
 /// The exponential: SLEEF's (1.0 ulp) at an anchor, and from there, while every lane's T grows
 /// by the same amount (repeated addition of w rounds alike within a binade), carried by the
