@@ -76,6 +76,28 @@ void readTable(benchmark::State &run, int widthMode)
 
 } // namespace
 
+TubeOutputWork heaviestTubeOutputWork(int lanes)
+{
+    const auto state = newState(Load::Heaviest, 1);
+    const calc::WidthParameters &p = calc::widthParameters(1);
+    TubeOutputWork work;
+    for (const calc::WaveformStep &step :
+         calc::waveformSteps(state->RectifierMode, state->TubeVoltage)) {
+        const int last = calc::lastChannelOfStep(p, step.X);
+        for (int i = 2; i <= last; ++i) {
+            long run = 0;
+            for (double T = i * p.width; T <= step.X; T = T + p.width) {
+                ++run;
+            }
+            work.terms += run;
+            if ((i - 2) % lanes == 0) {
+                work.iterations += run;
+            }
+        }
+    }
+    return work;
+}
+
 void registerCalcBenchmarks()
 {
     const struct

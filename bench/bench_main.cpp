@@ -9,6 +9,7 @@
 #include "benchfixture.h"
 #include "benchmarks.h"
 #include "tubeoutputfast.h"
+#include "workerpool.h"
 
 #if defined(KESTRANE_BENCH_DRAW)
 #include <QApplication>
@@ -16,6 +17,20 @@
 #endif
 
 namespace {
+
+int lanesOf(calc::SimdLevel level)
+{
+    switch (level) {
+    case calc::SimdLevel::Sse2:
+        return 2;
+    case calc::SimdLevel::Avx2:
+        return 4;
+    case calc::SimdLevel::Avx512:
+        return 8;
+    default:
+        return 1;
+    }
+}
 
 /// The console output, remembering the quickest time per iteration of the two tube output
 /// benchmarks whose ratio is the speed-up.
@@ -45,14 +60,27 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    /// The ratio of the wall times of the two benchmarks in this run, and the fast path's cost
+    /// per iteration of its vector loop: wall time times the threads it ran on times the clock
+    /// the benchmark library reads, so time the threads waited counts too.
     void printSpeedup() const
     {
         if (m_reference > 0 && m_fast > 0) {
+            const calc::SimdLevel level = calc::bestSimdLevel();
+            const int lanes = lanesOf(level);
+            const bench::TubeOutputWork work = bench::heaviestTubeOutputWork(lanes);
+            const int threads = 1 + calc::WorkerPool::defaultHelpers();
+            const double hertz = benchmark::CPUInfo::Get().cycles_per_second;
             std::printf("Speed-up of the fast tube output over the reference loop (150 kV, "
-                        "0.2 keV channels, single-phase full-wave, %s): %.1fx "
-                        "(%.2f ms against %.2f ms)\n",
-                        calc::simdLevelName(calc::bestSimdLevel()), m_reference / m_fast,
-                        m_fast * 1e3, m_reference * 1e3);
+                        "0.2 keV channels, single-phase full-wave, %s, %d threads), wall times "
+                        "of this run: %.1fx (%.3f ms against %.1f ms)\n",
+                        calc::simdLevelName(level), threads, m_reference / m_fast, m_fast * 1e3,
+                        m_reference * 1e3);
+            std::printf("%ld terms, %ld iterations of %d lanes: %.1f cycles per iteration "
+                        "(%.3f ms x %d threads x %.2f GHz)\n",
+                        work.terms, work.iterations, lanes,
+                        m_fast * threads * hertz / static_cast<double>(work.iterations),
+                        m_fast * 1e3, threads, hertz * 1e-9);
         }
     }
 

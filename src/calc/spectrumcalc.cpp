@@ -8,6 +8,7 @@
 #include "filtration.h"
 #include "resultfile.h"
 #include "tubeoutput.h"
+#include "tubeoutputfast.h"
 
 namespace calc {
 

@@ -96,42 +96,60 @@ double bremsstrahlungChannel(int i, double w, double mu, double cot, const Wavef
     return sum;
 }
 
+int lastChannelOfStep(const WidthParameters &p, double X)
+{
+    const double bound = p.channelsPerKeV * X;
+    if (!(bound >= 2)) {
+        return 1;
+    }
+    if (bound >= kMaxChannel) {
+        return kMaxChannel;
+    }
+    return static_cast<int>(bound);
+}
+
+void addStepWithKLines(CalcState &state, const WidthParameters &p, const WaveformStep &step,
+                       int last)
+{
+    if (step.X > 70) {
+        double total = 0;
+        for (int i = 2; i <= last; ++i) {
+            total = total + state.StepSpectrum[static_cast<std::size_t>(i)];
+        }
+        const double K = 0.01 * step.Kf * total;
+        for (int l = 0; l < p.lineCount; ++l) {
+            const auto c = static_cast<std::size_t>(p.lines[l].channel);
+            state.StepSpectrum[c] = state.StepSpectrum[c] + p.lines[l].fraction * K;
+        }
+    }
+    for (int i = 2; i <= last; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        state.Spectrum[k] = state.Spectrum[k] + step.g * state.StepSpectrum[k];
+    }
+}
+
+void averageOverSteps(CalcState &state, int last, int steps)
+{
+    for (int i = 2; i <= last; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        state.Spectrum[k] = state.Spectrum[k] / steps;
+    }
+}
+
 void computeTubeOutputReference(CalcState &state, double cot, int channelWidthMode)
 {
     const WidthParameters &p = widthParameters(channelWidthMode);
     const std::vector<WaveformStep> steps = waveformSteps(state.RectifierMode, state.TubeVoltage);
-    int n = 0;
-    double lastX = 0;
+    int last = 1;
     for (const WaveformStep &step : steps) {
-        ++n;
-        const double X = step.X;
-        const double bound = p.channelsPerKeV * X;
-        for (int i = 2; i <= bound; ++i) {
+        last = lastChannelOfStep(p, step.X);
+        for (int i = 2; i <= last; ++i) {
             state.StepSpectrum[static_cast<std::size_t>(i)] = bremsstrahlungChannel(
                 i, p.width, state.MuTungsten[static_cast<std::size_t>(i)], cot, step);
         }
-        if (X > 70) {
-            double total = 0;
-            for (int i = 2; i <= bound; ++i) {
-                total = total + state.StepSpectrum[static_cast<std::size_t>(i)];
-            }
-            const double K = 0.01 * step.Kf * total;
-            for (int l = 0; l < p.lineCount; ++l) {
-                const auto c = static_cast<std::size_t>(p.lines[l].channel);
-                state.StepSpectrum[c] = state.StepSpectrum[c] + p.lines[l].fraction * K;
-            }
-        }
-        for (int i = 2; i <= bound; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            state.Spectrum[k] = state.Spectrum[k] + step.g * state.StepSpectrum[k];
-        }
-        lastX = X;
+        addStepWithKLines(state, p, step, last);
     }
-    const double bound = p.channelsPerKeV * lastX;
-    for (int i = 2; i <= bound; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        state.Spectrum[k] = state.Spectrum[k] / n;
-    }
+    averageOverSteps(state, last, static_cast<int>(steps.size()));
 }
 
 } // namespace calc

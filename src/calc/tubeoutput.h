@@ -49,22 +49,27 @@ double targetCotangent(double targetAngleDegrees);
 /// exp(-mu * d) * B * (1 + 511 / T) / S.
 double bremsstrahlungChannel(int i, double w, double mu, double cot, const WaveformStep &step);
 
+/// The last i of `for (int i = 2; i <= channelsPerKeV * X; ++i)` for a step of voltage X, kept
+/// inside the arrays; 1 when the loop does not run.
+int lastChannelOfStep(const WidthParameters &p, double X);
+
+/// The tungsten K lines and the accumulation of one waveform step, shared by every way of forming
+/// the bremsstrahlung: with `StepSpectrum` holding the step's channels 2..last, adds the K lines
+/// (when X > 70, 0.01 * Kf times the step's total, split by the line fractions) to
+/// `StepSpectrum`, then g * StepSpectrum(i) to `Spectrum`(i) for i = 2..last.
+void addStepWithKLines(CalcState &state, const WidthParameters &p, const WaveformStep &step,
+                       int last);
+
+/// The average over the waveform: `Spectrum`(i) / steps for i = 2..last, `last` being the last
+/// channel of the final step.
+void averageOverSteps(CalcState &state, int last, int steps);
+
 /// Tube output (Tucker's formula with the tungsten K lines, averaged over the waveform steps)
 /// into `Spectrum` channels 2 .. ChannelsPerKeV * X; uses `StepSpectrum` as scratch. Reads
 /// `TubeVoltage`, `RectifierMode`, `MuTungsten`. `Spectrum` must be zero over
 /// the width's channels on entry. This is the reference implementation: every operation in the
-/// order the model states it, one channel after another. It is the yardstick of the fast path.
+/// order the model states it, one channel after another. It is the yardstick of the fast path
+/// (`computeTubeOutput` in tubeoutputfast.h).
 void computeTubeOutputReference(CalcState &state, double cot, int channelWidthMode);
-
-/// The tube output the calculation uses: the same contract and the same sums as
-/// `computeTubeOutputReference` (every channel's terms in the same order, T by repeated addition
-/// of w, the steps accumulated into `Spectrum` in the same order, `StepSpectrum` left the same),
-/// computed on SIMD lanes across channels and, for large inputs, on the helper threads of a
-/// persistent pool. The exponential comes from a vector library and y^3, y^4 are formed from
-/// products, so values may differ from the reference in the last few bits (about 1e-15
-/// relative, never more than 1e-12); they do not depend on the number of threads.
-/// Thread-safe for distinct states; concurrent calls take turns on the pool, a call that finds it
-/// busy runs on its own thread.
-void computeTubeOutput(CalcState &state, double cot, int channelWidthMode);
 
 } // namespace calc

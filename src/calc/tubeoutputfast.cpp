@@ -51,19 +51,6 @@ struct StepPlan
     kernel::StepTerms terms;
 };
 
-/// The last i of `for (int i = 2; i <= bound; ++i)`, kept inside the arrays; 1 when the loop does
-/// not run.
-int highestChannel(double bound)
-{
-    if (!(bound >= 2)) {
-        return 1;
-    }
-    if (bound >= kMaxChannel) {
-        return kMaxChannel;
-    }
-    return static_cast<int>(bound);
-}
-
 int lanesOf(SimdLevel level)
 {
     switch (level) {
@@ -82,9 +69,8 @@ int lanesOf(SimdLevel level)
 class Scratch final
 {
 public:
-    Scratch(int lanes, double w, double Xmax)
-        : m_storage(static_cast<std::size_t>(
-              kernel::kMemoFields * lanes * (static_cast<int>(Xmax / w) + 2) + 8))
+    Scratch(int lanes, int blockTerms, int steps)
+        : m_storage(static_cast<std::size_t>(kernel::scratchDoubles(lanes, blockTerms, steps) + 8))
     {}
 
     double *aligned()
@@ -98,8 +84,9 @@ private:
     std::vector<double> m_storage;
 };
 
-/// Step C for channels first..last of every step.
-void sumSpan(SimdLevel level, const kernel::Span &span, const std::vector<StepPlan> &plans)
+/// The bremsstrahlung sums of channels first..last of every step.
+void sumSpan(SimdLevel level, const kernel::Span &span, double cot,
+             const std::vector<StepPlan> &plans)
 {
     switch (level) {
 #if defined(KESTRANE_SIMD_X86)
@@ -118,10 +105,31 @@ void sumSpan(SimdLevel level, const kernel::Span &span, const std::vector<StepPl
             double *row = span.rows + s * static_cast<std::size_t>(span.rowStride);
             const int last = std::min(span.last, plans[s].terms.last);
             for (int i = span.first; i <= last; ++i) {
-                row[i] = bremsstrahlungChannel(i, span.w, span.mu[i], span.cot, plans[s].step);
+                row[i] = bremsstrahlungChannel(i, span.w, span.mu[i], cot, plans[s].step);
             }
         }
         return;
+    }
+}
+
+/// Channel sums below this are taken from the reference loop. The fast path may leave out terms
+/// below exp(-700) (under 1e-303 with their factor), and its terms under the normal range
+/// (2.2e-308) differ from the reference's by a good part of themselves: at most 750 such terms,
+/// 1e-300 in all, 1e-20 of a sum of this size. Only grazing target angles reach it.
+constexpr double kSmallestFastSum = 1e-280;
+
+/// Replaces the sums of the span below `kSmallestFastSum` (and NaN) by the reference loop's.
+void takeTinySumsFromReference(const kernel::Span &span, double cot,
+                               const std::vector<StepPlan> &plans)
+{
+    for (std::size_t s = 0; s < plans.size(); ++s) {
+        double *row = span.rows + s * static_cast<std::size_t>(span.rowStride);
+        const int last = std::min(span.last, plans[s].terms.last);
+        for (int i = span.first; i <= last; ++i) {
+            if (!(row[i] >= kSmallestFastSum)) {
+                row[i] = bremsstrahlungChannel(i, span.w, span.mu[i], cot, plans[s].step);
+            }
+        }
     }
 }
 
@@ -172,8 +180,10 @@ void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
     long work = 0;
     for (const WaveformStep &step : waveformSteps(state.RectifierMode, state.TubeVoltage)) {
         const double X = step.X;
-        const int last = highestChannel(p.channelsPerKeV * X);
-        plans.push_back({step, {X, X * X, 0.03658 + 0.000029 * X, 19.3 * step.C, last}});
+        const int last = lastChannelOfStep(p, X);
+        // The one division per step: the attenuation exponent per cm^-1 of mu and per kV^2.
+        const double D = 19.3 * step.C;
+        plans.push_back({step, {X, X * X, 0.03658 + 0.000029 * X, cot / D, last}});
         terms.push_back(plans.back().terms);
         if (last > 1) {
             Xmax = std::max(Xmax, X);
@@ -182,7 +192,7 @@ void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
         work += static_cast<long>(last - 1) * last / 2;
     }
 
-    // Step C of every waveform step: spans of channels in any order and on any thread, each
+    // The sums of every waveform step: spans of channels in any order and on any thread, each
     // channel's sum formed by one lane from its first term to its last. Spans are handed out
     // from the low channels, which have the longest sums, so the threads finish close together.
     std::array<double, kRowSlots> mu{};
@@ -196,23 +206,29 @@ void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
     const int lanes = lanesOf(level);
     const int spanChannels = std::max(kSpanChannels, lanes);
     const int spans = (highest - 1 + spanChannels - 1) / spanChannels;
+    const int stepCount = static_cast<int>(terms.size());
+    // A block of the recurrence is never longer than a channel's sum.
+    const int anchorEvery =
+        std::clamp(options.anchorEvery, 1, static_cast<int>(Xmax / p.width) + 2);
     // Everything a thread needs is allocated here, so that nothing on a helper can throw.
     std::vector<Scratch> scratch;
     for (int t = 0; t < threads; ++t) {
-        scratch.emplace_back(lanes, p.width, Xmax);
+        scratch.emplace_back(lanes, anchorEvery, stepCount);
     }
     std::atomic<int> next{0};
     const std::function<void(int)> sumSpans = [&](int participant) {
-        double *memo = scratch[static_cast<std::size_t>(participant)].aligned();
+        Scratch &own = scratch[static_cast<std::size_t>(participant)];
         for (int k = next.fetch_add(1, std::memory_order_relaxed); k < spans;
              k = next.fetch_add(1, std::memory_order_relaxed)) {
             const int first = 2 + k * spanChannels;
             const int last = std::min(first + spanChannels - 1, highest);
-            const kernel::Span span{
-                mu.data(), p.width,     cot,       terms.data(), static_cast<int>(terms.size()),
-                Xmax,      rows.data(), kRowSlots, memo,         first,
-                last};
-            sumSpan(level, span, plans);
+            const kernel::Span span{mu.data(),   p.width,     terms.data(), stepCount,
+                                    Xmax,        rows.data(), kRowSlots,    own.aligned(),
+                                    anchorEvery, first,       last};
+            sumSpan(level, span, cot, plans);
+            if (level != SimdLevel::Portable) {
+                takeTinySumsFromReference(span, cot, plans);
+            }
         }
     };
     if (threads > 1 && spans > 1) {
@@ -221,38 +237,17 @@ void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
         sumSpans(0);
     }
 
-    // Steps D, E and F in the order of the waveform, exactly as the reference runs them.
-    int n = 0;
-    int lastChannel = 1;
+    // The K lines and the accumulation in the order of the waveform, as the reference runs them.
+    int last = 1;
     for (std::size_t s = 0; s < plans.size(); ++s) {
-        const StepPlan &plan = plans[s];
-        const int last = plan.terms.last;
-        ++n;
+        last = plans[s].terms.last;
         const double *row = rows.data() + s * kRowSlots;
         for (int i = 2; i <= last; ++i) {
             state.StepSpectrum[static_cast<std::size_t>(i)] = row[i];
         }
-        if (plan.step.X > 70) {
-            double total = 0;
-            for (int i = 2; i <= last; ++i) {
-                total = total + state.StepSpectrum[static_cast<std::size_t>(i)];
-            }
-            const double K = 0.01 * plan.step.Kf * total;
-            for (int l = 0; l < p.lineCount; ++l) {
-                const auto c = static_cast<std::size_t>(p.lines[l].channel);
-                state.StepSpectrum[c] = state.StepSpectrum[c] + p.lines[l].fraction * K;
-            }
-        }
-        for (int i = 2; i <= last; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            state.Spectrum[k] = state.Spectrum[k] + plan.step.g * state.StepSpectrum[k];
-        }
-        lastChannel = last;
+        addStepWithKLines(state, p, plans[s].step, last);
     }
-    for (int i = 2; i <= lastChannel; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        state.Spectrum[k] = state.Spectrum[k] / n;
-    }
+    averageOverSteps(state, last, static_cast<int>(plans.size()));
 }
 
 void computeTubeOutput(CalcState &state, double cot, int channelWidthMode)

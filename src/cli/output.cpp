@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,12 +12,14 @@ namespace cli {
 
 namespace {
 
-/// Full precision: 17 significant digits round-trip every double.
+/// Full precision: 17 significant digits round-trip every double. The text of printf's "%.17g"
+/// (which std::to_chars's general format with a precision is defined as), without the locale.
 std::string fullPrecision(double value)
 {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return buffer;
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    return std::string(buffer, result.ptr);
 }
 
 /// One beam-quality figure: its key (json, quality format), its name and unit for the table.

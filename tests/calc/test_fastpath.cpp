@@ -1,9 +1,11 @@
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 #include <thread>
+#include <tuple>
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -138,6 +140,32 @@ template <class Condition> bool waitFor(Condition condition)
 
 constexpr double kTolerance = 1e-12;
 
+/// The deviation table holds the fast path ten times inside the contract. The recurrence of the
+/// exponential (calc::kAnchorEvery terms between exact ones) was chosen as the longest power of
+/// two that keeps the table below it: over this table the largest deviation was 5.7e-14 with 32
+/// terms (AVX-512; 2.1e-14 with 16, 2.3e-13 with 64) and 9.7e-15 with every exponential exact.
+constexpr double kTableTolerance = 1e-13;
+
+/// The largest relative deviation of `fast` from `reference` over every channel, and where.
+struct Deviation
+{
+    double relative = 0;
+    int channel = -1;
+};
+
+Deviation largestDeviation(const calc::ChannelArray &fast, const calc::ChannelArray &reference)
+{
+    Deviation worst;
+    for (int i = 0; i < calc::kChannelSlots; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const double scale = std::fmax(std::fabs(fast[k]), std::fabs(reference[k]));
+        if (scale > 0 && std::fabs(fast[k] - reference[k]) > worst.relative * scale) {
+            worst = {std::fabs(fast[k] - reference[k]) / scale, i};
+        }
+    }
+    return worst;
+}
+
 } // namespace
 
 class TestFastPath final : public QObject
@@ -147,6 +175,8 @@ class TestFastPath final : public QObject
 private slots:
     void tubeOutputMatchesReference_data();
     void tubeOutputMatchesReference();
+    void deviationTable_data();
+    void deviationTable();
     void calculationMatchesReference_data();
     void calculationMatchesReference();
     void poolCallsEveryParticipantOnce_data();
@@ -189,6 +219,9 @@ void TestFastPath::tubeOutputMatchesReference_data()
     QTest::newRow("0.0001 deg: subnormal channel sums") << "synthetic" << 2 << 1 << 100.0 << 0.0001;
     QTest::newRow("steep 89.9 deg") << "synthetic" << 1 << 2 << 120.0 << 89.9;
     QTest::newRow("87.5 kV: real channel bound") << "synthetic" << 2 << 3 << 87.5 << 12.0;
+    QTest::newRow("1 deg, 0.2 keV, 150 kV") << "shipped" << 1 << 1 << 150.0 << 1.0;
+    QTest::newRow("1 deg, 1.0 keV, 150 kV single-phase") << "shipped" << 3 << 3 << 150.0 << 1.0;
+    QTest::newRow("89 deg, 0.5 keV, 150 kV three-phase") << "shipped" << 2 << 2 << 150.0 << 89.0;
 }
 
 void TestFastPath::tubeOutputMatchesReference()
@@ -242,6 +275,69 @@ void TestFastPath::tubeOutputMatchesReference()
                 QVERIFY2(fast->Spectrum == previous->Spectrum, where.constData());
             }
             previous = std::move(fast);
+        }
+    }
+}
+
+void TestFastPath::deviationTable_data()
+{
+    QTest::addColumn<int>("widthMode");
+    QTest::addColumn<int>("rectifier");
+    QTest::addColumn<double>("kv");
+    QTest::addColumn<double>("angle");
+
+    // Every width and waveform, voltages across the range, the target angle from grazing to
+    // steep: the shipped tables (real coefficients with their edges) when they are there.
+    for (const double angle : {1.0, 6.0, 12.0, 45.0, 89.0}) {
+        for (int width = 1; width <= 3; ++width) {
+            for (int rectifier = 1; rectifier <= 3; ++rectifier) {
+                for (const double kv : {30.0, 90.0, 150.0}) {
+                    QTest::addRow("%g deg, width %d, waveform %d, %g kV", angle, width, rectifier,
+                                  kv)
+                        << width << rectifier << kv << angle;
+                }
+            }
+        }
+    }
+}
+
+void TestFastPath::deviationTable()
+{
+    QFETCH(int, widthMode);
+    QFETCH(int, rectifier);
+    QFETCH(double, kv);
+    QFETCH(double, angle);
+    std::filesystem::path folder = ::tables().folder(QStringLiteral("shipped"));
+    if (folder.empty()) {
+        folder = ::tables().folder(QStringLiteral("synthetic"));
+    }
+
+    StatePtr base = std::make_unique<calc::CalcState>();
+    base->TubeVoltage = kv;
+    base->RectifierMode = rectifier;
+    base->ChannelWidthMode = widthMode;
+    loadTables(*base, folder);
+    const double cot = calc::targetCotangent(angle);
+    StatePtr reference = std::make_unique<calc::CalcState>(*base);
+    calc::computeTubeOutputReference(*reference, cot, widthMode);
+
+    for (const calc::SimdLevel level : calc::supportedSimdLevels()) {
+        if (level == calc::SimdLevel::Portable) {
+            continue; // the reference's own operations
+        }
+        StatePtr fast = std::make_unique<calc::CalcState>(*base);
+        calc::FastPathOptions options;
+        options.level = level;
+        calc::computeTubeOutputWith(*fast, cot, widthMode, options);
+        for (const auto &[what, fastArray, referenceArray] :
+             {std::tuple{"Spectrum", &fast->Spectrum, &reference->Spectrum},
+              std::tuple{"StepSpectrum", &fast->StepSpectrum, &reference->StepSpectrum}}) {
+            const Deviation worst = largestDeviation(*fastArray, *referenceArray);
+            QVERIFY2(worst.relative < kTableTolerance,
+                     (QByteArray(calc::simdLevelName(level)) + ": " +
+                      QByteArray::number(worst.relative, 'g', 3) + " at " +
+                      describe(what, worst.channel, *fastArray, *referenceArray))
+                         .constData());
         }
     }
 }

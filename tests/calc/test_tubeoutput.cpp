@@ -4,6 +4,7 @@
 
 #include "tolerance.h"
 #include "tubeoutput.h"
+#include "tubeoutputfast.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -221,14 +222,22 @@ void TestCli::csvMatchesTheLibrary()
     const int count = calc::channelCount(widthMode);
     QCOMPARE(lines.size(), count + 1);
     QVERIFY(lines.first().startsWith("energy_keV,"));
+    int exponentForms = 0;
     for (int i = 1; i <= count; ++i) {
         const QStringList fields = lines.at(i).split(',');
         QCOMPARE(fields.size(), 2);
         QCOMPARE(fields[0].toDouble(), std::round(i * calc::channelWidth(widthMode) * 10) / 10);
-        // 17 significant digits give back the very double.
-        QCOMPARE(fields[1].toDouble(),
-                 state->Spectrum[static_cast<std::size_t>(i)] / state->SpectrumMax);
+        // 17 significant digits give back the very double, in the text of printf's "%.17g".
+        const double value = state->Spectrum[static_cast<std::size_t>(i)] / state->SpectrumMax;
+        QCOMPARE(fields[1].toDouble(), value);
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "%.17g", value);
+        QCOMPARE(fields[1], QString::fromLatin1(expected));
+        exponentForms += fields[1].contains('e') ? 1 : 0;
     }
+    // Both forms of the text occur: the weak low channels below 1e-4 take the exponent form.
+    QVERIFY(exponentForms > 0);
+    QVERIFY(exponentForms < count);
 }
 
 void TestCli::resultFileOnlyWhenAsked()
