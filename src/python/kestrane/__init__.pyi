@@ -1,0 +1,56 @@
+"""Typed interface of the kestrane package (the extension kestrane._core re-exported)."""
+
+import os
+from typing import Any, Sequence, Tuple, Union
+
+import numpy as np
+import numpy.typing as npt
+
+_Path = Union[str, os.PathLike[str]]
+
+__all__ = ["CalculationError", "Spectrum", "materials", "spectrum"]
+
+class CalculationError(RuntimeError):
+    """The filters absorb the whole spectrum, or the spectrum is not finite."""
+
+class Spectrum:
+    """One computed spectrum: channels 1..C of the width, each quantity relative to its own
+    maximum. Pickles as plain data."""
+
+    @property
+    def energies(self) -> npt.NDArray[np.float64]:
+        """Channel energies in keV: i * width for channels 1..C."""
+    @property
+    def fluence(self) -> npt.NDArray[np.float64]:
+        """Relative photon fluence (maximum 1), as kestrane-calc prints it."""
+    @property
+    def exposure(self) -> npt.NDArray[np.float64]:
+        """Relative exposure (maximum 1)."""
+    @property
+    def energy_fluence(self) -> npt.NDArray[np.float64]:
+        """Relative energy fluence (maximum 1)."""
+    @property
+    def inputs(self) -> dict[str, Any]:
+        """The conditions, with the keys of kestrane-calc's json "inputs"."""
+    @property
+    def quality(self) -> dict[str, Any]:
+        """Beam quality, with the keys of kestrane-calc's json "quality"."""
+    def __getstate__(self) -> tuple[Any, ...]: ...
+    def __setstate__(self, state: tuple[Any, ...]) -> None: ...
+
+def spectrum(
+    *,
+    kv: float = 100.0,
+    angle: float = 12.0,
+    inherent_al: float = 2.5,
+    al: float = 0.0,
+    cu: float = 0.0,
+    waveform: str = "cp",
+    width: float = 0.5,
+    filters: Sequence[Tuple[_Path, float]] = (),
+    data_dir: _Path | None = None,
+) -> Spectrum:
+    """Computes one spectrum (keyword arguments only, the window's defaults)."""
+
+def materials(*, data_dir: _Path | None = None) -> list[str]:
+    """Names of the material files (*.ele, *.mix) in the data folder, sorted."""

@@ -1,0 +1,298 @@
+// The Python module kestrane._core: spectra of the calculation as numpy arrays. The package
+// kestrane re-exports everything here; see kestrane/__init__.pyi for the typed interface.
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
+#include <utility>
+
+#include "calcerror.h"
+#include "pycalculation.h"
+
+namespace py = pybind11;
+
+namespace {
+
+/// The result of one call of spectrum(): arrays and dictionaries, nothing that refers back to
+/// the calculation, so that it pickles as plain data.
+struct Spectrum
+{
+    py::array_t<double> energies;
+    py::array_t<double> fluence;
+    py::array_t<double> exposure;
+    py::array_t<double> energyFluence;
+    py::dict inputs;
+    py::dict quality;
+};
+
+/// kestrane.CalculationError, created once when the module is imported.
+PyObject *g_calculationError = nullptr;
+
+/// Hands a vector to numpy without copying: the array owns it through a capsule.
+py::array_t<double> toArray(std::vector<double> &&values)
+{
+    auto owner = std::make_unique<std::vector<double>>(std::move(values));
+    py::capsule free(owner.get(), [](void *p) { delete static_cast<std::vector<double> *>(p); });
+    std::vector<double> *data = owner.release();
+    return py::array_t<double>(static_cast<py::ssize_t>(data->size()), data->data(), free);
+}
+
+int rectifierModeOf(const std::string &waveform)
+{
+    if (waveform == "cp") {
+        return 1;
+    }
+    if (waveform == "3p12") {
+        return 2;
+    }
+    if (waveform == "1p") {
+        return 3;
+    }
+    throw py::value_error("waveform: '" + waveform + "' not in {cp,3p12,1p}");
+}
+
+int channelWidthModeOf(double width)
+{
+    if (width == 0.2) {
+        return 1;
+    }
+    if (width == 0.5) {
+        return 2;
+    }
+    if (width == 1.0) {
+        return 3;
+    }
+    throw py::value_error("width: " + py::repr(py::float_(width)).cast<std::string>() +
+                          " not in {0.2,0.5,1.0}");
+}
+
+const char *waveformName(int rectifierMode)
+{
+    return rectifierMode == 2 ? "3p12" : rectifierMode == 3 ? "1p" : "cp";
+}
+
+py::dict inputsDict(const pyk::SpectrumRequest &request, const pyk::SpectrumResult &result,
+                    double width)
+{
+    py::dict inputs;
+    inputs["kv"] = request.kv;
+    inputs["angle_deg"] = request.angle;
+    inputs["inherent_al_mm"] = request.inherentMm;
+    inputs["added_al_mm"] = request.alMm;
+    inputs["added_cu_mm"] = request.cuMm;
+    inputs["waveform"] = waveformName(request.rectifierMode);
+    inputs["channel_width_keV"] = width;
+    py::list filters;
+    for (std::size_t k = 0; k < request.filters.size(); ++k) {
+        py::dict filter;
+        filter["file"] = request.filters[k].file.string();
+        filter["thickness_mm"] = request.filters[k].thicknessMm;
+        filter["title"] = result.filterTitles[k];
+        filters.append(filter);
+    }
+    inputs["filters"] = filters;
+    return inputs;
+}
+
+Spectrum spectrum(double kv, double angle, double inherentAl, double al, double cu,
+                  const std::string &waveform, double width,
+                  const std::vector<std::pair<std::filesystem::path, double>> &filters,
+                  const std::optional<std::filesystem::path> &dataDir)
+{
+    pyk::SpectrumRequest request;
+    request.kv = kv;
+    request.angle = angle;
+    request.inherentMm = inherentAl;
+    request.alMm = al;
+    request.cuMm = cu;
+    request.rectifierMode = rectifierModeOf(waveform);
+    request.channelWidthMode = channelWidthModeOf(width);
+    for (const auto &[file, mm] : filters) {
+        request.filters.push_back({file, mm});
+    }
+    request.dataDir = dataDir.value_or(std::filesystem::path());
+
+    pyk::SpectrumResult result;
+    {
+        py::gil_scoped_release release;
+        result = pyk::computeSpectrum(request);
+    }
+    Spectrum s;
+    s.inputs = inputsDict(request, result, width);
+    s.energies = toArray(std::move(result.energies));
+    s.fluence = toArray(std::move(result.fluence));
+    s.exposure = toArray(std::move(result.exposure));
+    s.energyFluence = toArray(std::move(result.energyFluence));
+    return s;
+}
+
+std::vector<std::string> materials(const std::optional<std::filesystem::path> &dataDir)
+{
+    py::gil_scoped_release release;
+    return pyk::materialNames(dataDir.value_or(std::filesystem::path()));
+}
+
+/// Raises `type` with the calculation's own message, which names the file and line.
+void raise(PyObject *type, const calc::CalcError &e, int errorNumber = 0)
+{
+    py::object error = py::reinterpret_borrow<py::object>(type)(e.what());
+    if (errorNumber != 0) {
+        // Only errno: a filename would make OSError rewrite the message in its own words.
+        error.attr("errno") = errorNumber;
+    }
+    PyErr_SetObject(type, error.ptr());
+}
+
+void translate(const calc::CalcError &e)
+{
+    using calc::ErrorKind;
+    switch (e.kind()) {
+    case ErrorKind::BadAngle:
+    case ErrorKind::BadInput:
+        raise(PyExc_ValueError, e);
+        return;
+    case ErrorKind::TableMissing:
+    case ErrorKind::MaterialMissing: {
+        std::error_code ec;
+        if (!std::filesystem::exists(e.file(), ec)) {
+            raise(PyExc_FileNotFoundError, e, ENOENT);
+        } else {
+            raise(PyExc_OSError, e);
+        }
+        return;
+    }
+    case ErrorKind::AllFiltered:
+    case ErrorKind::Overflow:
+        raise(g_calculationError, e);
+        return;
+    default:
+        raise(PyExc_OSError, e);
+        return;
+    }
+}
+
+constexpr const char *kModuleDoc = R"(X-ray tube spectra by Tucker's semi-empirical formula.
+
+The photon spectrum of a diagnostic X-ray tube with a tungsten target: bremsstrahlung and the
+tungsten K lines, averaged over the voltage waveform, filtered by aluminium, copper and up to
+three material files, exactly as the Kestrane window and kestrane-calc compute it.
+
+    >>> import kestrane
+    >>> s = kestrane.spectrum(kv=80, filters=[("Sn.ele", 0.1)])
+    >>> s.energies[s.fluence.argmax()]
+)";
+
+constexpr const char *kSpectrumDoc =
+    R"(Computes one spectrum and returns it as a Spectrum.
+
+All arguments are keywords; the defaults are those of the Kestrane window.
+
+kv           peak tube voltage in kV, 30 to 150
+angle        target angle in degrees, strictly between 0 and 90
+inherent_al  inherent filtration in mm of aluminium equivalent
+al           added aluminium filter in mm
+cu           added copper filter in mm
+waveform     "cp" (constant potential), "3p12" (three-phase 12-peak) or "1p" (single-phase
+             full-wave)
+width        channel width in keV: 0.2, 0.5 or 1.0 (750, 300 or 150 channels up to 150 keV)
+filters      up to three material filters as (file, thickness in mm) pairs, set in this order;
+             a .ele or .mix file by path, or by bare name from the data folder
+data_dir     folder of MUs02.dat, MUs05.dat and the material files; by default the data folder
+             kestrane finds (see materials())
+
+Each call computes on its own state with the GIL released, so threads may call it at once.
+
+Raises ValueError for a voltage outside 30-150 kV, an unknown waveform or width, more than
+three filters, an input that is not finite or a target angle without positive cotangent;
+FileNotFoundError when a table or material file does not exist and OSError when one cannot be
+read or is malformed (the message names the file and line); CalculationError when the filters
+absorb the whole spectrum or it is not finite.
+)";
+
+constexpr const char *kMaterialsDoc =
+    R"(Names of the material files (*.ele, *.mix) in the data folder, sorted.
+
+data_dir  the folder to list instead of the one kestrane finds.
+)";
+
+} // namespace
+
+PYBIND11_MODULE(_core, m)
+{
+    m.doc() = kModuleDoc;
+
+    g_calculationError = PyErr_NewExceptionWithDoc(
+        "kestrane.CalculationError",
+        "The calculation refused the inputs: the filters absorb the whole spectrum (every channel "
+        "is 0) or the spectrum is not finite.",
+        PyExc_RuntimeError, nullptr);
+    if (g_calculationError == nullptr) {
+        throw py::error_already_set();
+    }
+    m.add_object("CalculationError", py::handle(g_calculationError));
+    py::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p) {
+                std::rethrow_exception(p);
+            }
+        } catch (const calc::CalcError &e) {
+            translate(e);
+        }
+    });
+
+    py::class_<Spectrum> spectrumClass(m, "Spectrum",
+                                       "One computed spectrum: channels 1..C of the width, "
+                                       "each quantity relative to its own maximum. Pickles as "
+                                       "plain data.");
+    // The public names live in the package: pickle, help() and signatures refer to them there.
+    spectrumClass.attr("__module__") = "kestrane";
+    spectrumClass
+        .def_readonly("energies", &Spectrum::energies,
+                      "Channel energies in keV (float64): i * width for channels 1..C.")
+        .def_readonly("fluence", &Spectrum::fluence,
+                      "Relative photon fluence (float64, maximum 1), as kestrane-calc prints it.")
+        .def_readonly("exposure", &Spectrum::exposure,
+                      "Relative exposure (float64, maximum 1): E * mu_en/rho(air) * fluence.")
+        .def_readonly("energy_fluence", &Spectrum::energyFluence,
+                      "Relative energy fluence (float64, maximum 1): E * fluence.")
+        .def_readonly("inputs", &Spectrum::inputs,
+                      "The conditions, with the keys of kestrane-calc's json \"inputs\" "
+                      "(without \"quantity\": every quantity is here).")
+        .def_readonly("quality", &Spectrum::quality,
+                      "Beam quality, with the keys of kestrane-calc's json \"quality\".")
+        .def("__repr__",
+             [](const Spectrum &s) {
+                 return py::str("<kestrane.Spectrum {} kV {} {} keV, {} channels>")
+                     .format(s.inputs["kv"], s.inputs["waveform"], s.inputs["channel_width_keV"],
+                             s.energies.size());
+             })
+        .def(py::pickle(
+            [](const Spectrum &s) {
+                return py::make_tuple(s.energies, s.fluence, s.exposure, s.energyFluence, s.inputs,
+                                      s.quality);
+            },
+            [](const py::tuple &t) {
+                if (t.size() != 6) {
+                    throw py::value_error("not the state of a kestrane.Spectrum");
+                }
+                return Spectrum{t[0].cast<py::array_t<double>>(),
+                                t[1].cast<py::array_t<double>>(),
+                                t[2].cast<py::array_t<double>>(),
+                                t[3].cast<py::array_t<double>>(),
+                                t[4].cast<py::dict>(),
+                                t[5].cast<py::dict>()};
+            }));
+
+    m.def("spectrum", &spectrum, kSpectrumDoc, py::kw_only(), py::arg("kv") = 100.0,
+          py::arg("angle") = 12.0, py::arg("inherent_al") = 2.5, py::arg("al") = 0.0,
+          py::arg("cu") = 0.0, py::arg("waveform") = "cp", py::arg("width") = 0.5,
+          py::arg("filters") = py::tuple(), py::arg("data_dir") = py::none());
+    m.def("materials", &materials, kMaterialsDoc, py::kw_only(), py::arg("data_dir") = py::none());
+
+    for (const char *name : {"spectrum", "materials"}) {
+        m.attr(name).attr("__module__") = "kestrane";
+    }
+}

@@ -1,0 +1,126 @@
+#include "pycalculation.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+#include "calcstate.h"
+#include "filtration.h"
+#include "materialfile.h"
+#include "spectrumcalc.h"
+
+namespace pyk {
+
+namespace {
+
+/// Spectrum(i) / SpectrumMax over channels 1..count, as kestrane-calc prints each value.
+std::vector<double> relativeValues(const calc::CalcState &state, int count)
+{
+    std::vector<double> values(static_cast<std::size_t>(count));
+    for (int i = 1; i <= count; ++i) {
+        values[static_cast<std::size_t>(i - 1)] =
+            state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax;
+    }
+    return values;
+}
+
+/// Channel energies i * w as the decimal numbers kestrane-calc prints ("0.6", not the product
+/// 3 * 0.2 = 0.6000000000000001): whole tenths divided by ten are rounded once, to the double
+/// nearest the decimal.
+std::vector<double> channelEnergies(int channelWidthMode, int count)
+{
+    const int tenths = channelWidthMode == 1 ? 2 : channelWidthMode == 2 ? 5 : 10;
+    std::vector<double> energies(static_cast<std::size_t>(count));
+    for (int i = 1; i <= count; ++i) {
+        energies[static_cast<std::size_t>(i - 1)] = (i * tenths) / 10.0;
+    }
+    return energies;
+}
+
+} // namespace
+
+void checkRequest(const SpectrumRequest &request)
+{
+    if (!(request.kv >= 30 && request.kv <= 150)) {
+        throw std::invalid_argument("kv: the tube voltage must be from 30 to 150 kV");
+    }
+    if (request.filters.size() > static_cast<std::size_t>(calc::kMaxFilters)) {
+        throw std::invalid_argument("filters: at most three material filters can be set");
+    }
+}
+
+std::filesystem::path resolveFilterFile(const std::filesystem::path &file,
+                                        const std::filesystem::path &dataDir)
+{
+    std::error_code ec;
+    if (file.is_relative() && !dataDir.empty() && !std::filesystem::exists(file, ec) &&
+        std::filesystem::exists(dataDir / file, ec)) {
+        return dataDir / file;
+    }
+    return file;
+}
+
+SpectrumResult computeSpectrum(const SpectrumRequest &request)
+{
+    checkRequest(request);
+    // The state is large (several thousand doubles): keep it off the stack.
+    auto state = std::make_unique<calc::CalcState>();
+    state->ChannelWidthMode = request.channelWidthMode;
+    state->RectifierMode = request.rectifierMode;
+    state->QuantityMode = 1;
+    state->ReferenceMode = 0;
+
+    SpectrumResult result;
+    for (const FilterRequest &f : request.filters) {
+        const calc::MaterialFile material =
+            calc::readMaterialFile(resolveFilterFile(f.file, request.dataDir));
+        calc::addMaterialFilter(*state, material, f.thicknessMm);
+        result.filterTitles.push_back(material.title);
+    }
+    // The draw command's conversions: millimetres to centimetres.
+    state->TubeVoltage = request.kv;
+    state->TargetAngle = request.angle;
+    state->InherentFilterAl = request.inherentMm * 0.1;
+    state->AddedFilterAl = request.alMm * 0.1;
+    state->AddedFilterCu = request.cuMm * 0.1;
+
+    calc::CalcContext context;
+    context.dataDir = request.dataDir;
+    context.writeResultFile = false;
+    calc::calcSpectrum(*state, context);
+
+    // The photon fluence is in Spectrum now; the other two quantities are converted from it by
+    // the same procedure the calculation ends with, so each equals a run for that quantity.
+    const int mode = request.channelWidthMode;
+    const int count = calc::channelCount(mode);
+    result.energies = channelEnergies(mode, count);
+    result.fluence = relativeValues(*state, count);
+    const calc::ChannelArray fluence = state->Spectrum;
+    state->QuantityMode = 2;
+    calc::convertQuantity(*state, mode);
+    result.exposure = relativeValues(*state, count);
+    state->Spectrum = fluence;
+    state->QuantityMode = 3;
+    calc::convertQuantity(*state, mode);
+    result.energyFluence = relativeValues(*state, count);
+    return result;
+}
+
+std::vector<std::string> materialNames(const std::filesystem::path &dataDir)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    const std::filesystem::path folder = dataDir.empty() ? std::filesystem::path(".") : dataDir;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::filesystem::path &path = it->path();
+        const std::string extension = path.extension().string();
+        if ((extension == ".ele" || extension == ".mix") && it->is_regular_file(ec)) {
+            names.push_back(path.filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace pyk
