@@ -51,7 +51,7 @@ int rectifierModeOf(const std::string &waveform)
     if (waveform == "1p") {
         return 3;
     }
-    throw py::value_error("waveform: '" + waveform + "' not in {cp,3p12,1p}");
+    throw py::value_error("waveform: " + waveform + " not in {cp,3p12,1p}");
 }
 
 int channelWidthModeOf(double width)

@@ -1,0 +1,117 @@
+"""kestrane.spectrum against kestrane-calc: the same numbers to the last bit, the same inputs."""
+
+import ast
+import pickle
+import re
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+import kestrane
+from conftest import calc_csv, calc_json, same_bits
+
+# Rows named by intent: every waveform on every width, the voltage limits, the heaviest input,
+# the aluminium and copper filters, one to three material filters.
+CONDITIONS = {
+    "cp-0.2": dict(waveform="cp", width=0.2),
+    "cp-0.5-defaults": dict(),
+    "cp-1.0": dict(waveform="cp", width=1.0),
+    "3p12-0.2": dict(waveform="3p12", width=0.2, kv=90.0),
+    "3p12-0.5": dict(waveform="3p12", width=0.5),
+    "3p12-1.0": dict(waveform="3p12", width=1.0, kv=120.0),
+    "1p-0.2": dict(waveform="1p", width=0.2, kv=70.0),
+    "1p-0.5": dict(waveform="1p", width=0.5),
+    "1p-1.0": dict(waveform="1p", width=1.0),
+    "lowest-voltage-30kV": dict(kv=30.0, inherent_al=0.5),
+    "below-K-edge-69.5kV": dict(kv=69.5, waveform="1p"),
+    "highest-voltage-heaviest": dict(kv=150.0, width=0.2, waveform="1p"),
+    "highest-voltage-1.0": dict(kv=150.0, width=1.0, waveform="3p12"),
+    "angle-aluminium-copper": dict(kv=120.0, angle=7.5, inherent_al=1.0, al=3.0, cu=0.2),
+    "one-material-filter": dict(kv=80.0, filters=[("Sn.ele", 0.1)]),
+    "three-material-filters": dict(
+        kv=110.0, width=0.2, filters=[("Gd.ele", 0.05), ("Water.mix", 20.0), ("Cu.ele", 0.1)]),
+}
+
+QUANTITIES = {"fluence": "fluence", "exposure": "exposure", "energy": "energy_fluence"}
+
+
+@pytest.mark.parametrize("conditions", CONDITIONS.values(), ids=CONDITIONS.keys())
+def test_arrays_equal_kestrane_calc_to_the_last_bit(conditions, data_dir):
+    s = kestrane.spectrum(data_dir=data_dir, **conditions)
+    for quantity, attribute in QUANTITIES.items():
+        energies, values = calc_csv(conditions, quantity)
+        assert same_bits(s.energies, energies), quantity
+        assert same_bits(getattr(s, attribute), values), quantity
+        assert getattr(s, attribute).dtype == np.float64
+
+
+@pytest.mark.parametrize("name", ["one-material-filter", "angle-aluminium-copper"])
+def test_inputs_equal_the_json_inputs(name, data_dir):
+    conditions = CONDITIONS[name]
+    expected = calc_json(conditions)["inputs"]
+    del expected["quantity"]
+    assert kestrane.spectrum(data_dir=data_dir, **conditions).inputs == expected
+
+
+def test_every_filter_keeps_its_own_title(data_dir):
+    s = kestrane.spectrum(data_dir=data_dir, filters=[("Sn.ele", 0.1), ("Cu.ele", 0.1)])
+    titles = [f["title"] for f in s.inputs["filters"]]
+    assert titles == [(data_dir / name).read_text(encoding="utf-8").splitlines()[0]
+                      for name in ("Sn.ele", "Cu.ele")]
+
+
+def test_filters_by_path_and_bare_name_in_the_working_folder(data_dir, monkeypatch):
+    by_path = kestrane.spectrum(data_dir=data_dir, filters=[(data_dir / "Sn.ele", 0.1)])
+    monkeypatch.chdir(data_dir)
+    by_name = kestrane.spectrum(filters=[["Sn.ele", 0.1]])
+    assert same_bits(by_path.fluence, by_name.fluence)
+
+
+def test_pickle_round_trip(data_dir):
+    s = kestrane.spectrum(data_dir=data_dir, kv=80.0, filters=[("Sn.ele", 0.1)])
+    copy = pickle.loads(pickle.dumps(s))
+    assert type(copy) is kestrane.Spectrum
+    for attribute in ("energies", "fluence", "exposure", "energy_fluence"):
+        assert same_bits(getattr(copy, attribute), getattr(s, attribute)), attribute
+    assert copy.inputs == s.inputs
+    assert copy.quality == s.quality
+
+
+def test_arguments_are_keywords_only():
+    with pytest.raises(TypeError):
+        kestrane.spectrum(100.0)
+
+
+def test_materials_lists_material_files_sorted(data_dir, tmp_path):
+    expected = sorted(p.name for p in data_dir.iterdir() if p.suffix in (".ele", ".mix"))
+    assert kestrane.materials(data_dir=data_dir) == expected
+    for name in ("b.mix", "a.ele", "table.dat", "notes.txt"):
+        (tmp_path / name).write_text("x")
+    (tmp_path / "folder.ele").mkdir()
+    assert kestrane.materials(data_dir=tmp_path) == ["a.ele", "b.mix"]
+    assert kestrane.materials(data_dir=tmp_path / "missing") == []
+
+
+def keyword_defaults(function):
+    """Keyword-only arguments of a parsed function and their literal defaults, in order."""
+    return [(a.arg, ast.literal_eval(d))
+            for a, d in zip(function.args.kwonlyargs, function.args.kw_defaults)]
+
+
+@pytest.mark.parametrize("name", ["spectrum", "materials"])
+def test_stub_has_the_keywords_and_defaults_of_the_module(name):
+    stub = Path(kestrane.__file__).with_name("__init__.pyi").read_text(encoding="utf-8")
+    stub_function = next(node for node in ast.parse(stub).body
+                         if isinstance(node, ast.FunctionDef) and node.name == name)
+    # pybind11 writes the signature as the first line of the docstring.
+    signature = getattr(kestrane, name).__doc__.splitlines()[0]
+    module_function = ast.parse(f"def {signature}: pass").body[0]
+    assert keyword_defaults(stub_function) == keyword_defaults(module_function)
+    assert not module_function.args.args
+
+
+def test_stub_names_the_public_interface():
+    stub = Path(kestrane.__file__).with_name("__init__.pyi").read_text(encoding="utf-8")
+    for name in kestrane.__all__:
+        assert re.search(rf"^(class|def) {name}\b", stub, re.M), name
