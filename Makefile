@@ -45,6 +45,8 @@ install: build
 
 bench: build
 	@$(BUILD)/bin/kestrane-bench
+	@if [ -d $(BUILD)/python/kestrane ]; then \
+		PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_bench.py --data-dir data; fi
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_FUZZ=ON

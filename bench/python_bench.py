@@ -1,0 +1,55 @@
+#!/usr/bin/python3
+"""Spectra per second from Python through the kestrane module (wall time, best of three runs).
+
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py --data-dir data
+"""
+
+import argparse
+import threading
+import time
+from pathlib import Path
+
+import kestrane
+
+CASES = {
+    "defaults (100 kV, 0.5 keV, cp)": dict(),
+    "defaults + Sn 0.1 mm filter": dict(filters=[("Sn.ele", 0.1)]),
+    "heaviest (150 kV, 0.2 keV, 1p)": dict(kv=150.0, width=0.2, waveform="1p"),
+}
+
+
+def rate(conditions, data_dir, seconds, threads=1):
+    """Spectra per second over about `seconds` of wall time, on `threads` Python threads."""
+    kestrane.spectrum(data_dir=data_dir, **conditions)
+    started = time.perf_counter()
+    calls = [0] * threads
+
+    def work(index):
+        while time.perf_counter() - started < seconds:
+            kestrane.spectrum(data_dir=data_dir, **conditions)
+            calls[index] += 1
+
+    workers = [threading.Thread(target=work, args=(k,)) for k in range(threads)]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join()
+    return sum(calls) / (time.perf_counter() - started)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--data-dir", type=Path, default=Path("data"))
+    parser.add_argument("--seconds", type=float, default=1.0, help="per run")
+    options = parser.parse_args()
+    print(f"kestrane from Python ({kestrane.__file__})")
+    for name, conditions in CASES.items():
+        for threads in (1, 2):
+            best = max(rate(conditions, options.data_dir, options.seconds, threads)
+                       for _ in range(3))
+            print(f"  {name:34s} {threads} thread{'s' if threads > 1 else ' '}"
+                  f"  {best:10.1f} spectra/s  {1000 / best:8.3f} ms each")
+
+
+if __name__ == "__main__":
+    main()
