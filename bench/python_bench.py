@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Spectra per second from Python through the kestrane module (wall time, best of three runs).
+"""Spectra per second from Python through the kestrane module (wall time, best of three runs),
+and the processor time of one spectrum on one thread (all threads of the process: it includes
+the helpers the calculation may start for a heavy input).
 
     PYTHONPATH=build/python /usr/bin/python3 bench/python_bench.py --data-dir data
 """
@@ -37,6 +39,16 @@ def rate(conditions, data_dir, seconds, threads=1):
     return sum(calls) / (time.perf_counter() - started)
 
 
+def cpu_ms(conditions, data_dir, seconds):
+    """Processor time in ms per spectrum, calls made one after another for about `seconds`."""
+    kestrane.spectrum(data_dir=data_dir, **conditions)
+    started, cpu, calls = time.perf_counter(), time.process_time(), 0
+    while time.perf_counter() - started < seconds:
+        kestrane.spectrum(data_dir=data_dir, **conditions)
+        calls += 1
+    return (time.process_time() - cpu) * 1000 / calls
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--data-dir", type=Path, default=Path("data"))
@@ -48,7 +60,9 @@ def main():
             best = max(rate(conditions, options.data_dir, options.seconds, threads)
                        for _ in range(3))
             print(f"  {name:34s} {threads} thread{'s' if threads > 1 else ' '}"
-                  f"  {best:10.1f} spectra/s  {1000 / best:8.3f} ms each")
+                  f"  {best:10.1f} spectra/s  {1000 / best:8.3f} ms each (wall)")
+        cpu = min(cpu_ms(conditions, options.data_dir, options.seconds) for _ in range(3))
+        print(f"  {name:34s} {cpu:36.3f} ms processor time each")
 
 
 if __name__ == "__main__":

@@ -31,6 +31,47 @@ struct Spectrum
 /// kestrane.CalculationError, created once when the module is imported.
 PyObject *g_calculationError = nullptr;
 
+/// The request's data folder when given, else the working folder.
+void setDataLookup(pyk::SpectrumRequest &request,
+                   const std::optional<std::filesystem::path> &dataDir)
+{
+    request.dataDir = dataDir.value_or(std::filesystem::path());
+}
+
+/// Text from the calculation as a Python string: file names keep undecodable bytes as Python
+/// does ("surrogateescape"), titles and messages show them as U+FFFD ("replace").
+py::str text(const std::string &bytes, const char *errors = "replace")
+{
+    PyObject *decoded =
+        PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), errors);
+    if (decoded == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
+py::object figure(const std::optional<double> &value)
+{
+    return value ? py::object(py::float_(*value)) : py::object(py::none());
+}
+
+/// The beam quality with the keys and in the order of kestrane-calc's json "quality"; None
+/// where a figure is undefined (null there).
+py::dict qualityDict(const calc::BeamQuality &q)
+{
+    py::dict quality;
+    quality["hvl1_mm_al"] = figure(q.hvl1AlMm);
+    quality["hvl2_mm_al"] = figure(q.hvl2AlMm);
+    quality["homogeneity_al"] = figure(q.homogeneityAl);
+    quality["hvl1_mm_cu"] = figure(q.hvl1CuMm);
+    quality["hvl2_mm_cu"] = figure(q.hvl2CuMm);
+    quality["homogeneity_cu"] = figure(q.homogeneityCu);
+    quality["mean_energy_keV"] = figure(q.meanEnergyKeV);
+    quality["kerma_mean_energy_keV"] = figure(q.kermaMeanEnergyKeV);
+    quality["effective_energy_keV"] = figure(q.effectiveEnergyKeV);
+    return quality;
+}
+
 /// Hands a vector to numpy without copying: the array owns it through a capsule.
 py::array_t<double> toArray(std::vector<double> &&values)
 {
@@ -88,9 +129,9 @@ py::dict inputsDict(const pyk::SpectrumRequest &request, const pyk::SpectrumResu
     py::list filters;
     for (std::size_t k = 0; k < request.filters.size(); ++k) {
         py::dict filter;
-        filter["file"] = request.filters[k].file.string();
+        filter["file"] = text(request.filters[k].file.string(), "surrogateescape");
         filter["thickness_mm"] = request.filters[k].thicknessMm;
-        filter["title"] = result.filterTitles[k];
+        filter["title"] = text(result.filterTitles[k]);
         filters.append(filter);
     }
     inputs["filters"] = filters;
@@ -113,7 +154,7 @@ Spectrum spectrum(double kv, double angle, double inherentAl, double al, double 
     for (const auto &[file, mm] : filters) {
         request.filters.push_back({file, mm});
     }
-    request.dataDir = dataDir.value_or(std::filesystem::path());
+    setDataLookup(request, dataDir);
 
     pyk::SpectrumResult result;
     {
@@ -122,6 +163,7 @@ Spectrum spectrum(double kv, double angle, double inherentAl, double al, double 
     }
     Spectrum s;
     s.inputs = inputsDict(request, result, width);
+    s.quality = qualityDict(result.quality);
     s.energies = toArray(std::move(result.energies));
     s.fluence = toArray(std::move(result.fluence));
     s.exposure = toArray(std::move(result.exposure));
@@ -131,14 +173,16 @@ Spectrum spectrum(double kv, double angle, double inherentAl, double al, double 
 
 std::vector<std::string> materials(const std::optional<std::filesystem::path> &dataDir)
 {
+    pyk::SpectrumRequest request;
+    setDataLookup(request, dataDir);
     py::gil_scoped_release release;
-    return pyk::materialNames(dataDir.value_or(std::filesystem::path()));
+    return pyk::materialNames(request.dataDir);
 }
 
 /// Raises `type` with the calculation's own message, which names the file and line.
 void raise(PyObject *type, const calc::CalcError &e, int errorNumber = 0)
 {
-    py::object error = py::reinterpret_borrow<py::object>(type)(e.what());
+    py::object error = py::reinterpret_borrow<py::object>(type)(text(e.what()));
     if (errorNumber != 0) {
         // Only errno: a filename would make OSError rewrite the message in its own words.
         error.attr("errno") = errorNumber;
@@ -182,7 +226,10 @@ three material files, exactly as the Kestrane window and kestrane-calc compute i
 
     >>> import kestrane
     >>> s = kestrane.spectrum(kv=80, filters=[("Sn.ele", 0.1)])
-    >>> s.energies[s.fluence.argmax()]
+    >>> s.quality["hvl1_mm_al"]
+
+Tables and material files are read from the working folder, as kestrane-calc reads them;
+data_dir= names another folder.
 )";
 
 constexpr const char *kSpectrumDoc =
@@ -200,8 +247,8 @@ waveform     "cp" (constant potential), "3p12" (three-phase 12-peak) or "1p" (si
 width        channel width in keV: 0.2, 0.5 or 1.0 (750, 300 or 150 channels up to 150 keV)
 filters      up to three material filters as (file, thickness in mm) pairs, set in this order;
              a .ele or .mix file by path, or by bare name from the data folder
-data_dir     folder of MUs02.dat, MUs05.dat and the material files; by default the data folder
-             kestrane finds (see materials())
+data_dir     folder of MUs02.dat, MUs05.dat and the material files given by bare name; by
+             default the working folder
 
 Each call computes on its own state with the GIL released, so threads may call it at once.
 
@@ -213,9 +260,10 @@ absorb the whole spectrum or it is not finite.
 )";
 
 constexpr const char *kMaterialsDoc =
-    R"(Names of the material files (*.ele, *.mix) in the data folder, sorted.
+    R"(Names of the material files (*.ele, *.mix) that spectrum(filters=...) finds by bare name,
+sorted: those of the working folder.
 
-data_dir  the folder to list instead of the one kestrane finds.
+data_dir  the folder to list instead.
 )";
 
 } // namespace
@@ -251,7 +299,8 @@ PYBIND11_MODULE(_core, m)
     spectrumClass.attr("__module__") = "kestrane";
     spectrumClass
         .def_readonly("energies", &Spectrum::energies,
-                      "Channel energies in keV (float64): i * width for channels 1..C.")
+                      "Channel energies in keV (float64): i * width for channels 1..C, as "
+                      "kestrane-calc prints them.")
         .def_readonly("fluence", &Spectrum::fluence,
                       "Relative photon fluence (float64, maximum 1), as kestrane-calc prints it.")
         .def_readonly("exposure", &Spectrum::exposure,
@@ -262,7 +311,10 @@ PYBIND11_MODULE(_core, m)
                       "The conditions, with the keys of kestrane-calc's json \"inputs\" "
                       "(without \"quantity\": every quantity is here).")
         .def_readonly("quality", &Spectrum::quality,
-                      "Beam quality, with the keys of kestrane-calc's json \"quality\".")
+                      "Beam quality of the photon fluence, with the keys and values of "
+                      "kestrane-calc's json \"quality\" (None where it has null): hvl1_mm_al, "
+                      "hvl2_mm_al, homogeneity_al, hvl1_mm_cu, hvl2_mm_cu, homogeneity_cu, "
+                      "mean_energy_keV, kerma_mean_energy_keV, effective_energy_keV.")
         .def("__repr__",
              [](const Spectrum &s) {
                  return py::str("<kestrane.Spectrum {} kV {} {} keV, {} channels>")

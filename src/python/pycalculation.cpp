@@ -1,6 +1,7 @@
 #include "pycalculation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <stdexcept>
 
@@ -50,12 +51,12 @@ void checkRequest(const SpectrumRequest &request)
 }
 
 std::filesystem::path resolveFilterFile(const std::filesystem::path &file,
-                                        const std::filesystem::path &dataDir)
+                                        const SpectrumRequest &request)
 {
     std::error_code ec;
-    if (file.is_relative() && !dataDir.empty() && !std::filesystem::exists(file, ec) &&
-        std::filesystem::exists(dataDir / file, ec)) {
-        return dataDir / file;
+    if (file.is_relative() && !request.dataDir.empty() && !std::filesystem::exists(file, ec) &&
+        std::filesystem::exists(request.dataDir / file, ec)) {
+        return request.dataDir / file;
     }
     return file;
 }
@@ -73,7 +74,7 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
     SpectrumResult result;
     for (const FilterRequest &f : request.filters) {
         const calc::MaterialFile material =
-            calc::readMaterialFile(resolveFilterFile(f.file, request.dataDir));
+            calc::readMaterialFile(resolveFilterFile(f.file, request));
         calc::addMaterialFilter(*state, material, f.thicknessMm);
         result.filterTitles.push_back(material.title);
     }
@@ -89,10 +90,12 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
     context.writeResultFile = false;
     calc::calcSpectrum(*state, context);
 
-    // The photon fluence is in Spectrum now; the other two quantities are converted from it by
-    // the same procedure the calculation ends with, so each equals a run for that quantity.
+    // The photon fluence is in Spectrum now (the quantity conversion of a fluence run changes
+    // nothing): the beam quality is taken from it, and the other two quantities are converted
+    // from it by the procedure the calculation ends with, so each equals a run for that quantity.
     const int mode = request.channelWidthMode;
     const int count = calc::channelCount(mode);
+    result.quality = calc::beamQuality(state->Spectrum, *state, mode);
     result.energies = channelEnergies(mode, count);
     result.fluence = relativeValues(*state, count);
     const calc::ChannelArray fluence = state->Spectrum;
@@ -114,7 +117,9 @@ std::vector<std::string> materialNames(const std::filesystem::path &dataDir)
     for (auto it = std::filesystem::directory_iterator(folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::filesystem::path &path = it->path();
-        const std::string extension = path.extension().string();
+        std::string extension = path.extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if ((extension == ".ele" || extension == ".mix") && it->is_regular_file(ec)) {
             names.push_back(path.filename().string());
         }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "beamquality.h"
+
 namespace pyk {
 
 /// One material filter of a request: the file as the caller named it and its thickness.
@@ -36,23 +38,25 @@ struct SpectrumResult
     std::vector<double> exposure;
     std::vector<double> energyFluence;
     std::vector<std::string> filterTitles;
+    calc::BeamQuality quality; ///< of the photon fluence, as kestrane-calc's json
 };
 
 /// Refuses what kestrane-calc refuses at its command line, with its words: a voltage outside
 /// 30..150 kV, more than three material filters. Throws `std::invalid_argument`.
 void checkRequest(const SpectrumRequest &request);
 
-/// A relative filter file is looked up in the working folder, then in the data folder.
+/// The file a filter names: a relative name is looked up in the working folder, then in the
+/// data folder (as kestrane-calc does).
 std::filesystem::path resolveFilterFile(const std::filesystem::path &file,
-                                        const std::filesystem::path &dataDir);
+                                        const SpectrumRequest &request);
 
 /// Computes one spectrum on a calculation state of its own (never the program-wide one), so
 /// any number of threads may call it at once. Writes no file. Refused with
 /// `std::invalid_argument` (see `checkRequest`) or `calc::CalcError`; nothing is returned then.
 SpectrumResult computeSpectrum(const SpectrumRequest &request);
 
-/// Names of the material files (*.ele, *.mix) in `dataDir` (the working folder when empty),
-/// sorted. A folder that cannot be listed gives none.
+/// Names of the material files (*.ele, *.mix, any case) in `dataDir` (the working folder when
+/// empty), sorted. A folder that cannot be listed gives none.
 std::vector<std::string> materialNames(const std::filesystem::path &dataDir);
 
 } // namespace pyk

@@ -1,6 +1,8 @@
 """Calls from several threads, and many calls in a row."""
 
+import multiprocessing
 import threading
+from concurrent.futures import ProcessPoolExecutor
 
 import kestrane
 from conftest import DATA_DIR, same_bits
@@ -33,6 +35,20 @@ def test_two_threads_give_the_sequential_results():
             for attribute in ("fluence", "exposure", "energy_fluence"):
                 assert same_bits(getattr(s, attribute), getattr(expected[name], attribute))
             assert s.inputs == expected[name].inputs
+
+
+def heavy_at(kv):
+    return kestrane.spectrum(data_dir=DATA_DIR, **dict(HEAVY, kv=kv))
+
+
+def test_process_pool_returns_the_spectra_of_this_process():
+    voltages = [150.0, 120.0, 90.0, 60.0]
+    expected = [heavy_at(kv) for kv in voltages]  # the calculation's helper threads run now
+    with ProcessPoolExecutor(2, mp_context=multiprocessing.get_context("fork")) as pool:
+        spectra = list(pool.map(heavy_at, voltages))
+    for s, e in zip(spectra, expected):
+        assert same_bits(s.fluence, e.fluence)
+        assert s.quality == e.quality
 
 
 def resident_bytes():

@@ -54,11 +54,31 @@ def test_inputs_equal_the_json_inputs(name, data_dir):
     assert kestrane.spectrum(data_dir=data_dir, **conditions).inputs == expected
 
 
+@pytest.mark.parametrize("name", ["cp-0.5-defaults", "highest-voltage-heaviest", "1p-1.0",
+                                  "lowest-voltage-30kV", "three-material-filters"])
+def test_quality_equals_the_json_quality(name, data_dir):
+    conditions = CONDITIONS[name]
+    expected = calc_json(conditions)["quality"]
+    quality = kestrane.spectrum(data_dir=data_dir, **conditions).quality
+    assert list(quality) == list(expected)
+    assert quality == expected
+
+
 def test_every_filter_keeps_its_own_title(data_dir):
     s = kestrane.spectrum(data_dir=data_dir, filters=[("Sn.ele", 0.1), ("Cu.ele", 0.1)])
     titles = [f["title"] for f in s.inputs["filters"]]
     assert titles == [(data_dir / name).read_text(encoding="utf-8").splitlines()[0]
                       for name in ("Sn.ele", "Cu.ele")]
+
+
+def test_title_that_is_not_utf8_shows_replacement_characters(data_dir, tmp_path):
+    material = (data_dir / "Sn.ele").read_bytes().split(b"\n", 1)[1]
+    shift_jis = tmp_path / "SnShiftJis.ele"
+    shift_jis.write_bytes("スズ".encode("shift_jis") + b"\n" + material)
+    s = kestrane.spectrum(data_dir=data_dir, filters=[(shift_jis, 0.1)])
+    assert s.inputs["filters"][0]["title"] == "\ufffdX\ufffdY"  # 83 58 83 59
+    assert same_bits(s.fluence, kestrane.spectrum(data_dir=data_dir,
+                                                  filters=[("Sn.ele", 0.1)]).fluence)
 
 
 def test_filters_by_path_and_bare_name_in_the_working_folder(data_dir, monkeypatch):
