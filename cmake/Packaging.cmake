@@ -22,4 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-ipaexfont-gothic, fonts-motoya-l-maruberi, fonts-liberation, fonts-texgyre, qt6-qpa-plugins")
+if(TARGET kestrane_python)
+    # The Python module is built for this Python's ABI and hands its results over as numpy arrays.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+        "python3 (>= ${KESTRANE_PYTHON_VERSION}), python3 (<< ${KESTRANE_PYTHON_VERSION}.99), python3-numpy")
+endif()
 include(CPack)

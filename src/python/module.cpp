@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "calcerror.h"
+#include "kestraneversion.h"
 #include "pycalculation.h"
 
 namespace py = pybind11;
@@ -31,11 +32,27 @@ struct Spectrum
 /// kestrane.CalculationError, created once when the module is imported.
 PyObject *g_calculationError = nullptr;
 
-/// The request's data folder when given, else the working folder.
+/// share/kestrane of the installation the module belongs to, found from the module's own file
+/// (the host program, Python, says nothing about where Kestrane is). Needs the GIL.
+const std::filesystem::path &installedData()
+{
+    static const std::filesystem::path folder =
+        std::filesystem::path(
+            py::module_::import("kestrane._core").attr("__file__").cast<std::string>())
+            .parent_path() /
+        KESTRANE_PYTHON_DATA_PATH;
+    return folder;
+}
+
+/// The request's data folder when given, else the folders to look the files up in.
 void setDataLookup(pyk::SpectrumRequest &request,
                    const std::optional<std::filesystem::path> &dataDir)
 {
-    request.dataDir = dataDir.value_or(std::filesystem::path());
+    if (dataDir && !dataDir->empty()) {
+        request.dataDir = *dataDir;
+    } else {
+        request.dataFolders = pyk::moduleDataFolders(installedData());
+    }
 }
 
 /// Text from the calculation as a Python string: file names keep undecodable bytes as Python
@@ -176,7 +193,7 @@ std::vector<std::string> materials(const std::optional<std::filesystem::path> &d
     pyk::SpectrumRequest request;
     setDataLookup(request, dataDir);
     py::gil_scoped_release release;
-    return pyk::materialNames(request.dataDir);
+    return pyk::materialNames(request.dataDir, request.dataFolders);
 }
 
 /// Raises `type` with the calculation's own message, which names the file and line.
@@ -228,8 +245,9 @@ three material files, exactly as the Kestrane window and kestrane-calc compute i
     >>> s = kestrane.spectrum(kv=80, filters=[("Sn.ele", 0.1)])
     >>> s.quality["hvl1_mm_al"]
 
-Tables and material files are read from the working folder, as kestrane-calc reads them;
-data_dir= names another folder.
+Tables and material files are looked up in the working folder, then in share/kestrane of the
+installation the module belongs to, then in the XDG data folders ($XDG_DATA_HOME/kestrane,
+each of $XDG_DATA_DIRS/kestrane); data_dir= names one folder instead.
 )";
 
 constexpr const char *kSpectrumDoc =
@@ -248,7 +266,8 @@ width        channel width in keV: 0.2, 0.5 or 1.0 (750, 300 or 150 channels up 
 filters      up to three material filters as (file, thickness in mm) pairs, set in this order;
              a .ele or .mix file by path, or by bare name from the data folder
 data_dir     folder of MUs02.dat, MUs05.dat and the material files given by bare name; by
-             default the working folder
+             default each file is looked up in the working folder, then in share/kestrane of the
+             installation, then in the XDG data folders
 
 Each call computes on its own state with the GIL released, so threads may call it at once.
 
@@ -261,7 +280,8 @@ absorb the whole spectrum or it is not finite.
 
 constexpr const char *kMaterialsDoc =
     R"(Names of the material files (*.ele, *.mix) that spectrum(filters=...) finds by bare name,
-sorted: those of the working folder.
+sorted: those of the first data folder holding any (the working folder, share/kestrane of the
+installation, the XDG data folders).
 
 data_dir  the folder to list instead.
 )";
@@ -271,6 +291,7 @@ data_dir  the folder to list instead.
 PYBIND11_MODULE(_core, m)
 {
     m.doc() = kModuleDoc;
+    m.attr("__version__") = KESTRANE_VERSION;
 
     g_calculationError = PyErr_NewExceptionWithDoc(
         "kestrane.CalculationError",

@@ -5,7 +5,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "attenuationtable.h"
 #include "calcstate.h"
+#include "datalookup.h"
 #include "filtration.h"
 #include "materialfile.h"
 #include "spectrumcalc.h"
@@ -50,11 +52,23 @@ void checkRequest(const SpectrumRequest &request)
     }
 }
 
+std::vector<std::filesystem::path> moduleDataFolders(const std::filesystem::path &installedData)
+{
+    std::vector<std::filesystem::path> folders = calc::dataFolders({});
+    const std::filesystem::path installed = installedData.lexically_normal();
+    std::erase(folders, installed);
+    folders.insert(folders.begin() + 1, installed);
+    return folders;
+}
+
 std::filesystem::path resolveFilterFile(const std::filesystem::path &file,
                                         const SpectrumRequest &request)
 {
+    if (request.dataDir.empty()) {
+        return calc::findDataFile(file, calc::ErrorKind::MaterialMissing, request.dataFolders);
+    }
     std::error_code ec;
-    if (file.is_relative() && !request.dataDir.empty() && !std::filesystem::exists(file, ec) &&
+    if (file.is_relative() && !std::filesystem::exists(file, ec) &&
         std::filesystem::exists(request.dataDir / file, ec)) {
         return request.dataDir / file;
     }
@@ -87,6 +101,15 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
 
     calc::CalcContext context;
     context.dataDir = request.dataDir;
+    if (context.dataDir.empty()) {
+        // The calculation would look in the host program's folders: name the table's own.
+        const std::filesystem::path table =
+            calc::findDataFile(calc::tableLayout(request.channelWidthMode).fileName,
+                               calc::ErrorKind::TableMissing, request.dataFolders);
+        std::error_code ec;
+        context.dataDir =
+            table.has_parent_path() ? table.parent_path() : std::filesystem::current_path(ec);
+    }
     context.writeResultFile = false;
     calc::calcSpectrum(*state, context);
 
@@ -109,11 +132,13 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
     return result;
 }
 
-std::vector<std::string> materialNames(const std::filesystem::path &dataDir)
+std::vector<std::string> materialNames(const std::filesystem::path &dataDir,
+                                       const std::vector<std::filesystem::path> &dataFolders)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    const std::filesystem::path folder = dataDir.empty() ? std::filesystem::path(".") : dataDir;
+    const std::filesystem::path folder =
+        dataDir.empty() ? calc::materialFolder(dataFolders) : dataDir;
     for (auto it = std::filesystem::directory_iterator(folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::filesystem::path &path = it->path();

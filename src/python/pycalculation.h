@@ -26,7 +26,10 @@ struct SpectrumRequest
     int rectifierMode = 1;    ///< cp 1, 3p12 2, 1p 3
     int channelWidthMode = 2; ///< 0.2 keV 1, 0.5 keV 2, 1.0 keV 3
     std::vector<FilterRequest> filters;
-    std::filesystem::path dataDir; ///< folder of the tables; empty: the working folder
+    /// Folder of the tables and of filter files given by bare name; when empty, each file is
+    /// looked up in `dataFolders` (first holder wins, as `calc::findDataFile`).
+    std::filesystem::path dataDir;
+    std::vector<std::filesystem::path> dataFolders;
 };
 
 /// The three quantities of one spectrum over channels 1..C, each relative to its own maximum,
@@ -45,8 +48,13 @@ struct SpectrumResult
 /// 30..150 kV, more than three material filters. Throws `std::invalid_argument`.
 void checkRequest(const SpectrumRequest &request);
 
-/// The file a filter names: a relative name is looked up in the working folder, then in the
-/// data folder (as kestrane-calc does).
+/// The data folders of the module: the working folder, then `installedData` (share/kestrane of
+/// the installation the module belongs to), then the XDG data folders. Reads the environment.
+std::vector<std::filesystem::path> moduleDataFolders(const std::filesystem::path &installedData);
+
+/// The file a filter names. With a data folder: a relative name is looked up in the working
+/// folder, then in the data folder (as kestrane-calc does). Without: a bare name is looked up in
+/// `request.dataFolders`, a path is taken as it is.
 std::filesystem::path resolveFilterFile(const std::filesystem::path &file,
                                         const SpectrumRequest &request);
 
@@ -55,8 +63,10 @@ std::filesystem::path resolveFilterFile(const std::filesystem::path &file,
 /// `std::invalid_argument` (see `checkRequest`) or `calc::CalcError`; nothing is returned then.
 SpectrumResult computeSpectrum(const SpectrumRequest &request);
 
-/// Names of the material files (*.ele, *.mix, any case) in `dataDir` (the working folder when
-/// empty), sorted. A folder that cannot be listed gives none.
-std::vector<std::string> materialNames(const std::filesystem::path &dataDir);
+/// Names of the material files (*.ele, *.mix, any case) in `dataDir`, or when it is empty in the
+/// first of `dataFolders` that holds any (`calc::materialFolder`), sorted. A folder that cannot be
+/// listed gives none.
+std::vector<std::string> materialNames(const std::filesystem::path &dataDir,
+                                       const std::vector<std::filesystem::path> &dataFolders);
 
 } // namespace pyk

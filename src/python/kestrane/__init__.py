@@ -8,6 +8,6 @@
 See help(kestrane.spectrum) and help(kestrane.Spectrum).
 """
 
-from ._core import CalculationError, Spectrum, materials, spectrum
+from ._core import CalculationError, Spectrum, __version__, materials, spectrum
 
 __all__ = ["CalculationError", "Spectrum", "materials", "spectrum"]

@@ -10,6 +10,8 @@ _Path = Union[str, os.PathLike[str]]
 
 __all__ = ["CalculationError", "Spectrum", "materials", "spectrum"]
 
+__version__: str
+
 class CalculationError(RuntimeError):
     """The filters absorb the whole spectrum, or the spectrum is not finite."""
 
