@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "channelwidth.h"
+
 namespace calc {
 
 /// Highest channel index of every per-channel array (0.2 keV channels up to 150 keV).

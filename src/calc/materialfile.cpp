@@ -5,6 +5,7 @@
 
 #include "calcerror.h"
 #include "fieldreader.h"
+#include "inputs.h"
 #include "numberformat.h"
 
 namespace calc {
@@ -158,7 +159,7 @@ int addMaterialFilter(CalcState &state, const MaterialFile &material, double thi
             filterMu[static_cast<std::size_t>(i)] = interpolate(state, count, 0.001 * i);
         }
     }
-    state.FilterThickness[static_cast<std::size_t>(n)] = thicknessMm * 0.1;
+    state.FilterThickness[static_cast<std::size_t>(n)] = cmFromMm(thicknessMm);
     return n;
 }
 

@@ -25,14 +25,7 @@ const char *valuePattern(const ExportChoice &choice)
 
 ExportGrid exportGrid(int channelWidthMode)
 {
-    switch (channelWidthMode) {
-    case 1:
-        return {750, 0.4};
-    case 2:
-        return {300, 1.0};
-    default:
-        return {150, 2.0};
-    }
+    return calc::widthFacts(channelWidthMode).exportGrid;
 }
 
 std::string separatorText(Separator separator)

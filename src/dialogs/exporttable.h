@@ -43,11 +43,7 @@ struct ExportChoice
 
 /// Channels of the export and the energy factor f of a `ChannelWidthMode`:
 /// 1 -> 750 and 0.4, 2 -> 300 and 1.0, any other value -> 150 and 2.0.
-struct ExportGrid
-{
-    int count = 0;
-    double factor = 0;
-};
+using calc::ExportGrid;
 
 ExportGrid exportGrid(int channelWidthMode);
 

@@ -33,14 +33,7 @@ CursorView shownAt(const calc::CalcState &state, double factor, int c, std::stri
 
 double channelWidthFactor(int channelWidthMode)
 {
-    switch (channelWidthMode) {
-    case 1:
-        return 0.4;
-    case 2:
-        return 1;
-    default:
-        return 2;
-    }
+    return calc::widthFacts(channelWidthMode).cursorFactor;
 }
 
 int cursorLastChannel(double factor)

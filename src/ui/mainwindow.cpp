@@ -19,30 +19,23 @@ namespace ui {
 
 namespace {
 
-/// `Label25` caption of each `QuantityMode` 1..3.
+/// `Label25` caption of each `QuantityMode` 1..3 (photon fluence for any other number).
 QString quantityCaption(int quantityMode)
 {
-    switch (quantityMode) {
-    case 2:
+    if (quantityMode == calc::modeNumber(calc::Quantity::Exposure)) {
         return QStringLiteral("相対照射線量");
-    case 3:
-        return QStringLiteral("相対エネルギー");
-    default:
-        return QStringLiteral("相対フルエンス");
     }
+    if (quantityMode == calc::modeNumber(calc::Quantity::EnergyFluence)) {
+        return QStringLiteral("相対エネルギー");
+    }
+    return QStringLiteral("相対フルエンス");
 }
 
 /// `Label12` caption of each `ChannelWidthMode` 1..3.
 QString widthCaption(int channelWidthMode)
 {
-    switch (channelWidthMode) {
-    case 1:
-        return QStringLiteral("0.2 keV/ch.");
-    case 3:
-        return QStringLiteral("1.0 keV/ch.");
-    default:
-        return QStringLiteral("0.5 keV/ch.");
-    }
+    const std::string_view caption = calc::widthFacts(channelWidthMode).caption;
+    return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 /// The option of `mode` (1..3) in a group of one option per mode.

@@ -17,7 +17,8 @@ class QRadioButton;
 
 namespace calc {
 struct CalcState;
-}
+struct Inputs;
+} // namespace calc
 
 namespace graph {
 struct CursorView;
@@ -100,7 +101,7 @@ private:
     void connectHandlers();
 
     void drawSpectrum();
-    void readInputs();
+    calc::Inputs readInputs();
     void yieldOnce();
     void plotCurve(calc::CalcState &state);
     void showCalcFailure(const QString &text);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include "beamquality.h"
 #include "calcerror.h"
@@ -19,6 +20,7 @@
 #include "calculationgate.h"
 #include "cursorreadout.h"
 #include "graphview.h"
+#include "inputs.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "numberformat.h"
@@ -34,32 +36,11 @@ namespace {
 
 constexpr double kMinVoltage = 30;
 constexpr double kMaxVoltage = 150;
-/// The window takes millimetres, the calculation centimetres.
-constexpr double kCmPerMm = 0.1;
 
 double numberIn(const QLineEdit *box)
 {
     return calc::leadingNumber(box->text().toStdString());
 }
-
-/// Sets a flag for the lifetime of the scope, also when an exception leaves it.
-class RunningFlag final
-{
-public:
-    explicit RunningFlag(bool &flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-
-    ~RunningFlag() { m_flag = false; }
-
-    RunningFlag(const RunningFlag &) = delete;
-    RunningFlag &operator=(const RunningFlag &) = delete;
-
-private:
-    bool &m_flag;
-};
 
 } // namespace
 
@@ -73,12 +54,9 @@ void MainWindow::drawSpectrum()
         m_setReference->setChecked(false);
         m_setReference->setEnabled(false);
     }
-    readInputs();
+    const calc::Inputs inputs = readInputs();
 
-    // A refused calculation must leave the graph's readout as it was: the calculation may have
-    // overwritten the spectrum (and its maximum) before refusing.
-    const calc::ChannelArray previousSpectrum = m_state.Spectrum;
-    const double previousMax = m_state.SpectrumMax;
+    // A refused calculation leaves the state, and so the graph's readout, as it was.
     calc::CalcContext context;
     // The beam quality is taken from the photon fluence, before the quantity conversion. A
     // spectrum the figures cannot be computed for still draws; the strip then shows "—".
@@ -94,16 +72,12 @@ void MainWindow::drawSpectrum()
     context.yield = [this] { yieldOnce(); };
     context.plot = [this](calc::CalcState &state) { plotCurve(state); };
     try {
-        const RunningFlag running(m_calculating);
-        calc::calcSpectrum(m_state, context);
+        const QScopedValueRollback running(m_calculating, true);
+        calc::calculate(inputs, m_state, context);
     } catch (const calc::CalcError &error) {
-        m_state.Spectrum = previousSpectrum;
-        m_state.SpectrumMax = previousMax;
         showCalcFailure(calcErrorMessage(error));
         return;
     } catch (const std::exception &error) {
-        m_state.Spectrum = previousSpectrum;
-        m_state.SpectrumMax = previousMax;
         showCalcFailure(unexpectedErrorMessage(QString::fromLocal8Bit(error.what())));
         return;
     }
@@ -121,7 +95,7 @@ void MainWindow::drawSpectrum()
     emit spectrumDrawn();
 }
 
-void MainWindow::readInputs()
+calc::Inputs MainWindow::readInputs()
 {
     double voltage = numberIn(m_tubeVoltage);
     if (voltage > kMaxVoltage) {
@@ -131,11 +105,18 @@ void MainWindow::readInputs()
         m_tubeVoltage->setText(QStringLiteral("30"));
         voltage = kMinVoltage;
     }
-    m_state.TubeVoltage = voltage;
-    m_state.TargetAngle = numberIn(m_targetAngle);
-    m_state.InherentFilterAl = numberIn(m_inherentFilterAl) * kCmPerMm;
-    m_state.AddedFilterAl = numberIn(m_addedFilterAl) * kCmPerMm;
-    m_state.AddedFilterCu = numberIn(m_addedFilterCu) * kCmPerMm;
+    calc::Inputs inputs;
+    inputs.tubeVoltage = voltage;
+    inputs.targetAngle = numberIn(m_targetAngle);
+    inputs.inherentFilterAlMm = numberIn(m_inherentFilterAl);
+    inputs.addedFilterAlMm = numberIn(m_addedFilterAl);
+    inputs.addedFilterCuMm = numberIn(m_addedFilterCu);
+    // The options and the material filter dialog keep their choices in the state.
+    inputs.waveform = static_cast<calc::Waveform>(m_state.RectifierMode);
+    inputs.width = static_cast<calc::ChannelWidth>(m_state.ChannelWidthMode);
+    inputs.quantity = static_cast<calc::Quantity>(m_state.QuantityMode);
+    inputs.filters = calc::materialFiltersOf(m_state);
+    return inputs;
 }
 
 void MainWindow::yieldOnce()
