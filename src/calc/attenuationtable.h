@@ -16,6 +16,11 @@ inline TableLayout tableLayout(int channelWidthMode)
     return widthFacts(channelWidthMode).table;
 }
 
+inline TableLayout tableLayout(ChannelWidth width)
+{
+    return widthFacts(width).table;
+}
+
 /// Attenuation coefficients of one table, channels 1..records (index 0 unused).
 struct AttenuationColumns
 {

@@ -31,10 +31,10 @@ struct CalcState
     double AddedFilterAl = 0;    ///< cm
     double AddedFilterCu = 0;    ///< cm
 
-    int ChannelWidthMode = 0; ///< 1: 0.2 keV, 2: 0.5 keV, 3: 1.0 keV
-    int RectifierMode = 0;    ///< 1: constant potential, 2: three-phase 12-peak, 3: single-phase
-    int QuantityMode = 0;     ///< 1: photon fluence, 2: exposure, 3: energy fluence
-    int ReferenceMode = 0;    ///< 0: none, 1: next spectrum becomes it, 2: fixed
+    ChannelWidth ChannelWidthMode{}; ///< unset (0) until a window or caller chooses one
+    Waveform RectifierMode{};        ///< unset (0) until a window or caller chooses one
+    Quantity QuantityMode{};         ///< unset (0) until a window or caller chooses one
+    Reference ReferenceMode = Reference::None;
 
     double ReferenceMax = 0;
     double SpectrumMax = 0; ///< full scale of the graph; 0 means no spectrum is shown
@@ -70,6 +70,22 @@ int channelsPerKeV(int channelWidthMode);
 
 /// Highest channel of a width: 750, 300 or 150.
 int channelCount(int channelWidthMode);
+
+/// The same three facts of a width given as its type.
+inline double channelWidth(ChannelWidth width)
+{
+    return widthFacts(width).keVPerChannel;
+}
+
+inline int channelsPerKeV(ChannelWidth width)
+{
+    return widthFacts(width).channelsPerKeV;
+}
+
+inline int channelCount(ChannelWidth width)
+{
+    return widthFacts(width).channelCount;
+}
 
 /// Zeroes `FilterMu` for filters 1..3 and channels 1..750 and sets `ExtraFilterCount` to 0.
 /// Row 0, channel 0 and `FilterThickness` are left alone.

@@ -18,9 +18,9 @@ void applyInputs(const Inputs &inputs, CalcState &state)
     state.InherentFilterAl = cmFromMm(inputs.inherentFilterAlMm);
     state.AddedFilterAl = cmFromMm(inputs.addedFilterAlMm);
     state.AddedFilterCu = cmFromMm(inputs.addedFilterCuMm);
-    state.RectifierMode = modeNumber(inputs.waveform);
-    state.ChannelWidthMode = modeNumber(inputs.width);
-    state.QuantityMode = modeNumber(inputs.quantity);
+    state.RectifierMode = inputs.waveform;
+    state.ChannelWidthMode = inputs.width;
+    state.QuantityMode = inputs.quantity;
     state.ExtraFilterCount = inputs.filters.count;
     state.FilterMu = inputs.filters.mu;
     state.FilterThickness = inputs.filters.thicknessCm;

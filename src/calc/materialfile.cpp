@@ -142,14 +142,14 @@ int addMaterialFilter(CalcState &state, const MaterialFile &material, double thi
 
     auto &filterMu = state.FilterMu[static_cast<std::size_t>(n)];
     // Each grid starts at exactly 0.001 MeV: the inner product is formed first.
-    if (state.ChannelWidthMode == 1) {
+    if (state.ChannelWidthMode == ChannelWidth::Fine) {
         for (int i = 5; i <= 750; ++i) {
             filterMu[static_cast<std::size_t>(i)] = interpolate(state, count, 0.2 * (0.001 * i));
         }
         for (int i = 1; i <= 4; ++i) {
             filterMu[static_cast<std::size_t>(i)] = filterMu[5];
         }
-    } else if (state.ChannelWidthMode == 2) {
+    } else if (state.ChannelWidthMode == ChannelWidth::Medium) {
         for (int i = 2; i <= 300; ++i) {
             filterMu[static_cast<std::size_t>(i)] = interpolate(state, count, 0.5 * (0.001 * i));
         }

@@ -150,9 +150,9 @@ void calculate(const Inputs &inputs, CalcState &state, const CalcContext &contex
 
 void calcSpectrum(CalcState &state, const CalcContext &context)
 {
-    if (state.ChannelWidthMode == 1) {
+    if (state.ChannelWidthMode == ChannelWidth::Fine) {
         CalcSpectrum02(state, context);
-    } else if (state.ChannelWidthMode == 2) {
+    } else if (state.ChannelWidthMode == ChannelWidth::Medium) {
         CalcSpectrum05(state, context);
     } else {
         CalcSpectrum10(state, context);

@@ -247,7 +247,7 @@ void DataExportDialog::preview()
     m_preview->clear();
     m_ok->setEnabled(false);
     const ExportChoice chosen = choice();
-    const ExportGrid grid = exportGrid(m_state.ChannelWidthMode);
+    const ExportGrid grid = exportGrid(calc::modeNumber(m_state.ChannelWidthMode));
     std::vector<double> values;
     try {
         values = calc::readResultValues(resultFileLocation(m_workingFolder), grid.count);

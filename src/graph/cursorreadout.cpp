@@ -50,7 +50,7 @@ CursorView cursorMouseMove(calc::CalcState &state, double &factor, double x, dou
     if (!hasSpectrum(state)) {
         return {};
     }
-    factor = channelWidthFactor(state.ChannelWidthMode);
+    factor = channelWidthFactor(calc::modeNumber(state.ChannelWidthMode));
     const bool inside = std::isfinite(x) && std::isfinite(y) && x > kFrameLeft && x < kFrameRight &&
                         y > kFrameTop && y < kFrameBottom;
     if (!inside) {

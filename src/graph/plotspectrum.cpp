@@ -45,8 +45,8 @@ bool plotSpectrum(Surface &surface, calc::CalcState &state, int curveColor,
         return false;
     }
     state.CurveColor = curveColor;
-    const double w = barWidth(state.ChannelWidthMode);
-    const int last = lastDrawnChannel(state.ChannelWidthMode);
+    const double w = barWidth(calc::modeNumber(state.ChannelWidthMode));
+    const int last = lastDrawnChannel(calc::modeNumber(state.ChannelWidthMode));
 
     surface.setLineWidth(2);
     surface.setPoint(kFrameLeft, kFrameBottom, kBlack);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "channelwidth.h"
 #include "mainwindowlink.h"
 
 class QCheckBox;
@@ -106,9 +107,9 @@ private:
     void plotCurve(calc::CalcState &state);
     void showCalcFailure(const QString &text);
 
-    void chooseQuantity(int quantityMode);
-    void chooseChannelWidth(int channelWidthMode);
-    void chooseRectifier(int rectifierMode);
+    void chooseQuantity(calc::Quantity quantityMode);
+    void chooseChannelWidth(calc::ChannelWidth channelWidthMode);
+    void chooseRectifier(calc::Waveform rectifierMode);
     void reset();
     void releaseFilters();
     void openDialog(const std::function<void(MainWindow &)> &opener);
@@ -117,8 +118,8 @@ private:
     void cursorMoved(double x, double y);
     void previewKey(QWidget *receiver, QEvent *event);
     void showCursor(const graph::CursorView &view);
-    void setQuantityCaptions(int quantityMode);
-    void setChannelWidthCaption(int channelWidthMode);
+    void setQuantityCaptions(calc::Quantity quantityMode);
+    void setChannelWidthCaption(calc::ChannelWidth channelWidthMode);
     void setSpectrumOptionsEnabled(bool enabled);
 
     calc::CalcState &m_state;

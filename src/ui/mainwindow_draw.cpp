@@ -50,7 +50,7 @@ void MainWindow::drawSpectrum()
         return;
     }
     if (m_setReference->isChecked()) {
-        m_state.ReferenceMode = 1;
+        m_state.ReferenceMode = calc::Reference::Next;
         m_setReference->setChecked(false);
         m_setReference->setEnabled(false);
     }
@@ -112,9 +112,9 @@ calc::Inputs MainWindow::readInputs()
     inputs.addedFilterAlMm = numberIn(m_addedFilterAl);
     inputs.addedFilterCuMm = numberIn(m_addedFilterCu);
     // The options and the material filter dialog keep their choices in the state.
-    inputs.waveform = static_cast<calc::Waveform>(m_state.RectifierMode);
-    inputs.width = static_cast<calc::ChannelWidth>(m_state.ChannelWidthMode);
-    inputs.quantity = static_cast<calc::Quantity>(m_state.QuantityMode);
+    inputs.waveform = m_state.RectifierMode;
+    inputs.width = m_state.ChannelWidthMode;
+    inputs.quantity = m_state.QuantityMode;
     inputs.filters = calc::materialFiltersOf(m_state);
     return inputs;
 }

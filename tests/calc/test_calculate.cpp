@@ -130,9 +130,9 @@ void TestCalculate::inputsReachTheStateInCentimetres()
     QCOMPARE(state->InherentFilterAl, 2.5 * 0.1);
     QCOMPARE(state->AddedFilterAl, 1.5 * 0.1);
     QCOMPARE(state->AddedFilterCu, 0.3 * 0.1);
-    QCOMPARE(state->RectifierMode, 3);
-    QCOMPARE(state->ChannelWidthMode, 1);
-    QCOMPARE(state->QuantityMode, 2);
+    QCOMPARE(calc::modeNumber(state->RectifierMode), 3);
+    QCOMPARE(calc::modeNumber(state->ChannelWidthMode), 1);
+    QCOMPARE(calc::modeNumber(state->QuantityMode), 2);
 }
 
 void TestCalculate::calculateEqualsTheProcedureOnTheSameState_data()
@@ -161,9 +161,9 @@ void TestCalculate::calculateEqualsTheProcedureOnTheSameState()
     byHand->InherentFilterAl = inputs.inherentFilterAlMm * 0.1;
     byHand->AddedFilterAl = inputs.addedFilterAlMm * 0.1;
     byHand->AddedFilterCu = inputs.addedFilterCuMm * 0.1;
-    byHand->RectifierMode = calc::modeNumber(inputs.waveform);
-    byHand->ChannelWidthMode = calc::modeNumber(inputs.width);
-    byHand->QuantityMode = calc::modeNumber(inputs.quantity);
+    byHand->RectifierMode = inputs.waveform;
+    byHand->ChannelWidthMode = inputs.width;
+    byHand->QuantityMode = inputs.quantity;
     calc::calcSpectrum(*byHand, tables.context);
 
     QVERIFY(byInputs->SpectrumMax > 0);
@@ -190,7 +190,7 @@ void TestCalculate::refusedCalculationLeavesTheStateByteForByte()
     // filter row, so that any stage writing into it would show.
     auto state = std::make_unique<calc::CalcState>();
     calc::calculate(calc::Inputs{}, *state, tables.context);
-    state->ReferenceMode = 1;
+    state->ReferenceMode = calc::Reference::Next;
     state->FilterMu[2][7] = 0.25;
     state->MaterialName = "kept";
     const std::string before = stateBytes(*state);

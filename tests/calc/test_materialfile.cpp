@@ -147,7 +147,7 @@ void TestMaterialFile::tabulation()
     QFETCH(int, firstComputed);
     QFETCH(int, lastComputed);
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = widthMode;
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
     state->FilterMu[1][751 - 1] = -7; // above the grid of coarser widths: left alone
     const int n =
         calc::addMaterialFilter(*state, calc::readMaterialFile(write(validMaterial())), 0.2);
@@ -175,7 +175,7 @@ void TestMaterialFile::tabulation()
 void TestMaterialFile::interpolationIsLogLog()
 {
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = 3;
+    state->ChannelWidthMode = calc::ChannelWidth::Coarse;
     calc::addMaterialFilter(*state, calc::readMaterialFile(write(validMaterial())), 1);
     // 3 keV lies between 1 keV (mu 2006) and 5 keV (mu 46).
     const double t = std::log(0.003 / 0.001) / std::log(0.005 / 0.001);
@@ -200,7 +200,7 @@ void TestMaterialFile::fieldsSpreadOverLines()
 void TestMaterialFile::listTextAndCount()
 {
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = 2;
+    state->ChannelWidthMode = calc::ChannelWidth::Medium;
     const calc::MaterialFile m = calc::readMaterialFile(write(validMaterial("")));
 
     struct Case
@@ -239,7 +239,7 @@ void TestMaterialFile::adjacentEnergies()
     const std::string text = std::string("Close\n1\n4\n0.001, 1, 1, 1, 0, 0\n") + next +
                              ", 1, 1, 9, 0, 0\n0.05, 1, 1, 1, 0, 0\n0.2, 1, 1, 1, 0, 0\n";
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = widthMode;
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
     calc::addMaterialFilter(*state, calc::readMaterialFile(write(text)), 1);
     QCOMPARE(state->FilterMu[1][static_cast<std::size_t>(firstComputed)], 3.0);
     for (int i = 1; i <= lastComputed; ++i) {

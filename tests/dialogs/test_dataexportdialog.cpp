@@ -165,7 +165,7 @@ void TestDataExportDialog::cleanup()
 
 void TestDataExportDialog::useWidth(int mode)
 {
-    m_state->ChannelWidthMode = mode;
+    m_state->ChannelWidthMode = static_cast<calc::ChannelWidth>(mode);
     writeFile(folder() + QStringLiteral("/B_SPCTL.temp"),
               resultFile(channelCountOf(mode), widthOf(mode)));
 }
@@ -410,7 +410,7 @@ void TestDataExportDialog::unreadableResultFile()
 
     click("Command3");
     QVERIFY(child<QPushButton>("Command1")->isEnabled());
-    m_state->ChannelWidthMode = mode;
+    m_state->ChannelWidthMode = static_cast<calc::ChannelWidth>(mode);
     const QString result = folder() + QStringLiteral("/B_SPCTL.temp");
     QVERIFY(QFile::remove(result));
     if (!content.isEmpty()) {

@@ -21,7 +21,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 std::unique_ptr<calc::CalcState> fixture(int channelWidthMode)
 {
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = channelWidthMode;
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(channelWidthMode);
     state->SpectrumMax = 100;
     state->Spectrum[1] = 50;
     state->Spectrum[2] = 12.3456;

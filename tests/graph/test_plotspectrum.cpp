@@ -25,7 +25,7 @@ QStringList recorded(const graph::RecordingSurface &surface)
 std::unique_ptr<calc::CalcState> smallSpectrum(int channelWidthMode, int lastDrawn)
 {
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = channelWidthMode;
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(channelWidthMode);
     state->SpectrumMax = 8;
     state->Spectrum[2] = 2;
     state->Spectrum[3] = 8;
@@ -166,7 +166,7 @@ private slots:
         // Drawn against a smaller reference: 1.5 times the full scale lies 1000 units above the
         // frame top, and the value is not limited.
         calc::CalcState state;
-        state.ChannelWidthMode = 2;
+        state.ChannelWidthMode = calc::ChannelWidth::Medium;
         state.SpectrumMax = 4;
         state.Spectrum[3] = 6;
         graph::RecordingSurface surface;
@@ -184,7 +184,7 @@ private slots:
     void stepHeightIsNotRoundedByThePlot()
     {
         calc::CalcState state;
-        state.ChannelWidthMode = 3;
+        state.ChannelWidthMode = calc::ChannelWidth::Coarse;
         state.SpectrumMax = 3;
         state.Spectrum[2] = 1;
         graph::RecordingSurface surface;
@@ -204,7 +204,7 @@ private slots:
     {
         QFETCH(double, spectrumMax);
         calc::CalcState state;
-        state.ChannelWidthMode = 2;
+        state.ChannelWidthMode = calc::ChannelWidth::Medium;
         state.SpectrumMax = spectrumMax;
         state.Spectrum[10] = 5;
         state.CurveColor = 9;

@@ -167,10 +167,10 @@ void TestMainWindow::defaults()
     QVERIFY(!at<QWidget>("Line7")->isVisible());
     QCOMPARE(graph(), testsupport::emptyGraph(1));
 
-    QCOMPARE(state.QuantityMode, 1);
-    QCOMPARE(state.ChannelWidthMode, 2);
-    QCOMPARE(state.RectifierMode, 1);
-    QCOMPARE(state.ReferenceMode, 0);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
+    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 1);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
     QCOMPARE(state.ExtraFilterCount, 0);
     QCOMPARE(state.CursorActive, 0);
     QCOMPARE(state.SpectrumMax, 0.0);
@@ -300,10 +300,10 @@ void TestMainWindow::referenceCycle()
     auto *check1 = at<QCheckBox>("Check1");
     click(check1);
     QVERIFY(check1->isChecked());
-    QCOMPARE(state.ReferenceMode, 0);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
 
     draw();
-    QCOMPARE(state.ReferenceMode, 2);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 2);
     QVERIFY(!check1->isChecked());
     QVERIFY(!check1->isEnabled());
     const double reference = state.SpectrumMax;
@@ -313,7 +313,7 @@ void TestMainWindow::referenceCycle()
     typeInto(at<QLineEdit>("Text1"), QStringLiteral("80"));
     draw();
     // The 80 kV curve is drawn against the 100 kV full scale and stays below it.
-    QCOMPARE(state.ReferenceMode, 2);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 2);
     QCOMPARE(state.SpectrumMax, reference);
     const double peak80 = testsupport::spectrumPeak(state, 300);
     QVERIFY(peak80 > 0);
@@ -324,7 +324,7 @@ void TestMainWindow::referenceCycle()
 
     click(at<QPushButton>("Command3"));
     QVERIFY(check1->isEnabled());
-    QCOMPARE(state.ReferenceMode, 0);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
 }
 
 void TestMainWindow::optionsLockedAfterDrawReleasedByReset()
@@ -344,8 +344,8 @@ void TestMainWindow::optionsLockedAfterDrawReleasedByReset()
     click(option(15));
     QVERIFY(option(10)->isChecked());
     QVERIFY(option(16)->isChecked());
-    QCOMPARE(state.QuantityMode, 1);
-    QCOMPARE(state.ChannelWidthMode, 2);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
+    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
     QCOMPARE(at<QLabel>("Label12")->text(), QStringLiteral("0.5 keV/ch."));
 
     click(at<QPushButton>("Command3"));
@@ -356,7 +356,7 @@ void TestMainWindow::optionsLockedAfterDrawReleasedByReset()
     QVERIFY(!at<QPushButton>("Command8")->isEnabled());
     click(option(11));
     QVERIFY(option(11)->isChecked());
-    QCOMPARE(state.QuantityMode, 2);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), 2);
 }
 
 void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier_data()
@@ -385,7 +385,7 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
     typeInto(at<QLineEdit>("Text4"), QStringLiteral("0.1"));
     typeInto(at<QLineEdit>("Text5"), QStringLiteral("15"));
     draw();
-    QCOMPARE(state.QuantityMode, quantityMode);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), quantityMode);
     QVERIFY(state.SpectrumMax > 0);
     const calc::ChannelArray spectrum = state.Spectrum;
     // A filter as the filter dialog leaves it, with its line in the list.
@@ -406,7 +406,7 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
     QCOMPARE(at<QLineEdit>("Text4")->text(), QStringLiteral("0"));
     QCOMPARE(at<QLineEdit>("Text5")->text(), QStringLiteral("15"));
     QVERIFY(option(9)->isChecked());
-    QCOMPARE(state.RectifierMode, 3);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 3);
     QVERIFY(option(1)->isChecked());
     QVERIFY(option(10)->isChecked());
     QVERIFY(option(16)->isChecked());
@@ -417,9 +417,9 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
     QVERIFY(!at<QPushButton>("Command7")->isEnabled());
     QVERIFY(!at<QPushButton>("Command8")->isEnabled());
     QVERIFY(at<QPushButton>("Command4")->isEnabled());
-    QCOMPARE(state.QuantityMode, 1);
-    QCOMPARE(state.ChannelWidthMode, 2);
-    QCOMPARE(state.ReferenceMode, 0);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
+    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
     QCOMPARE(state.SpectrumMax, 0.0);
     QCOMPARE(state.CursorActive, 0);
     QCOMPARE(state.ExtraFilterCount, 0);
@@ -455,7 +455,7 @@ void TestMainWindow::quantityTitles()
     }
     click(option(optionNumber));
 
-    QCOMPARE(calc::shared().QuantityMode, mode);
+    QCOMPARE(calc::modeNumber(calc::shared().QuantityMode), mode);
     QCOMPARE(at<QLabel>("Label25")->text(), caption);
     // Only the title box is repainted; the fluence frame itself stays.
     QCOMPARE(graph(), testsupport::emptyGraph(1, mode));
@@ -483,7 +483,7 @@ void TestMainWindow::channelWidthOptions()
         click(option(17));
     }
     click(option(optionNumber));
-    QCOMPARE(calc::shared().ChannelWidthMode, mode);
+    QCOMPARE(calc::modeNumber(calc::shared().ChannelWidthMode), mode);
     QCOMPARE(at<QLabel>("Label12")->text(), caption);
     QCOMPARE(m_main->channelWidthCaption(), caption);
 
@@ -498,16 +498,16 @@ void TestMainWindow::rectifierOptionsStayEnabled()
 {
     calc::CalcState &state = calc::shared();
     click(option(8));
-    QCOMPARE(state.RectifierMode, 2);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 2);
     draw();
     const double threePhaseMax = state.SpectrumMax;
     click(option(9));
     QVERIFY(option(9)->isChecked());
-    QCOMPARE(state.RectifierMode, 3);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 3);
     draw();
     QVERIFY(state.SpectrumMax != threePhaseMax);
     click(option(7));
-    QCOMPARE(state.RectifierMode, 1);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 1);
 }
 
 void TestMainWindow::filterReleaseCommand()

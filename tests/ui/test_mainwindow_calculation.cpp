@@ -120,7 +120,7 @@ WindowSnapshot TestMainWindowCalculation::snapshot() const
     shot.graph = m_main->graphImage();
     shot.spectrumMax = calc::shared().SpectrumMax;
     shot.spectrum = calc::shared().Spectrum;
-    shot.referenceMode = calc::shared().ReferenceMode;
+    shot.referenceMode = calc::modeNumber(calc::shared().ReferenceMode);
     for (const char *name : {"Command7", "Command8", "Option10", "Option11", "Option12", "Option15",
                              "Option16", "Option17", "Check1"}) {
         shot.enabled << at<QWidget>(name)->isEnabled();
@@ -194,9 +194,9 @@ void TestMainWindowCalculation::inputDuringTheCalculationIsDropped()
         QVERIFY2(at<QRadioButton>(checked)->isChecked(), checked);
     }
     QVERIFY(!at<QCheckBox>("Check1")->isChecked());
-    QCOMPARE(state.QuantityMode, 1);
-    QCOMPARE(state.ChannelWidthMode, 2);
-    QCOMPARE(state.RectifierMode, 1);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
+    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 1);
     QCOMPARE(state.ExtraFilterCount, 1);
     QVERIFY(state.SpectrumMax > 0);
     QVERIFY(at<QPushButton>("Command7")->isEnabled());
@@ -270,7 +270,7 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing()
              qPrintable(m_session->messages.warnings.first()));
     QCOMPARE(drawn.count(), 0);
     if (!drawFirst) {
-        QCOMPARE(state.ReferenceMode, 1);
+        QCOMPARE(calc::modeNumber(state.ReferenceMode), 1);
         QVERIFY(!at<QCheckBox>("Check1")->isEnabled());
         before.referenceMode = 1;
         before.enabled.last() = false;

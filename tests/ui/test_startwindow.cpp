@@ -137,8 +137,8 @@ void TestStartWindow::startWindowLayout()
             order.indexOf(const_cast<QLabel *>(front)));
     // Nothing is initialised before the first OK.
     QVERIFY(start.mainWindow() == nullptr);
-    QCOMPARE(calc::shared().ChannelWidthMode, 0);
-    QCOMPARE(calc::shared().QuantityMode, 0);
+    QCOMPARE(calc::modeNumber(calc::shared().ChannelWidthMode), 0);
+    QCOMPARE(calc::modeNumber(calc::shared().QuantityMode), 0);
 }
 
 void TestStartWindow::okOpensTheMainWindow()

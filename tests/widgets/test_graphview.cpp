@@ -39,7 +39,7 @@ std::unique_ptr<ui::GraphView> spectrumGraph()
 std::unique_ptr<calc::CalcState> flatSpectrum()
 {
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = 2;
+    state->ChannelWidthMode = calc::ChannelWidth::Medium;
     state->SpectrumMax = 20;
     for (int c = 2; c <= 300; ++c) {
         state->Spectrum[static_cast<std::size_t>(c)] = 9;
