@@ -40,9 +40,6 @@ struct CalcState
     double SpectrumMax = 0; ///< full scale of the graph; 0 means no spectrum is shown
 
     int ExtraFilterCount = 0; ///< material filters set, 0..3
-    int CurveColor = 0;       ///< palette index of the curve being drawn
-    int CursorActive = 0;
-    int CursorChannel = 0;
     std::string MaterialName;
 
     ChannelArray Spectrum{};

@@ -27,7 +27,7 @@ struct CalcContext
     /// Lets pending window events run once, right after the result file is written.
     std::function<void()> yield;
     /// Plots the finished spectrum (the last stage).
-    std::function<void(CalcState &)> plot;
+    std::function<void(const CalcState &)> plot;
 };
 
 /// The three calculation procedures, one per channel width (0.2, 0.5 and 1.0 keV), each on the

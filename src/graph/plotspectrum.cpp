@@ -37,14 +37,14 @@ int lastDrawnChannel(int channelWidthMode)
     return calc::widthFacts(channelWidthMode).lastDrawnChannel;
 }
 
-bool plotSpectrum(Surface &surface, calc::CalcState &state, int curveColor,
-                  const std::string &widthLabel)
+bool plotSpectrum(Surface &surface, const calc::CalcState &state, CursorState &cursor,
+                  int curveColor, const std::string &widthLabel)
 {
     const double full = state.SpectrumMax;
     if (full == 0 || !std::isfinite(full)) {
         return false;
     }
-    state.CurveColor = curveColor;
+    cursor.CurveColor = curveColor;
     const double w = barWidth(calc::modeNumber(state.ChannelWidthMode));
     const int last = lastDrawnChannel(calc::modeNumber(state.ChannelWidthMode));
 

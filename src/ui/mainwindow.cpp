@@ -102,7 +102,7 @@ void MainWindow::InitSettings()
     calc::releaseMaterialFilters(m_state);
     m_setFilter->setEnabled(true);
 
-    m_state.CursorActive = 0;
+    m_cursor.CursorActive = 0;
 
     m_tubeVoltage->setText(QStringLiteral("100"));
     m_inherentFilterAl->setText(QStringLiteral("2.5"));
@@ -216,7 +216,7 @@ void MainWindow::reset()
     m_saveData->setEnabled(false);
     m_saveImage->setEnabled(false);
 
-    m_state.CursorActive = 0;
+    m_cursor.CursorActive = 0;
     m_state.SpectrumMax = 0;
 
     m_graph->setCursorVisible(false);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "channelwidth.h"
+#include "cursorreadout.h"
 #include "mainwindowlink.h"
 
 class QCheckBox;
@@ -82,6 +83,9 @@ public:
 
     bool calculationRunning() const override { return m_calculating; }
 
+    /// The graph's cursor: the curve colour, whether it is on and its channel.
+    const graph::CursorState &cursor() const { return m_cursor; }
+
 signals:
     /// A draw has completed (steps up to the locking of the options); not emitted on error.
     void spectrumDrawn();
@@ -104,7 +108,7 @@ private:
     void drawSpectrum();
     calc::Inputs readInputs();
     void yieldOnce();
-    void plotCurve(calc::CalcState &state);
+    void plotCurve(const calc::CalcState &state);
     void showCalcFailure(const QString &text);
 
     void chooseQuantity(calc::Quantity quantityMode);
@@ -126,6 +130,7 @@ private:
     QPointer<QWidget> m_startWindow;
     DialogOpeners m_openers;
     bool m_calculating = false;
+    graph::CursorState m_cursor;
     double m_channelWidthFactor = 1;
     const QEvent *m_previewedKey = nullptr;
     QPointer<QWidget> m_previewedAt;

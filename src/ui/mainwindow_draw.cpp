@@ -70,7 +70,7 @@ void MainWindow::drawSpectrum()
     };
     context.resultFile = dialogs::resultFileLocation();
     context.yield = [this] { yieldOnce(); };
-    context.plot = [this](calc::CalcState &state) { plotCurve(state); };
+    context.plot = [this](const calc::CalcState &state) { plotCurve(state); };
     try {
         const QScopedValueRollback running(m_calculating, true);
         calc::calculate(inputs, m_state, context);
@@ -87,7 +87,7 @@ void MainWindow::drawSpectrum()
     m_cursorValue->clear();
     m_saveData->setEnabled(true);
     m_saveImage->setEnabled(true);
-    m_state.CursorActive = 0;
+    m_cursor.CursorActive = 0;
     setSpectrumOptionsEnabled(false);
     const graph::Rgb curve = graph::paletteColor(m_state.CurveColor);
     m_qualityStrip->showSpectrum(QColor(curve.red, curve.green, curve.blue),
@@ -125,13 +125,13 @@ void MainWindow::yieldOnce()
     QCoreApplication::processEvents();
 }
 
-void MainWindow::plotCurve(calc::CalcState &state)
+void MainWindow::plotCurve(const calc::CalcState &state)
 {
     const int color = graph::curveColorFromOptions(
         m_colour.red->isChecked(), m_colour.blue->isChecked(), m_colour.green->isChecked(),
         m_colour.magenta->isChecked(), m_colour.cyan->isChecked());
-    graph::plotSpectrum(*m_graph, state, color, m_widthCaption->text().toStdString());
-    m_graph->setCursorColor(state.CurveColor);
+    graph::plotSpectrum(*m_graph, state, m_cursor, color, m_widthCaption->text().toStdString());
+    m_graph->setCursorColor(m_cursor.CurveColor);
 }
 
 void MainWindow::showCalcFailure(const QString &text)
@@ -141,7 +141,7 @@ void MainWindow::showCalcFailure(const QString &text)
 
 void MainWindow::cursorMoved(double x, double y)
 {
-    showCursor(graph::cursorMouseMove(m_state, m_channelWidthFactor, x, y));
+    showCursor(graph::cursorMouseMove(m_state, m_cursor, m_channelWidthFactor, x, y));
 }
 
 void MainWindow::showCursor(const graph::CursorView &view)
@@ -193,7 +193,7 @@ void MainWindow::previewKey(QWidget *receiver, QEvent *event)
     const graph::CursorKey cursorKey = key == Qt::Key_Left    ? graph::CursorKey::Left
                                        : key == Qt::Key_Right ? graph::CursorKey::Right
                                                               : graph::CursorKey::Other;
-    showCursor(graph::cursorKey(m_state, m_channelWidthFactor, cursorKey));
+    showCursor(graph::cursorKey(m_state, m_cursor, m_channelWidthFactor, cursorKey));
 }
 
 } // namespace ui

@@ -36,8 +36,9 @@ QImage renderSampleGraph()
 
     calc::CalcContext context;
     context.writeResultFile = false;
-    context.plot = [&view](calc::CalcState &s) {
-        graph::plotSpectrum(view, s, graph::kLightRed, "0.5 keV/ch.");
+    graph::CursorState cursor;
+    context.plot = [&view, &cursor](const calc::CalcState &s) {
+        graph::plotSpectrum(view, s, cursor, graph::kLightRed, "0.5 keV/ch.");
     };
     try {
         for (const double kv : kVoltages) {

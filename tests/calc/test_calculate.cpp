@@ -35,9 +35,6 @@ std::string stateBytes(const calc::CalcState &s)
     add(s.ReferenceMax);
     add(s.SpectrumMax);
     add(s.ExtraFilterCount);
-    add(s.CurveColor);
-    add(s.CursorActive);
-    add(s.CursorChannel);
     bytes += s.MaterialName + '\n';
     add(s.Spectrum);
     add(s.StepSpectrum);

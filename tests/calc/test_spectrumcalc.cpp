@@ -257,7 +257,7 @@ void TestSpectrumCalc::stagesRunInOrder()
         QVERIFY(std::filesystem::exists(b.context.resultFile));
         QCOMPARE(b.state->SpectrumMax, maxOver(*b.state, 200));
     };
-    b.context.plot = [&](calc::CalcState &s) {
+    b.context.plot = [&](const calc::CalcState &s) {
         calls << "plot";
         QCOMPARE(&s, b.state.get());
     };

@@ -172,7 +172,7 @@ void TestMainWindow::defaults()
     QCOMPARE(calc::modeNumber(state.RectifierMode), 1);
     QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
     QCOMPARE(state.ExtraFilterCount, 0);
-    QCOMPARE(state.CursorActive, 0);
+    QCOMPARE(m_main->cursor().CursorActive, 0);
     QCOMPARE(state.SpectrumMax, 0.0);
     QCOMPARE(state.FilterMu[2][10], 0.0);
     QCOMPARE(testsupport::lastNonZeroChannel(state), 0);
@@ -421,7 +421,7 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
     QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
     QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
     QCOMPARE(state.SpectrumMax, 0.0);
-    QCOMPARE(state.CursorActive, 0);
+    QCOMPARE(m_main->cursor().CursorActive, 0);
     QCOMPARE(state.ExtraFilterCount, 0);
     QCOMPARE(state.FilterMu[1][100], 0.0);
     QCOMPARE(state.FilterThickness[1], 0.05);
