@@ -48,12 +48,9 @@ struct CalcState
     ChannelArray MuAluminium{};
     ChannelArray MuCopper{};
     ChannelArray MuEnAir{};
-    ChannelArray ExportValues{};
-    std::array<std::string, kChannelSlots> ExportLines{};
 
     std::array<ChannelArray, kMaxFilters + 1> FilterMu{};  ///< [filter k][channel i], per cm
     std::array<double, kMaxFilters + 1> FilterThickness{}; ///< [filter k], cm
-    std::array<std::array<double, kMaxMaterialRecords + 1>, 5> MaterialTable{}; ///< [column][row]
 };
 
 /// The shared instance used by the program's windows.

@@ -42,13 +42,8 @@ std::string stateBytes(const calc::CalcState &s)
     add(s.MuAluminium);
     add(s.MuCopper);
     add(s.MuEnAir);
-    add(s.ExportValues);
-    for (const std::string &line : s.ExportLines) {
-        bytes += line + '\n';
-    }
     add(s.FilterMu);
     add(s.FilterThickness);
-    add(s.MaterialTable);
     return bytes;
 }
 

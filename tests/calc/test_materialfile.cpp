@@ -149,8 +149,8 @@ void TestMaterialFile::tabulation()
     auto state = std::make_unique<calc::CalcState>();
     state->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
     state->FilterMu[1][751 - 1] = -7; // above the grid of coarser widths: left alone
-    const int n =
-        calc::addMaterialFilter(*state, calc::readMaterialFile(write(validMaterial())), 0.2);
+    const calc::MaterialFile material = calc::readMaterialFile(write(validMaterial()));
+    const int n = calc::addMaterialFilter(*state, material, 0.2);
     QCOMPARE(n, 1);
     QCOMPARE(state->ExtraFilterCount, 1);
     QCOMPARE(state->FilterThickness[1], 0.2 * 0.1);
@@ -167,8 +167,9 @@ void TestMaterialFile::tabulation()
     QVERIFY(below > mu(1, 2, 4) && below < mu(1, 2, 20));
     QVERIFY(state->FilterMu[1][static_cast<std::size_t>(lastComputed)] > 0);
     QCOMPARE(state->FilterMu[1][750], lastComputed == 750 ? state->FilterMu[1][750] : -7.0);
-    QCOMPARE(state->MaterialTable[0][4], mu(1, 2, 40));
-    QCOMPARE(state->MaterialTable[1][6], 0.2);
+    const calc::MaterialTable table = calc::materialTable(material);
+    QCOMPARE(table[0][4], mu(1, 2, 40));
+    QCOMPARE(table[1][6], 0.2);
     QCOMPARE(QString::fromStdString(state->MaterialName), QStringLiteral("テスト (Tx)"));
 }
 
