@@ -89,7 +89,7 @@ void MainWindow::drawSpectrum()
     m_saveImage->setEnabled(true);
     m_cursor.CursorActive = 0;
     setSpectrumOptionsEnabled(false);
-    const graph::Rgb curve = graph::paletteColor(m_state.CurveColor);
+    const graph::Rgb curve = graph::paletteColor(m_cursor.CurveColor);
     m_qualityStrip->showSpectrum(QColor(curve.red, curve.green, curve.blue),
                                  briefConditions(m_state, m_filterNames), quality);
     emit spectrumDrawn();
