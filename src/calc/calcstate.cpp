@@ -4,12 +4,6 @@
 
 namespace calc {
 
-CalcState &shared()
-{
-    static CalcState instance;
-    return instance;
-}
-
 double channelWidth(int channelWidthMode)
 {
     return widthFacts(channelWidthMode).keVPerChannel;

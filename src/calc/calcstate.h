@@ -17,9 +17,10 @@ inline constexpr int kMaxMaterialRecords = 120;
 
 using ChannelArray = std::array<double, kChannelSlots>;
 
-/// The one program-wide record of inputs, modes, attenuation arrays, material filters and the
-/// last spectrum. Every window, the calculation and the graph read and write it directly; there is
-/// exactly one instance for the whole run (see `shared()`), tests make their own.
+/// The record of one calculation's inputs, modes, attenuation arrays, material filters and
+/// spectrum. Its owner passes it: the program keeps one for its windows (written only by the
+/// calculation and the main window, read by the graph through a const reference); the command
+/// line, tests and parallel callers each keep their own.
 ///
 /// Units: energies keV, voltage kV, angles degrees, thicknesses cm, coefficients per cm.
 /// Channel i of width w stands for the energy i * w keV; index 0 is never used.
@@ -52,9 +53,6 @@ struct CalcState
     std::array<ChannelArray, kMaxFilters + 1> FilterMu{};  ///< [filter k][channel i], per cm
     std::array<double, kMaxFilters + 1> FilterThickness{}; ///< [filter k], cm
 };
-
-/// The shared instance used by the program's windows.
-CalcState &shared();
 
 /// Channel width in keV of a `ChannelWidthMode` (any value other than 1 or 2 means 1.0 keV).
 double channelWidth(int channelWidthMode);

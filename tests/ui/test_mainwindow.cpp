@@ -107,7 +107,7 @@ void TestMainWindow::defaults_data()
 void TestMainWindow::defaults()
 {
     QFETCH(bool, changeFirst);
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     if (changeFirst) {
         typeInto(at<QLineEdit>("Text1"), QStringLiteral("80"));
         typeInto(at<QLineEdit>("Text2"), QStringLiteral("4"));
@@ -226,7 +226,7 @@ void TestMainWindow::voltageClamping()
     QVERIFY2(m_session->messages.warnings.isEmpty(),
              qPrintable(m_session->messages.warnings.join('\n')));
     QCOMPARE(at<QLineEdit>("Text1")->text(), shown);
-    const calc::CalcState &state = calc::shared();
+    const calc::CalcState &state = ui::programState();
     QCOMPARE(state.TubeVoltage, kv);
     // The spectrum was computed for that voltage: channels 2 .. 2 * kV - 1 (0.5 keV wide) only.
     QCOMPARE(testsupport::lastNonZeroChannel(state), static_cast<int>(2 * kv) - 1);
@@ -282,7 +282,7 @@ void TestMainWindow::otherInputs()
     typeInto(at<QLineEdit>("Text5"), angle);
     draw();
 
-    const calc::CalcState &state = calc::shared();
+    const calc::CalcState &state = ui::programState();
     QVERIFY(testsupport::closeRelative(state.InherentFilterAl, inherentCm, 1e-12));
     QVERIFY(testsupport::closeRelative(state.AddedFilterAl, aluminiumCm, 1e-12));
     QVERIFY(testsupport::closeRelative(state.AddedFilterCu, copperCm, 1e-12));
@@ -296,7 +296,7 @@ void TestMainWindow::otherInputs()
 
 void TestMainWindow::referenceCycle()
 {
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     auto *check1 = at<QCheckBox>("Check1");
     click(check1);
     QVERIFY(check1->isChecked());
@@ -329,7 +329,7 @@ void TestMainWindow::referenceCycle()
 
 void TestMainWindow::optionsLockedAfterDrawReleasedByReset()
 {
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     draw();
     for (const int n : {10, 11, 12, 15, 16, 17}) {
         QVERIFY2(!option(n)->isEnabled(), qPrintable(QStringLiteral("Option%1").arg(n)));
@@ -372,7 +372,7 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
 {
     QFETCH(int, quantityOption);
     QFETCH(int, quantityMode);
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
 
     click(option(quantityOption));
     click(option(17));
@@ -455,7 +455,7 @@ void TestMainWindow::quantityTitles()
     }
     click(option(optionNumber));
 
-    QCOMPARE(calc::modeNumber(calc::shared().QuantityMode), mode);
+    QCOMPARE(calc::modeNumber(ui::programState().QuantityMode), mode);
     QCOMPARE(at<QLabel>("Label25")->text(), caption);
     // Only the title box is repainted; the fluence frame itself stays.
     QCOMPARE(graph(), testsupport::emptyGraph(1, mode));
@@ -483,7 +483,7 @@ void TestMainWindow::channelWidthOptions()
         click(option(17));
     }
     click(option(optionNumber));
-    QCOMPARE(calc::modeNumber(calc::shared().ChannelWidthMode), mode);
+    QCOMPARE(calc::modeNumber(ui::programState().ChannelWidthMode), mode);
     QCOMPARE(at<QLabel>("Label12")->text(), caption);
     QCOMPARE(m_main->channelWidthCaption(), caption);
 
@@ -496,7 +496,7 @@ void TestMainWindow::channelWidthOptions()
 
 void TestMainWindow::rectifierOptionsStayEnabled()
 {
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     click(option(8));
     QCOMPARE(calc::modeNumber(state.RectifierMode), 2);
     draw();
@@ -512,7 +512,7 @@ void TestMainWindow::rectifierOptionsStayEnabled()
 
 void TestMainWindow::filterReleaseCommand()
 {
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     state.ExtraFilterCount = 3;
     for (int k = 1; k <= 3; ++k) {
         state.FilterMu[static_cast<std::size_t>(k)].fill(2.0);
@@ -588,4 +588,5 @@ void TestMainWindow::linkReportsTheWindow()
 }
 
 QTEST_MAIN(TestMainWindow)
+#include "programstate.h"
 #include "test_mainwindow.moc"

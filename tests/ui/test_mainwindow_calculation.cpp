@@ -118,9 +118,9 @@ WindowSnapshot TestMainWindowCalculation::snapshot() const
 {
     WindowSnapshot shot;
     shot.graph = m_main->graphImage();
-    shot.spectrumMax = calc::shared().SpectrumMax;
-    shot.spectrum = calc::shared().Spectrum;
-    shot.referenceMode = calc::modeNumber(calc::shared().ReferenceMode);
+    shot.spectrumMax = ui::programState().SpectrumMax;
+    shot.spectrum = ui::programState().Spectrum;
+    shot.referenceMode = calc::modeNumber(ui::programState().ReferenceMode);
     for (const char *name : {"Command7", "Command8", "Option10", "Option11", "Option12", "Option15",
                              "Option16", "Option17", "Check1"}) {
         shot.enabled << at<QWidget>(name)->isEnabled();
@@ -170,7 +170,7 @@ void TestMainWindowCalculation::inputDuringTheCalculationIsDropped_data()
 void TestMainWindowCalculation::inputDuringTheCalculationIsDropped()
 {
     QFETCH(QString, target);
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     state.ExtraFilterCount = 1;
     state.FilterMu[1].fill(0.01);
     QSignalSpy drawn(m_main, &ui::MainWindow::spectrumDrawn);
@@ -236,7 +236,7 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing()
     QFETCH(QString, cause);
     QFETCH(bool, drawFirst);
     QFETCH(QString, mentions);
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
 
     if (drawFirst) {
         draw();
@@ -296,4 +296,5 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing()
 }
 
 QTEST_MAIN(TestMainWindowCalculation)
+#include "programstate.h"
 #include "test_mainwindow_calculation.moc"

@@ -143,7 +143,7 @@ void TestMainWindowCursor::mouseSnapsToAChannel()
     QVERIFY(crossHairShown());
     pointAt(pixelX, pixelY);
 
-    const calc::CalcState &state = calc::shared();
+    const calc::CalcState &state = ui::programState();
     QCOMPARE(energyText(), energy);
     if (channel == 0) {
         QVERIFY(!crossHairShown());
@@ -172,7 +172,7 @@ void TestMainWindowCursor::mouseSnapsToAChannel()
 void TestMainWindowCursor::peakReadsFullScale()
 {
     chooseWidthAndDraw(16);
-    const calc::CalcState &state = calc::shared();
+    const calc::CalcState &state = ui::programState();
     int peak = 1;
     for (int i = 2; i <= 300; ++i) {
         if (state.Spectrum[static_cast<std::size_t>(i)] >
@@ -232,7 +232,7 @@ void TestMainWindowCursor::arrowKeysStepAndStopAtTheEnds()
     const int start = m_main->cursor().CursorChannel;
     QTest::keyClick(m_main, static_cast<Qt::Key>(key));
 
-    const calc::CalcState &state = calc::shared();
+    const calc::CalcState &state = ui::programState();
     QCOMPARE(m_main->cursor().CursorChannel, channel);
     QCOMPARE(energyText(), energy);
     if (channel == start) {
@@ -328,4 +328,5 @@ void TestMainWindowCursor::cursorTakesTheColourOfTheNewestCurve()
 }
 
 QTEST_MAIN(TestMainWindowCursor)
+#include "programstate.h"
 #include "test_mainwindow_cursor.moc"
