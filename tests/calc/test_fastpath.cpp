@@ -314,8 +314,8 @@ void TestFastPath::deviationTable()
 
     StatePtr base = std::make_unique<calc::CalcState>();
     base->TubeVoltage = kv;
-    base->RectifierMode = rectifier;
-    base->ChannelWidthMode = widthMode;
+    base->RectifierMode = static_cast<calc::Waveform>(rectifier);
+    base->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
     loadTables(*base, folder);
     const double cot = calc::targetCotangent(angle);
     StatePtr reference = std::make_unique<calc::CalcState>(*base);
