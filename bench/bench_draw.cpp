@@ -23,8 +23,9 @@ void drawSpectrum(benchmark::State &run, Load load)
     view.setFont(ui::designFont(ui::kTimes, 18, false, true));
     graph::drawGraphFrame(view, 1);
     calc::CalcContext context = Workspace::instance().context();
-    context.plot = [&view](calc::CalcState &s) {
-        graph::plotSpectrum(view, s, graph::kLightRed, "0.5 keV/ch.");
+    graph::CursorState cursor;
+    context.plot = [&view, &cursor](const calc::CalcState &s) {
+        graph::plotSpectrum(view, s, cursor, graph::kLightRed, "0.5 keV/ch.");
     };
     auto state = newState(load, 2);
     for (auto _ : run) {

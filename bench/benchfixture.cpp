@@ -63,11 +63,12 @@ std::unique_ptr<calc::CalcState> newState(Load load, int channelWidthMode)
 {
     auto state = std::make_unique<calc::CalcState>();
     state->TubeVoltage = load == Load::Typical ? 100 : 150;
-    state->RectifierMode = load == Load::Typical ? 1 : 3;
+    state->RectifierMode =
+        load == Load::Typical ? calc::Waveform::ConstantPotential : calc::Waveform::SinglePhase;
     state->TargetAngle = 12;
     state->InherentFilterAl = 2.5 * 0.1;
-    state->ChannelWidthMode = channelWidthMode;
-    state->QuantityMode = 1;
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(channelWidthMode);
+    state->QuantityMode = calc::Quantity::PhotonFluence;
     return state;
 }
 

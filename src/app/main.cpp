@@ -9,6 +9,7 @@
 #include "dialogwiring.h"
 #include "fonts.h"
 #include "kestraneversion.h"
+#include "programstate.h"
 #include "startwindow.h"
 
 namespace {
@@ -67,8 +68,8 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     ui::installFontSubstitutions();
 
-    ui::StartWindow start(calc::shared());
-    start.setDialogOpeners(ui::dialogOpeners(calc::shared()));
+    ui::StartWindow start(ui::programState());
+    start.setDialogOpeners(ui::dialogOpeners(ui::programState()));
     start.showCentred();
     return QApplication::exec();
 }

@@ -4,18 +4,6 @@
 
 namespace calc {
 
-TableLayout tableLayout(int channelWidthMode)
-{
-    switch (channelWidthMode) {
-    case 1:
-        return {"MUs02.dat", 750, false};
-    case 2:
-        return {"MUs05.dat", 300, false};
-    default:
-        return {"MUs05.dat", 150, true};
-    }
-}
-
 namespace {
 
 AttenuationColumns readColumns(FieldReader &reader, const TableLayout &layout)

@@ -5,20 +5,21 @@
 #include <string_view>
 
 #include "calcstate.h"
+#include "channelwidth.h"
 
 namespace calc {
 
-/// How a calculation procedure reads its attenuation table.
-struct TableLayout
-{
-    const char *fileName; ///< "MUs02.dat" or "MUs05.dat"
-    int records;          ///< channels filled: 750, 300 or 150
-    bool everySecondRow;  ///< 1.0 keV channels: a whole line is skipped before each record
-};
-
 /// The layout for a `ChannelWidthMode` (1: MUs02.dat, 750; 2: MUs05.dat, 300; other: MUs05.dat,
-/// every second row, 150).
-TableLayout tableLayout(int channelWidthMode);
+/// every second row, 150), from the width table.
+inline TableLayout tableLayout(int channelWidthMode)
+{
+    return widthFacts(channelWidthMode).table;
+}
+
+inline TableLayout tableLayout(ChannelWidth width)
+{
+    return widthFacts(width).table;
+}
 
 /// Attenuation coefficients of one table, channels 1..records (index 0 unused).
 struct AttenuationColumns

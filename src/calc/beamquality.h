@@ -54,4 +54,10 @@ BeamQuality beamQuality(std::span<const double> fluence, std::span<const double>
 BeamQuality beamQuality(std::span<const double> fluence, const CalcState &state,
                         int channelWidthMode);
 
+inline BeamQuality beamQuality(std::span<const double> fluence, const CalcState &state,
+                               ChannelWidth width)
+{
+    return beamQuality(fluence, state, modeNumber(width));
+}
+
 } // namespace calc

@@ -1,40 +1,22 @@
 #include "calcstate.h"
 
-namespace calc {
+#include "channelwidth.h"
 
-CalcState &shared()
-{
-    static CalcState instance;
-    return instance;
-}
+namespace calc {
 
 double channelWidth(int channelWidthMode)
 {
-    switch (channelWidthMode) {
-    case 1:
-        return 0.2;
-    case 2:
-        return 0.5;
-    default:
-        return 1.0;
-    }
+    return widthFacts(channelWidthMode).keVPerChannel;
 }
 
 int channelsPerKeV(int channelWidthMode)
 {
-    switch (channelWidthMode) {
-    case 1:
-        return 5;
-    case 2:
-        return 2;
-    default:
-        return 1;
-    }
+    return widthFacts(channelWidthMode).channelsPerKeV;
 }
 
 int channelCount(int channelWidthMode)
 {
-    return 150 * channelsPerKeV(channelWidthMode);
+    return widthFacts(channelWidthMode).channelCount;
 }
 
 void releaseMaterialFilters(CalcState &state)

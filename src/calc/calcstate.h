@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "channelwidth.h"
+
 namespace calc {
 
 /// Highest channel index of every per-channel array (0.2 keV channels up to 150 keV).
@@ -15,9 +17,10 @@ inline constexpr int kMaxMaterialRecords = 120;
 
 using ChannelArray = std::array<double, kChannelSlots>;
 
-/// The one program-wide record of inputs, modes, attenuation arrays, material filters and the
-/// last spectrum. Every window, the calculation and the graph read and write it directly; there is
-/// exactly one instance for the whole run (see `shared()`), tests make their own.
+/// The record of one calculation's inputs, modes, attenuation arrays, material filters and
+/// spectrum. Its owner passes it: the program keeps one for its windows (written only by the
+/// calculation and the main window, read by the graph through a const reference); the command
+/// line, tests and parallel callers each keep their own.
 ///
 /// Units: energies keV, voltage kV, angles degrees, thicknesses cm, coefficients per cm.
 /// Channel i of width w stands for the energy i * w keV; index 0 is never used.
@@ -29,18 +32,15 @@ struct CalcState
     double AddedFilterAl = 0;    ///< cm
     double AddedFilterCu = 0;    ///< cm
 
-    int ChannelWidthMode = 0; ///< 1: 0.2 keV, 2: 0.5 keV, 3: 1.0 keV
-    int RectifierMode = 0;    ///< 1: constant potential, 2: three-phase 12-peak, 3: single-phase
-    int QuantityMode = 0;     ///< 1: photon fluence, 2: exposure, 3: energy fluence
-    int ReferenceMode = 0;    ///< 0: none, 1: next spectrum becomes it, 2: fixed
+    ChannelWidth ChannelWidthMode{}; ///< unset (0) until a window or caller chooses one
+    Waveform RectifierMode{};        ///< unset (0) until a window or caller chooses one
+    Quantity QuantityMode{};         ///< unset (0) until a window or caller chooses one
+    Reference ReferenceMode = Reference::None;
 
     double ReferenceMax = 0;
     double SpectrumMax = 0; ///< full scale of the graph; 0 means no spectrum is shown
 
     int ExtraFilterCount = 0; ///< material filters set, 0..3
-    int CurveColor = 0;       ///< palette index of the curve being drawn
-    int CursorActive = 0;
-    int CursorChannel = 0;
     std::string MaterialName;
 
     ChannelArray Spectrum{};
@@ -49,16 +49,10 @@ struct CalcState
     ChannelArray MuAluminium{};
     ChannelArray MuCopper{};
     ChannelArray MuEnAir{};
-    ChannelArray ExportValues{};
-    std::array<std::string, kChannelSlots> ExportLines{};
 
     std::array<ChannelArray, kMaxFilters + 1> FilterMu{};  ///< [filter k][channel i], per cm
     std::array<double, kMaxFilters + 1> FilterThickness{}; ///< [filter k], cm
-    std::array<std::array<double, kMaxMaterialRecords + 1>, 5> MaterialTable{}; ///< [column][row]
 };
-
-/// The shared instance used by the program's windows.
-CalcState &shared();
 
 /// Channel width in keV of a `ChannelWidthMode` (any value other than 1 or 2 means 1.0 keV).
 double channelWidth(int channelWidthMode);
@@ -68,6 +62,22 @@ int channelsPerKeV(int channelWidthMode);
 
 /// Highest channel of a width: 750, 300 or 150.
 int channelCount(int channelWidthMode);
+
+/// The same three facts of a width given as its type.
+inline double channelWidth(ChannelWidth width)
+{
+    return widthFacts(width).keVPerChannel;
+}
+
+inline int channelsPerKeV(ChannelWidth width)
+{
+    return widthFacts(width).channelsPerKeV;
+}
+
+inline int channelCount(ChannelWidth width)
+{
+    return widthFacts(width).channelCount;
+}
 
 /// Zeroes `FilterMu` for filters 1..3 and channels 1..750 and sets `ExtraFilterCount` to 0.
 /// Row 0, channel 0 and `FilterThickness` are left alone.

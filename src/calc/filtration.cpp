@@ -48,23 +48,23 @@ void convertQuantity(CalcState &state, int channelWidthMode)
 {
     const double w = channelWidth(channelWidthMode);
     const double bound = highestChannelBound(state, channelWidthMode);
-    if (state.QuantityMode == 2) {
+    if (state.QuantityMode == Quantity::Exposure) {
         for (int i = 2; i <= bound; ++i) {
             const auto k = static_cast<std::size_t>(i);
             state.Spectrum[k] = i * w * (state.MuEnAir[k] * state.Spectrum[k]);
         }
         state.SpectrumMax = spectrumMaximum(state, channelWidthMode);
-    } else if (state.QuantityMode == 3) {
+    } else if (state.QuantityMode == Quantity::EnergyFluence) {
         for (int i = 2; i <= bound; ++i) {
             const auto k = static_cast<std::size_t>(i);
             state.Spectrum[k] = i * w * state.Spectrum[k];
         }
         state.SpectrumMax = spectrumMaximum(state, channelWidthMode);
     }
-    if (state.ReferenceMode == 1) {
+    if (state.ReferenceMode == Reference::Next) {
         state.ReferenceMax = state.SpectrumMax;
-        state.ReferenceMode = 2;
-    } else if (state.ReferenceMode == 2) {
+        state.ReferenceMode = Reference::Fixed;
+    } else if (state.ReferenceMode == Reference::Fixed) {
         state.SpectrumMax = state.ReferenceMax;
     }
 }

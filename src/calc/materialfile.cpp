@@ -5,6 +5,7 @@
 
 #include "calcerror.h"
 #include "fieldreader.h"
+#include "inputs.h"
 #include "numberformat.h"
 
 namespace calc {
@@ -92,12 +93,12 @@ MaterialFile parseMaterialFile(std::string name, std::string_view text)
 namespace {
 
 /// Log-log interpolation of the summed coefficient at energy E (MeV) over rows 1..n of
-/// `MaterialTable`: row j - 1 is the last row whose energy does not exceed E (so at a doubly
-/// listed edge the value above the edge is taken).
-double interpolate(const CalcState &state, int n, double E)
+/// `table`: row j - 1 is the last row whose energy does not exceed E (so at a doubly listed edge
+/// the value above the edge is taken).
+double interpolate(const MaterialTable &table, int n, double E)
 {
-    const auto &mu = state.MaterialTable[0];
-    const auto &energy = state.MaterialTable[1];
+    const auto &mu = table[0];
+    const auto &energy = table[1];
     int j = 1;
     while (j <= n && E >= energy[static_cast<std::size_t>(j)]) {
         ++j;
@@ -120,6 +121,22 @@ double interpolate(const CalcState &state, int n, double E)
 
 } // namespace
 
+MaterialTable materialTable(const MaterialFile &material)
+{
+    MaterialTable table{};
+    const int count = static_cast<int>(material.records.size());
+    for (int k = 1; k <= count; ++k) {
+        const MaterialRecord &r = material.records[static_cast<std::size_t>(k - 1)];
+        const auto row = static_cast<std::size_t>(k);
+        table[1][row] = r.energy;
+        table[2][row] = r.c2;
+        table[3][row] = r.c3;
+        table[4][row] = r.c4;
+        table[0][row] = material.density * (r.c4 + (r.c3 + r.c2));
+    }
+    return table;
+}
+
 int addMaterialFilter(CalcState &state, const MaterialFile &material, double thicknessMm)
 {
     if (state.ExtraFilterCount < 0 || state.ExtraFilterCount >= kMaxFilters) {
@@ -129,36 +146,28 @@ int addMaterialFilter(CalcState &state, const MaterialFile &material, double thi
     state.ExtraFilterCount = n;
     state.MaterialName = material.title;
     const int count = static_cast<int>(material.records.size());
-    for (int k = 1; k <= count; ++k) {
-        const MaterialRecord &r = material.records[static_cast<std::size_t>(k - 1)];
-        const auto row = static_cast<std::size_t>(k);
-        state.MaterialTable[1][row] = r.energy;
-        state.MaterialTable[2][row] = r.c2;
-        state.MaterialTable[3][row] = r.c3;
-        state.MaterialTable[4][row] = r.c4;
-        state.MaterialTable[0][row] = material.density * (r.c4 + (r.c3 + r.c2));
-    }
+    const MaterialTable table = materialTable(material);
 
     auto &filterMu = state.FilterMu[static_cast<std::size_t>(n)];
     // Each grid starts at exactly 0.001 MeV: the inner product is formed first.
-    if (state.ChannelWidthMode == 1) {
+    if (state.ChannelWidthMode == ChannelWidth::Fine) {
         for (int i = 5; i <= 750; ++i) {
-            filterMu[static_cast<std::size_t>(i)] = interpolate(state, count, 0.2 * (0.001 * i));
+            filterMu[static_cast<std::size_t>(i)] = interpolate(table, count, 0.2 * (0.001 * i));
         }
         for (int i = 1; i <= 4; ++i) {
             filterMu[static_cast<std::size_t>(i)] = filterMu[5];
         }
-    } else if (state.ChannelWidthMode == 2) {
+    } else if (state.ChannelWidthMode == ChannelWidth::Medium) {
         for (int i = 2; i <= 300; ++i) {
-            filterMu[static_cast<std::size_t>(i)] = interpolate(state, count, 0.5 * (0.001 * i));
+            filterMu[static_cast<std::size_t>(i)] = interpolate(table, count, 0.5 * (0.001 * i));
         }
         filterMu[1] = filterMu[2];
     } else {
         for (int i = 1; i <= 150; ++i) {
-            filterMu[static_cast<std::size_t>(i)] = interpolate(state, count, 0.001 * i);
+            filterMu[static_cast<std::size_t>(i)] = interpolate(table, count, 0.001 * i);
         }
     }
-    state.FilterThickness[static_cast<std::size_t>(n)] = thicknessMm * 0.1;
+    state.FilterThickness[static_cast<std::size_t>(n)] = cmFromMm(thicknessMm);
     return n;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,9 +41,16 @@ MaterialFile readMaterialFile(const std::filesystem::path &path);
 /// in messages). Throws `CalcError` (`MaterialFormat`) as the file version does.
 MaterialFile parseMaterialFile(std::string name, std::string_view text);
 
+/// The table a material filter is interpolated from, [column][row] for rows 1 .. N (row 0 and
+/// rows past N zero): column 0 the linear coefficient density * (c4 + (c3 + c2)) per cm,
+/// column 1 the energy in MeV, columns 2 .. 4 the partial mass coefficients c2, c3, c4.
+using MaterialTable = std::array<std::array<double, kMaxMaterialRecords + 1>, 5>;
+
+MaterialTable materialTable(const MaterialFile &material);
+
 /// Sets `material` as the next filter n = `ExtraFilterCount` + 1 (which must be at most 3):
-/// fills `MaterialName`, `MaterialTable` rows 1..N, `FilterMu`(n, channels of the width in
-/// force) by log-log interpolation, `FilterThickness`(n) = thicknessMm * 0.1, and raises the
+/// fills `MaterialName`, `FilterMu`(n, channels of the width in force) by log-log interpolation
+/// of its `materialTable`, `FilterThickness`(n) = thicknessMm * 0.1, and raises the
 /// count. Returns n.
 int addMaterialFilter(CalcState &state, const MaterialFile &material, double thicknessMm);
 

@@ -1,11 +1,13 @@
 #include "spectrumcalc.h"
 
 #include <cmath>
+#include <memory>
 
 #include "attenuationtable.h"
 #include "calcerror.h"
 #include "datalookup.h"
 #include "filtration.h"
+#include "inputs.h"
 #include "resultfile.h"
 #include "tubeoutput.h"
 #include "tubeoutputfast.h"
@@ -50,7 +52,8 @@ double checkedCotangent(const CalcState &state)
     return cot;
 }
 
-void runCalculation(CalcState &state, const CalcContext &context, int mode)
+/// Stages 1 to 5 (up to the result file) on `state`, where anything may be refused.
+void computeSpectrum(CalcState &state, const CalcContext &context, int mode)
 {
     const double cot = checkedCotangent(state);
 
@@ -88,6 +91,12 @@ void runCalculation(CalcState &state, const CalcContext &context, int mode)
         writeFileAtomically(context.resultFile, resultFileText(state, mode),
                             ErrorKind::ResultWrite);
     }
+}
+
+/// The stages after the result file, which refuse nothing: the photon fluence for the caller,
+/// the one yield to the window system, quantity conversion and reference scale, plot.
+void finishSpectrum(CalcState &state, const CalcContext &context, int mode)
+{
     if (context.fluence) {
         context.fluence(state);
     }
@@ -100,6 +109,21 @@ void runCalculation(CalcState &state, const CalcContext &context, int mode)
     if (context.plot) {
         context.plot(state);
     }
+}
+
+/// Runs the calculation of width `mode` for `state`, with `inputs` in force when given. Every
+/// stage that may refuse works on a copy; `state` is replaced by it only when none refused.
+void runCalculation(CalcState &state, const CalcContext &context, int mode,
+                    const Inputs *inputs = nullptr)
+{
+    // The state is large (several thousand doubles): keep the copy off the stack.
+    auto work = std::make_unique<CalcState>(state);
+    if (inputs != nullptr) {
+        applyInputs(*inputs, *work);
+    }
+    computeSpectrum(*work, context, mode);
+    state = std::move(*work);
+    finishSpectrum(state, context, mode);
 }
 
 } // namespace
@@ -119,11 +143,16 @@ void CalcSpectrum10(CalcState &state, const CalcContext &context)
     runCalculation(state, context, 3);
 }
 
+void calculate(const Inputs &inputs, CalcState &state, const CalcContext &context)
+{
+    runCalculation(state, context, modeNumber(widthFacts(inputs.width).width), &inputs);
+}
+
 void calcSpectrum(CalcState &state, const CalcContext &context)
 {
-    if (state.ChannelWidthMode == 1) {
+    if (state.ChannelWidthMode == ChannelWidth::Fine) {
         CalcSpectrum02(state, context);
-    } else if (state.ChannelWidthMode == 2) {
+    } else if (state.ChannelWidthMode == ChannelWidth::Medium) {
         CalcSpectrum05(state, context);
     } else {
         CalcSpectrum10(state, context);

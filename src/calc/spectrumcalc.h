@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "calcstate.h"
+#include "inputs.h"
 #include "resultfile.h"
 
 namespace calc {
@@ -26,25 +27,38 @@ struct CalcContext
     /// Lets pending window events run once, right after the result file is written.
     std::function<void()> yield;
     /// Plots the finished spectrum (the last stage).
-    std::function<void(CalcState &)> plot;
+    std::function<void(const CalcState &)> plot;
 };
 
-/// The three calculation procedures, one per channel width (0.2, 0.5 and 1.0 keV). Each runs, in
-/// order: load the attenuation table, zero `Spectrum` over the width's channels, tube output
-/// (Tucker's formula with the tungsten K lines, averaged over the waveform steps), filtration and
-/// photon fluence with its maximum, result file, the fluence hook and yield, quantity conversion
-/// and reference scale, plot.
+/// The three calculation procedures, one per channel width (0.2, 0.5 and 1.0 keV), each on the
+/// inputs `state` holds. Each runs, in order: load the attenuation table, zero `Spectrum` over the
+/// width's channels, tube output (Tucker's formula with the tungsten K lines, averaged over the
+/// waveform steps), filtration and photon fluence with its maximum, result file, the fluence hook
+/// and yield, quantity conversion and reference scale, plot.
 ///
 /// Refused with `CalcError`, before anything is computed or written: a missing or malformed
 /// table, an input that is not finite, a target angle whose cotangent is not positive. After the
 /// filtration: every channel 0 (`AllFiltered`) or a non-finite maximum (`Overflow`); then neither
 /// the result file nor the spectrum scale is touched. A failed write of the result file leaves
 /// the previous one whole (`ResultWrite`).
+///
+/// A refused calculation changes nothing in `state`: every stage up to the result file works on
+/// a copy, which replaces `state` only once nothing can refuse any more (the hooks then see
+/// `state` itself). Calculations on distinct states may run at once on several threads; nothing
+/// here touches a program-wide state.
 void CalcSpectrum02(CalcState &state, const CalcContext &context);
 void CalcSpectrum05(CalcState &state, const CalcContext &context);
 void CalcSpectrum10(CalcState &state, const CalcContext &context);
 
-/// The procedure the draw command calls for `state.ChannelWidthMode`.
+/// The procedure for `state.ChannelWidthMode`, on the inputs `state` holds.
 void calcSpectrum(CalcState &state, const CalcContext &context);
+
+/// The calculation of `inputs` for a caller's own `state`: the procedure of `inputs.width` with
+/// the inputs written into the state (thicknesses converted to cm). The same refusals and the same
+/// guarantee as above: when it throws, `state` is byte for byte as it was, inputs included;
+/// otherwise it holds the inputs and the finished spectrum. The fields a caller reads afterwards:
+/// `Spectrum` (the quantity shown, channels 1 .. C), `SpectrumMax`, `StepSpectrum`,
+/// `MuTungsten`, `MuAluminium`, `MuCopper`, `MuEnAir` of the width's channels.
+void calculate(const Inputs &inputs, CalcState &state, const CalcContext &context);
 
 } // namespace calc

@@ -41,6 +41,11 @@ struct WaveformStep
 /// 3: 2..90 by 2), with every per-step quantity computed as Tucker's model writes it.
 std::vector<WaveformStep> waveformSteps(int rectifierMode, double tubeVoltage);
 
+inline std::vector<WaveformStep> waveformSteps(Waveform waveform, double tubeVoltage)
+{
+    return waveformSteps(modeNumber(waveform), tubeVoltage);
+}
+
 /// Cotangent of the target angle: 1 / tan(3.14159 * angle / 180).
 double targetCotangent(double targetAngleDegrees);
 

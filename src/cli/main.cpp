@@ -33,21 +33,23 @@ int run(const cli::Options &o)
 {
     // The state is large (several thousand doubles): keep it off the stack.
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = o.channelWidthMode;
-    state->RectifierMode = o.rectifierMode;
-    state->QuantityMode = o.quantityMode;
-    state->ReferenceMode = 0;
+    // Material filters take the grid of the width in force when they are set.
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(o.channelWidthMode);
     for (const cli::FilterOption &f : o.filters) {
         const calc::MaterialFile material =
             calc::readMaterialFile(resolveFilter(f.file, o.dataDir));
         calc::addMaterialFilter(*state, material, f.thicknessMm);
     }
-    // The draw command's conversions: millimetres to centimetres.
-    state->TubeVoltage = o.kv;
-    state->TargetAngle = o.angle;
-    state->InherentFilterAl = o.inherentMm * 0.1;
-    state->AddedFilterAl = o.alMm * 0.1;
-    state->AddedFilterCu = o.cuMm * 0.1;
+    calc::Inputs inputs;
+    inputs.tubeVoltage = o.kv;
+    inputs.targetAngle = o.angle;
+    inputs.inherentFilterAlMm = o.inherentMm;
+    inputs.addedFilterAlMm = o.alMm;
+    inputs.addedFilterCuMm = o.cuMm;
+    inputs.waveform = static_cast<calc::Waveform>(o.rectifierMode);
+    inputs.width = static_cast<calc::ChannelWidth>(o.channelWidthMode);
+    inputs.quantity = static_cast<calc::Quantity>(o.quantityMode);
+    inputs.filters = calc::materialFiltersOf(*state);
 
     calc::CalcContext context;
     context.dataDir = o.dataDir;
@@ -60,7 +62,7 @@ int run(const cli::Options &o)
     if (o.resultFile) {
         context.resultFile = calc::resultFilePath({}, calc::userCacheFolder());
     }
-    calc::calcSpectrum(*state, context);
+    calc::calculate(inputs, *state, context);
 
     const std::string text = cli::formatSpectrum(o, *state, quality);
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -37,14 +37,9 @@ FilterOption parseFilter(const std::string &text)
 
 std::string quantityName(int quantityMode)
 {
-    switch (quantityMode) {
-    case 2:
-        return "exposure";
-    case 3:
-        return "energy";
-    default:
-        return "fluence";
-    }
+    // Indexed by the quantity's number 1 .. 3; any other number reads as fluence.
+    constexpr const char *kNames[] = {"fluence", "exposure", "energy"};
+    return kNames[quantityMode >= 1 && quantityMode <= 3 ? quantityMode - 1 : 0];
 }
 
 ParseResult parseOptions(int argc, char **argv)

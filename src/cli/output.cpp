@@ -53,14 +53,9 @@ std::string energyText(int i, int channelWidthMode)
 
 std::string waveformName(int rectifierMode)
 {
-    switch (rectifierMode) {
-    case 2:
-        return "3p12";
-    case 3:
-        return "1p";
-    default:
-        return "cp";
-    }
+    // Indexed by the waveform's number 1 .. 3; any other number reads as constant potential.
+    constexpr const char *kNames[] = {"cp", "3p12", "1p"};
+    return kNames[rectifierMode >= 1 && rectifierMode <= 3 ? rectifierMode - 1 : 0];
 }
 
 std::string csv(const Options &o, const calc::CalcState &state)

@@ -247,7 +247,7 @@ void DataExportDialog::preview()
     m_preview->clear();
     m_ok->setEnabled(false);
     const ExportChoice chosen = choice();
-    const ExportGrid grid = exportGrid(m_state.ChannelWidthMode);
+    const ExportGrid grid = exportGrid(calc::modeNumber(m_state.ChannelWidthMode));
     std::vector<double> values;
     try {
         values = calc::readResultValues(resultFileLocation(m_workingFolder), grid.count);
@@ -255,12 +255,12 @@ void DataExportDialog::preview()
         ui::messages().warning(this, resultErrorMessage(kResultFile, error));
         return;
     }
-    buildExportLines(m_state, chosen, grid.factor, std::move(values));
+    buildExportLines(*m_table, chosen, grid.factor, std::move(values));
     m_exportHeader = exportHeader(chosen);
     m_exportCount = grid.count;
     m_preview->addItem(QString::fromStdString(m_exportHeader));
     for (int i = 1; i <= m_exportCount; ++i) {
-        m_preview->addItem(QString::fromStdString(m_state.ExportLines[i]));
+        m_preview->addItem(QString::fromStdString(m_table->ExportLines[i]));
     }
     m_ok->setEnabled(true);
 }
@@ -288,7 +288,7 @@ void DataExportDialog::save()
     }
     try {
         calc::writeFileAtomically(toFsPath(path),
-                                  exportFileText(m_exportHeader, m_state, m_exportCount),
+                                  exportFileText(m_exportHeader, *m_table, m_exportCount),
                                   calc::ErrorKind::FileWrite);
     } catch (const calc::CalcError &error) {
         ui::messages().warning(this,

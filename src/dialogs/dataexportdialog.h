@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <QString>
 #include <QWidget>
 
+#include "exporttable.h"
 #include "folderlists.h"
 
 class QGroupBox;
@@ -23,7 +25,6 @@ struct CalcState;
 namespace dialogs {
 
 class MainWindowLink;
-struct ExportChoice;
 
 /// The spectrum data export " スペクトルデータ保存": "表示" (`Command3`) reads the last spectrum
 /// from "B_SPCTL.temp" in the working folder and previews it in `List1` as a table of energy and
@@ -48,6 +49,9 @@ public:
     /// width caption of the main window; shown, raised, activated, focus in the name box.
     void open();
 
+    /// The last preview's values and lines.
+    const ExportTable &exportTable() const { return *m_table; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -66,6 +70,7 @@ private:
     calc::CalcState &m_state;
     MainWindowLink &m_link;
     QString m_workingFolder;
+    std::unique_ptr<ExportTable> m_table = std::make_unique<ExportTable>();
     std::string m_exportHeader;
     int m_exportCount = 0;
 

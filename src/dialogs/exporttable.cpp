@@ -25,14 +25,7 @@ const char *valuePattern(const ExportChoice &choice)
 
 ExportGrid exportGrid(int channelWidthMode)
 {
-    switch (channelWidthMode) {
-    case 1:
-        return {750, 0.4};
-    case 2:
-        return {300, 1.0};
-    default:
-        return {150, 2.0};
-    }
+    return calc::widthFacts(channelWidthMode).exportGrid;
 }
 
 std::string separatorText(Separator separator)
@@ -74,7 +67,7 @@ void normaliseToTotal(std::vector<double> &values)
     }
 }
 
-void buildExportLines(calc::CalcState &state, const ExportChoice &choice, double factor,
+void buildExportLines(ExportTable &table, const ExportChoice &choice, double factor,
                       std::vector<double> values)
 {
     assert(values.size() <= static_cast<std::size_t>(calc::kMaxChannel));
@@ -83,17 +76,17 @@ void buildExportLines(calc::CalcState &state, const ExportChoice &choice, double
     }
     for (std::size_t k = 0; k < values.size(); ++k) {
         const int channel = static_cast<int>(k) + 1;
-        state.ExportValues[channel] = values[k];
-        state.ExportLines[channel] =
+        table.ExportValues[channel] = values[k];
+        table.ExportLines[channel] =
             exportLine(exportEnergy(channel, factor, choice.unit), values[k], choice);
     }
 }
 
-std::string exportFileText(const std::string &header, const calc::CalcState &state, int count)
+std::string exportFileText(const std::string &header, const ExportTable &table, int count)
 {
     std::string text = header + "\r\n";
     for (int i = 1; i <= count; ++i) {
-        text += state.ExportLines[i];
+        text += table.ExportLines[i];
         text += "\r\n";
     }
     return text;

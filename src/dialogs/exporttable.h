@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,7 @@ struct ExportChoice
 
 /// Channels of the export and the energy factor f of a `ChannelWidthMode`:
 /// 1 -> 750 and 0.4, 2 -> 300 and 1.0, any other value -> 150 and 2.0.
-struct ExportGrid
-{
-    int count = 0;
-    double factor = 0;
-};
+using calc::ExportGrid;
 
 ExportGrid exportGrid(int channelWidthMode);
 
@@ -71,12 +68,21 @@ std::string exportLine(double energy, double value, const ExportChoice &choice);
 /// Divides every value by their sum (summed in order, first to last).
 void normaliseToTotal(std::vector<double> &values);
 
+/// The data export's preview, kept by the export dialog: the values in the chosen normalisation
+/// and their lines, channels 1 .. 750 (index 0 unused). A new preview of N channels replaces
+/// channels 1 .. N only.
+struct ExportTable
+{
+    calc::ChannelArray ExportValues{};
+    std::array<std::string, calc::kChannelSlots> ExportLines{};
+};
+
 /// Builds the preview of `values` (channels 1..values.size()): writes `ExportValues`(1..N),
-/// normalised as chosen, and `ExportLines`(1..N) into `state`. N must not exceed 750.
-void buildExportLines(calc::CalcState &state, const ExportChoice &choice, double factor,
+/// normalised as chosen, and `ExportLines`(1..N) into `table`. N must not exceed 750.
+void buildExportLines(ExportTable &table, const ExportChoice &choice, double factor,
                       std::vector<double> values);
 
 /// The text of the export file: the header and `ExportLines`(1..count), each ended by CR LF.
-std::string exportFileText(const std::string &header, const calc::CalcState &state, int count);
+std::string exportFileText(const std::string &header, const ExportTable &table, int count);
 
 } // namespace dialogs

@@ -33,14 +33,7 @@ CursorView shownAt(const calc::CalcState &state, double factor, int c, std::stri
 
 double channelWidthFactor(int channelWidthMode)
 {
-    switch (channelWidthMode) {
-    case 1:
-        return 0.4;
-    case 2:
-        return 1;
-    default:
-        return 2;
-    }
+    return calc::widthFacts(channelWidthMode).cursorFactor;
 }
 
 int cursorLastChannel(double factor)
@@ -52,16 +45,17 @@ int cursorLastChannel(double factor)
     return static_cast<int>(std::min(last, static_cast<double>(calc::kMaxChannel)));
 }
 
-CursorView cursorMouseMove(calc::CalcState &state, double &factor, double x, double y)
+CursorView cursorMouseMove(const calc::CalcState &state, CursorState &cursor, double &factor,
+                           double x, double y)
 {
     if (!hasSpectrum(state)) {
         return {};
     }
-    factor = channelWidthFactor(state.ChannelWidthMode);
+    factor = channelWidthFactor(calc::modeNumber(state.ChannelWidthMode));
     const bool inside = std::isfinite(x) && std::isfinite(y) && x > kFrameLeft && x < kFrameRight &&
                         y > kFrameTop && y < kFrameBottom;
     if (!inside) {
-        state.CursorActive = 0;
+        cursor.CursorActive = 0;
         CursorView hidden;
         hidden.kind = CursorView::Kind::Hidden;
         return hidden;
@@ -74,24 +68,25 @@ CursorView cursorMouseMove(calc::CalcState &state, double &factor, double x, dou
     while (c < last && x > 1000 + 15 * factor * c) {
         ++c;
     }
-    state.CursorChannel = c;
+    cursor.CursorChannel = c;
     CursorView view = shownAt(state, factor, c, "##0.00");
-    state.CursorActive = 1;
+    cursor.CursorActive = 1;
     return view;
 }
 
-CursorView cursorKey(calc::CalcState &state, double factor, CursorKey key)
+CursorView cursorKey(const calc::CalcState &state, CursorState &cursor, double factor,
+                     CursorKey key)
 {
-    if (state.CursorActive != 1 || key == CursorKey::Other || !hasSpectrum(state)) {
+    if (cursor.CursorActive != 1 || key == CursorKey::Other || !hasSpectrum(state)) {
         return {};
     }
     const int last = cursorLastChannel(factor);
     const int step = key == CursorKey::Right ? 1 : -1;
-    const int next = state.CursorChannel + step;
+    const int next = cursor.CursorChannel + step;
     if (next < 1 || next > last) {
         return {};
     }
-    state.CursorChannel = next;
+    cursor.CursorChannel = next;
     return shownAt(state, factor, next, "##0.000");
 }
 

@@ -6,6 +6,16 @@
 
 namespace graph {
 
+/// The cursor of a graph, kept by the window that shows it: the colour of the last curve drawn
+/// (the colour of the cross-hair), whether the cursor is on (1) or off (0), and the channel it
+/// is on (1 .. the width's last channel) while it is on.
+struct CursorState
+{
+    int CurveColor = 0; ///< palette index
+    int CursorActive = 0;
+    int CursorChannel = 0;
+};
+
 /// Channel width divided by 0.5 keV: 0.4 for `ChannelWidthMode` 1, 1 for 2, 2 for any other value.
 double channelWidthFactor(int channelWidthMode);
 
@@ -30,14 +40,16 @@ struct CursorView
     std::string valueText;  ///< relative value in "##0.00" (mouse) or "##0.000" (keys)
 };
 
-/// Mouse move over the graph at (x, y) user units. With no spectrum (`SpectrumMax` 0 or not
+/// Mouse move over the graph at (x, y) user units, over the spectrum of `state`; the cursor
+/// fields named below are those of `cursor`. With no spectrum (`SpectrumMax` 0 or not
 /// finite) nothing changes: Unchanged, `factor` untouched. Otherwise `factor` becomes the width
 /// factor of `ChannelWidthMode`; a pointer not strictly inside the frame (x <= 1000, x >= 5500,
 /// y <= 100, y >= 2100, or not finite) gives Hidden and `CursorActive` 0. Inside, `CursorChannel`
 /// snaps to the first channel c >= 1 whose centre 1000 + 15 * f * c lies at or right of x (not
 /// the nearest one), the result is Shown at that channel with the value in "##0.00" and
 /// `CursorActive` becomes 1.
-CursorView cursorMouseMove(calc::CalcState &state, double &factor, double x, double y);
+CursorView cursorMouseMove(const calc::CalcState &state, CursorState &cursor, double &factor,
+                           double x, double y);
 
 enum class CursorKey
 {
@@ -50,6 +62,7 @@ enum class CursorKey
 /// right and gives Shown with the value in "##0.000". A step below channel 1 or past the last
 /// channel (cursorLastChannel(factor)) is undone and gives Unchanged. Any other key, the cursor
 /// off, or no spectrum (`SpectrumMax` 0 or not finite) gives Unchanged and changes nothing.
-CursorView cursorKey(calc::CalcState &state, double factor, CursorKey key);
+CursorView cursorKey(const calc::CalcState &state, CursorState &cursor, double factor,
+                     CursorKey key);
 
 } // namespace graph

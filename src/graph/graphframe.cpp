@@ -6,6 +6,31 @@ namespace graph {
 
 namespace {
 
+/// The vertical axis title of a quantity: its first line at (230, 700) and its second line (if
+/// any) as the whole frame draws it at x 230 and as the repaint after a quantity change draws it
+/// at x 260.
+struct QuantityTitle
+{
+    const char *first;
+    const char *frameSecond;
+    const char *repaintSecond;
+};
+
+constexpr QuantityTitle kQuantityTitles[] = {
+    {"Photon", "Fluence", "Fluence"}, // Quantity::PhotonFluence
+    {"Exposure", nullptr, nullptr},   // Quantity::Exposure
+    {"Energy", "fluence", "Fluence"}, // Quantity::EnergyFluence
+};
+
+/// The title of a quantity 1 .. 3; nullptr (no title) for any other number.
+const QuantityTitle *quantityTitle(int quantityMode)
+{
+    if (quantityMode < 1 || quantityMode > 3) {
+        return nullptr;
+    }
+    return &kQuantityTitles[quantityMode - 1];
+}
+
 void printAt(Surface &surface, double x, double y, const std::string &text)
 {
     surface.setCurrentPosition(x, y);
@@ -34,20 +59,11 @@ void drawGraphFrame(Surface &surface, int quantityMode)
     printAt(surface, 3750, 2250, "Photon energy in keV");
     printAt(surface, 200, 500, "Relative");
     surface.setCurrentPosition(230, 700);
-    switch (quantityMode) {
-    case 3:
-        surface.print("Energy");
-        printAt(surface, 230, 900, "fluence");
-        break;
-    case 2:
-        surface.print("Exposure");
-        break;
-    case 1:
-        surface.print("Photon");
-        printAt(surface, 230, 900, "Fluence");
-        break;
-    default:
-        break;
+    if (const QuantityTitle *title = quantityTitle(quantityMode)) {
+        surface.print(title->first);
+        if (title->frameSecond != nullptr) {
+            printAt(surface, 230, 900, title->frameSecond);
+        }
     }
     surface.setLineWidth(2);
     surface.box(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, kBlack);
@@ -56,20 +72,11 @@ void drawGraphFrame(Surface &surface, int quantityMode)
 void repaintQuantityTitle(Surface &surface, int quantityMode)
 {
     surface.filledBox(0, 690, 980, 1100, kWhite);
-    switch (quantityMode) {
-    case 1:
-        printAt(surface, 230, 700, "Photon");
-        printAt(surface, 260, 900, "Fluence");
-        break;
-    case 2:
-        printAt(surface, 230, 700, "Exposure");
-        break;
-    case 3:
-        printAt(surface, 230, 700, "Energy");
-        printAt(surface, 260, 900, "Fluence");
-        break;
-    default:
-        break;
+    if (const QuantityTitle *title = quantityTitle(quantityMode)) {
+        printAt(surface, 230, 700, title->first);
+        if (title->repaintSecond != nullptr) {
+            printAt(surface, 260, 900, title->repaintSecond);
+        }
     }
 }
 

@@ -29,39 +29,24 @@ int curveColorFromOptions(bool option1, bool option2, bool option3, bool option4
 
 double barWidth(int channelWidthMode)
 {
-    // The channel width in keV times 30 x units per keV.
-    switch (channelWidthMode) {
-    case 1:
-        return 6;
-    case 2:
-        return 15;
-    default:
-        return 30;
-    }
+    return calc::widthFacts(channelWidthMode).barWidth;
 }
 
 int lastDrawnChannel(int channelWidthMode)
 {
-    switch (channelWidthMode) {
-    case 1:
-        return 749;
-    case 2:
-        return 299;
-    default:
-        return 149;
-    }
+    return calc::widthFacts(channelWidthMode).lastDrawnChannel;
 }
 
-bool plotSpectrum(Surface &surface, calc::CalcState &state, int curveColor,
-                  const std::string &widthLabel)
+bool plotSpectrum(Surface &surface, const calc::CalcState &state, CursorState &cursor,
+                  int curveColor, const std::string &widthLabel)
 {
     const double full = state.SpectrumMax;
     if (full == 0 || !std::isfinite(full)) {
         return false;
     }
-    state.CurveColor = curveColor;
-    const double w = barWidth(state.ChannelWidthMode);
-    const int last = lastDrawnChannel(state.ChannelWidthMode);
+    cursor.CurveColor = curveColor;
+    const double w = barWidth(calc::modeNumber(state.ChannelWidthMode));
+    const int last = lastDrawnChannel(calc::modeNumber(state.ChannelWidthMode));
 
     surface.setLineWidth(2);
     surface.setPoint(kFrameLeft, kFrameBottom, kBlack);

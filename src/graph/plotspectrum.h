@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calcstate.h"
+#include "cursorreadout.h"
 #include "surface.h"
 
 namespace graph {
@@ -20,14 +21,14 @@ double barWidth(int channelWidthMode);
 int lastDrawnChannel(int channelWidthMode);
 
 /// Draws `state.Spectrum` as a staircase curve over what the surface shows, without clearing:
-/// sets `state.CurveColor` to `curveColor`; line width 2; point (1000, 2100) in black; for
+/// sets `cursor.CurveColor` to `curveColor`; line width 2; point (1000, 2100) in black; for
 /// i = 2 .. lastDrawnChannel, y = 2100 - 2000 * Spectrum(i) / SpectrumMax and two lines from the
 /// current point, to (1000 + W * (i - 0.5), y) and to (1000 + W * (i + 0.5), y), in `curveColor`;
 /// then the black frame box at width 2 and `widthLabel` printed at (4400, 330).
 /// y is not limited to the frame: a curve above its full scale rises over y 100.
-/// A `SpectrumMax` of zero or not finite has no full scale: nothing is drawn, the state is not
+/// A `SpectrumMax` of zero or not finite has no full scale: nothing is drawn, `cursor` is not
 /// changed and the result is false. Otherwise true. `Spectrum` and `SpectrumMax` are not changed.
-bool plotSpectrum(Surface &surface, calc::CalcState &state, int curveColor,
-                  const std::string &widthLabel);
+bool plotSpectrum(Surface &surface, const calc::CalcState &state, CursorState &cursor,
+                  int curveColor, const std::string &widthLabel);
 
 } // namespace graph

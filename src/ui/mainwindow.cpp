@@ -19,36 +19,30 @@ namespace ui {
 
 namespace {
 
-/// `Label25` caption of each `QuantityMode` 1..3.
-QString quantityCaption(int quantityMode)
+/// `Label25` caption of each quantity.
+QString quantityCaption(calc::Quantity quantity)
 {
-    switch (quantityMode) {
-    case 2:
+    if (quantity == calc::Quantity::Exposure) {
         return QStringLiteral("相対照射線量");
-    case 3:
+    }
+    if (quantity == calc::Quantity::EnergyFluence) {
         return QStringLiteral("相対エネルギー");
-    default:
-        return QStringLiteral("相対フルエンス");
     }
+    return QStringLiteral("相対フルエンス");
 }
 
-/// `Label12` caption of each `ChannelWidthMode` 1..3.
-QString widthCaption(int channelWidthMode)
+/// `Label12` caption of each channel width.
+QString widthCaption(calc::ChannelWidth width)
 {
-    switch (channelWidthMode) {
-    case 1:
-        return QStringLiteral("0.2 keV/ch.");
-    case 3:
-        return QStringLiteral("1.0 keV/ch.");
-    default:
-        return QStringLiteral("0.5 keV/ch.");
-    }
+    const std::string_view caption = calc::widthFacts(width).caption;
+    return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
-/// The option of `mode` (1..3) in a group of one option per mode.
-QRadioButton *modeOption(const std::array<QRadioButton *, 3> &options, int mode)
+/// The option of `mode` in a group of one option per mode, in mode order.
+template <typename Mode>
+QRadioButton *modeOption(const std::array<QRadioButton *, 3> &options, Mode mode)
 {
-    return options.at(static_cast<std::size_t>(mode - 1));
+    return options.at(static_cast<std::size_t>(calc::modeNumber(mode) - 1));
 }
 
 } // namespace
@@ -81,27 +75,34 @@ void MainWindow::connectHandlers()
     connect(m_exit, &QPushButton::clicked, this, &MainWindow::exitProgram);
 
     // Option clicks only: selecting an option from code runs no handler.
-    for (int mode = 1; mode <= 3; ++mode) {
-        connect(modeOption(m_quantityOptions, mode), &QRadioButton::clicked, this,
-                [this, mode] { chooseQuantity(mode); });
-        connect(modeOption(m_channelWidthOptions, mode), &QRadioButton::clicked, this,
-                [this, mode] { chooseChannelWidth(mode); });
-        connect(modeOption(m_rectifierOptions, mode), &QRadioButton::clicked, this,
-                [this, mode] { chooseRectifier(mode); });
+    for (const calc::Quantity quantity :
+         {calc::Quantity::PhotonFluence, calc::Quantity::Exposure, calc::Quantity::EnergyFluence}) {
+        connect(modeOption(m_quantityOptions, quantity), &QRadioButton::clicked, this,
+                [this, quantity] { chooseQuantity(quantity); });
+    }
+    for (const calc::WidthFacts &facts : calc::kWidthFacts) {
+        connect(modeOption(m_channelWidthOptions, facts.width), &QRadioButton::clicked, this,
+                [this, width = facts.width] { chooseChannelWidth(width); });
+    }
+    for (const calc::Waveform waveform :
+         {calc::Waveform::ConstantPotential, calc::Waveform::ThreePhase12Peak,
+          calc::Waveform::SinglePhase}) {
+        connect(modeOption(m_rectifierOptions, waveform), &QRadioButton::clicked, this,
+                [this, waveform] { chooseRectifier(waveform); });
     }
     connect(m_graph, &GraphView::mouseMovedUser, this, &MainWindow::cursorMoved);
 }
 
 void MainWindow::InitSettings()
 {
-    modeOption(m_quantityOptions, 1)->setChecked(true);
-    m_state.QuantityMode = 1;
+    modeOption(m_quantityOptions, calc::Quantity::PhotonFluence)->setChecked(true);
+    m_state.QuantityMode = calc::Quantity::PhotonFluence;
 
-    graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
+    graph::drawGraphFrame(*m_graph, calc::modeNumber(m_state.QuantityMode));
     calc::releaseMaterialFilters(m_state);
     m_setFilter->setEnabled(true);
 
-    m_state.CursorActive = 0;
+    m_cursor.CursorActive = 0;
 
     m_tubeVoltage->setText(QStringLiteral("100"));
     m_inherentFilterAl->setText(QStringLiteral("2.5"));
@@ -109,22 +110,22 @@ void MainWindow::InitSettings()
     m_addedFilterCu->setText(QStringLiteral("0"));
     m_targetAngle->setText(QStringLiteral("12"));
 
-    modeOption(m_channelWidthOptions, 2)->setChecked(true);
-    m_state.ChannelWidthMode = 2;
-    m_widthCaption->setText(widthCaption(2));
+    modeOption(m_channelWidthOptions, calc::ChannelWidth::Medium)->setChecked(true);
+    m_state.ChannelWidthMode = calc::ChannelWidth::Medium;
+    m_widthCaption->setText(widthCaption(calc::ChannelWidth::Medium));
 
     m_saveData->setEnabled(false);
     m_saveImage->setEnabled(false);
 
-    modeOption(m_rectifierOptions, 1)->setChecked(true);
-    m_state.RectifierMode = 1;
+    modeOption(m_rectifierOptions, calc::Waveform::ConstantPotential)->setChecked(true);
+    m_state.RectifierMode = calc::Waveform::ConstantPotential;
 
     m_state.ExtraFilterCount = 0;
 
     m_setReference->setChecked(false);
-    m_state.ReferenceMode = 0;
+    m_state.ReferenceMode = calc::Reference::None;
 
-    modeOption(m_quantityOptions, 1)->setChecked(true);
+    modeOption(m_quantityOptions, calc::Quantity::PhotonFluence)->setChecked(true);
 
     m_state.StepSpectrum.fill(0);
     m_state.Spectrum.fill(0);
@@ -152,7 +153,7 @@ void MainWindow::showCentred()
     show();
 }
 
-void MainWindow::chooseQuantity(int quantityMode)
+void MainWindow::chooseQuantity(calc::Quantity quantityMode)
 {
     if (m_calculating) {
         return;
@@ -161,13 +162,13 @@ void MainWindow::chooseQuantity(int quantityMode)
     setQuantityCaptions(quantityMode);
 }
 
-void MainWindow::setQuantityCaptions(int quantityMode)
+void MainWindow::setQuantityCaptions(calc::Quantity quantityMode)
 {
-    graph::repaintQuantityTitle(*m_graph, quantityMode);
+    graph::repaintQuantityTitle(*m_graph, calc::modeNumber(quantityMode));
     m_quantityCaption->setText(quantityCaption(quantityMode));
 }
 
-void MainWindow::chooseChannelWidth(int channelWidthMode)
+void MainWindow::chooseChannelWidth(calc::ChannelWidth channelWidthMode)
 {
     if (m_calculating) {
         return;
@@ -176,12 +177,12 @@ void MainWindow::chooseChannelWidth(int channelWidthMode)
     setChannelWidthCaption(channelWidthMode);
 }
 
-void MainWindow::setChannelWidthCaption(int channelWidthMode)
+void MainWindow::setChannelWidthCaption(calc::ChannelWidth channelWidthMode)
 {
     m_widthCaption->setText(widthCaption(channelWidthMode));
 }
 
-void MainWindow::chooseRectifier(int rectifierMode)
+void MainWindow::chooseRectifier(calc::Waveform rectifierMode)
 {
     if (m_calculating) {
         return;
@@ -206,7 +207,7 @@ void MainWindow::reset()
     m_graph->clear();
     m_filterList->clear();
 
-    graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
+    graph::drawGraphFrame(*m_graph, calc::modeNumber(m_state.QuantityMode));
     calc::releaseMaterialFilters(m_state);
     m_filterNames.clear();
     m_setFilter->setEnabled(true);
@@ -215,7 +216,7 @@ void MainWindow::reset()
     m_saveData->setEnabled(false);
     m_saveImage->setEnabled(false);
 
-    m_state.CursorActive = 0;
+    m_cursor.CursorActive = 0;
     m_state.SpectrumMax = 0;
 
     m_graph->setCursorVisible(false);
@@ -229,24 +230,24 @@ void MainWindow::reset()
 
     m_setReference->setEnabled(true);
     m_setReference->setChecked(false);
-    m_state.ReferenceMode = 0;
+    m_state.ReferenceMode = calc::Reference::None;
 
     for (QRadioButton *option : m_quantityOptions) {
         option->setEnabled(true);
     }
-    modeOption(m_quantityOptions, 1)->setChecked(true);
-    m_state.QuantityMode = 1;
+    modeOption(m_quantityOptions, calc::Quantity::PhotonFluence)->setChecked(true);
+    m_state.QuantityMode = calc::Quantity::PhotonFluence;
 
-    setQuantityCaptions(1);
+    setQuantityCaptions(calc::Quantity::PhotonFluence);
 
     m_colour.red->setChecked(true);
 
     for (QRadioButton *option : m_channelWidthOptions) {
         option->setEnabled(true);
     }
-    modeOption(m_channelWidthOptions, 2)->setChecked(true);
-    m_state.ChannelWidthMode = 2;
-    setChannelWidthCaption(2);
+    modeOption(m_channelWidthOptions, calc::ChannelWidth::Medium)->setChecked(true);
+    m_state.ChannelWidthMode = calc::ChannelWidth::Medium;
+    setChannelWidthCaption(calc::ChannelWidth::Medium);
 }
 
 void MainWindow::releaseFilters()

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "channelwidth.h"
+#include "cursorreadout.h"
 #include "mainwindowlink.h"
 
 class QCheckBox;
@@ -17,7 +19,8 @@ class QRadioButton;
 
 namespace calc {
 struct CalcState;
-}
+struct Inputs;
+} // namespace calc
 
 namespace graph {
 struct CursorView;
@@ -80,6 +83,9 @@ public:
 
     bool calculationRunning() const override { return m_calculating; }
 
+    /// The graph's cursor: the curve colour, whether it is on and its channel.
+    const graph::CursorState &cursor() const { return m_cursor; }
+
 signals:
     /// A draw has completed (steps up to the locking of the options); not emitted on error.
     void spectrumDrawn();
@@ -100,14 +106,14 @@ private:
     void connectHandlers();
 
     void drawSpectrum();
-    void readInputs();
+    calc::Inputs readInputs();
     void yieldOnce();
-    void plotCurve(calc::CalcState &state);
+    void plotCurve(const calc::CalcState &state);
     void showCalcFailure(const QString &text);
 
-    void chooseQuantity(int quantityMode);
-    void chooseChannelWidth(int channelWidthMode);
-    void chooseRectifier(int rectifierMode);
+    void chooseQuantity(calc::Quantity quantityMode);
+    void chooseChannelWidth(calc::ChannelWidth channelWidthMode);
+    void chooseRectifier(calc::Waveform rectifierMode);
     void reset();
     void releaseFilters();
     void openDialog(const std::function<void(MainWindow &)> &opener);
@@ -116,14 +122,15 @@ private:
     void cursorMoved(double x, double y);
     void previewKey(QWidget *receiver, QEvent *event);
     void showCursor(const graph::CursorView &view);
-    void setQuantityCaptions(int quantityMode);
-    void setChannelWidthCaption(int channelWidthMode);
+    void setQuantityCaptions(calc::Quantity quantityMode);
+    void setChannelWidthCaption(calc::ChannelWidth channelWidthMode);
     void setSpectrumOptionsEnabled(bool enabled);
 
     calc::CalcState &m_state;
     QPointer<QWidget> m_startWindow;
     DialogOpeners m_openers;
     bool m_calculating = false;
+    graph::CursorState m_cursor;
     double m_channelWidthFactor = 1;
     const QEvent *m_previewedKey = nullptr;
     QPointer<QWidget> m_previewedAt;

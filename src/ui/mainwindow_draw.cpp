@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include "beamquality.h"
 #include "calcerror.h"
@@ -19,6 +20,7 @@
 #include "calculationgate.h"
 #include "cursorreadout.h"
 #include "graphview.h"
+#include "inputs.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "numberformat.h"
@@ -34,32 +36,11 @@ namespace {
 
 constexpr double kMinVoltage = 30;
 constexpr double kMaxVoltage = 150;
-/// The window takes millimetres, the calculation centimetres.
-constexpr double kCmPerMm = 0.1;
 
 double numberIn(const QLineEdit *box)
 {
     return calc::leadingNumber(box->text().toStdString());
 }
-
-/// Sets a flag for the lifetime of the scope, also when an exception leaves it.
-class RunningFlag final
-{
-public:
-    explicit RunningFlag(bool &flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-
-    ~RunningFlag() { m_flag = false; }
-
-    RunningFlag(const RunningFlag &) = delete;
-    RunningFlag &operator=(const RunningFlag &) = delete;
-
-private:
-    bool &m_flag;
-};
 
 } // namespace
 
@@ -69,16 +50,13 @@ void MainWindow::drawSpectrum()
         return;
     }
     if (m_setReference->isChecked()) {
-        m_state.ReferenceMode = 1;
+        m_state.ReferenceMode = calc::Reference::Next;
         m_setReference->setChecked(false);
         m_setReference->setEnabled(false);
     }
-    readInputs();
+    const calc::Inputs inputs = readInputs();
 
-    // A refused calculation must leave the graph's readout as it was: the calculation may have
-    // overwritten the spectrum (and its maximum) before refusing.
-    const calc::ChannelArray previousSpectrum = m_state.Spectrum;
-    const double previousMax = m_state.SpectrumMax;
+    // A refused calculation leaves the state, and so the graph's readout, as it was.
     calc::CalcContext context;
     // The beam quality is taken from the photon fluence, before the quantity conversion. A
     // spectrum the figures cannot be computed for still draws; the strip then shows "—".
@@ -92,18 +70,14 @@ void MainWindow::drawSpectrum()
     };
     context.resultFile = dialogs::resultFileLocation();
     context.yield = [this] { yieldOnce(); };
-    context.plot = [this](calc::CalcState &state) { plotCurve(state); };
+    context.plot = [this](const calc::CalcState &state) { plotCurve(state); };
     try {
-        const RunningFlag running(m_calculating);
-        calc::calcSpectrum(m_state, context);
+        const QScopedValueRollback running(m_calculating, true);
+        calc::calculate(inputs, m_state, context);
     } catch (const calc::CalcError &error) {
-        m_state.Spectrum = previousSpectrum;
-        m_state.SpectrumMax = previousMax;
         showCalcFailure(calcErrorMessage(error));
         return;
     } catch (const std::exception &error) {
-        m_state.Spectrum = previousSpectrum;
-        m_state.SpectrumMax = previousMax;
         showCalcFailure(unexpectedErrorMessage(QString::fromLocal8Bit(error.what())));
         return;
     }
@@ -113,15 +87,15 @@ void MainWindow::drawSpectrum()
     m_cursorValue->clear();
     m_saveData->setEnabled(true);
     m_saveImage->setEnabled(true);
-    m_state.CursorActive = 0;
+    m_cursor.CursorActive = 0;
     setSpectrumOptionsEnabled(false);
-    const graph::Rgb curve = graph::paletteColor(m_state.CurveColor);
+    const graph::Rgb curve = graph::paletteColor(m_cursor.CurveColor);
     m_qualityStrip->showSpectrum(QColor(curve.red, curve.green, curve.blue),
                                  briefConditions(m_state, m_filterNames), quality);
     emit spectrumDrawn();
 }
 
-void MainWindow::readInputs()
+calc::Inputs MainWindow::readInputs()
 {
     double voltage = numberIn(m_tubeVoltage);
     if (voltage > kMaxVoltage) {
@@ -131,11 +105,18 @@ void MainWindow::readInputs()
         m_tubeVoltage->setText(QStringLiteral("30"));
         voltage = kMinVoltage;
     }
-    m_state.TubeVoltage = voltage;
-    m_state.TargetAngle = numberIn(m_targetAngle);
-    m_state.InherentFilterAl = numberIn(m_inherentFilterAl) * kCmPerMm;
-    m_state.AddedFilterAl = numberIn(m_addedFilterAl) * kCmPerMm;
-    m_state.AddedFilterCu = numberIn(m_addedFilterCu) * kCmPerMm;
+    calc::Inputs inputs;
+    inputs.tubeVoltage = voltage;
+    inputs.targetAngle = numberIn(m_targetAngle);
+    inputs.inherentFilterAlMm = numberIn(m_inherentFilterAl);
+    inputs.addedFilterAlMm = numberIn(m_addedFilterAl);
+    inputs.addedFilterCuMm = numberIn(m_addedFilterCu);
+    // The options and the material filter dialog keep their choices in the state.
+    inputs.waveform = m_state.RectifierMode;
+    inputs.width = m_state.ChannelWidthMode;
+    inputs.quantity = m_state.QuantityMode;
+    inputs.filters = calc::materialFiltersOf(m_state);
+    return inputs;
 }
 
 void MainWindow::yieldOnce()
@@ -144,13 +125,13 @@ void MainWindow::yieldOnce()
     QCoreApplication::processEvents();
 }
 
-void MainWindow::plotCurve(calc::CalcState &state)
+void MainWindow::plotCurve(const calc::CalcState &state)
 {
     const int color = graph::curveColorFromOptions(
         m_colour.red->isChecked(), m_colour.blue->isChecked(), m_colour.green->isChecked(),
         m_colour.magenta->isChecked(), m_colour.cyan->isChecked());
-    graph::plotSpectrum(*m_graph, state, color, m_widthCaption->text().toStdString());
-    m_graph->setCursorColor(state.CurveColor);
+    graph::plotSpectrum(*m_graph, state, m_cursor, color, m_widthCaption->text().toStdString());
+    m_graph->setCursorColor(m_cursor.CurveColor);
 }
 
 void MainWindow::showCalcFailure(const QString &text)
@@ -160,7 +141,7 @@ void MainWindow::showCalcFailure(const QString &text)
 
 void MainWindow::cursorMoved(double x, double y)
 {
-    showCursor(graph::cursorMouseMove(m_state, m_channelWidthFactor, x, y));
+    showCursor(graph::cursorMouseMove(m_state, m_cursor, m_channelWidthFactor, x, y));
 }
 
 void MainWindow::showCursor(const graph::CursorView &view)
@@ -212,7 +193,7 @@ void MainWindow::previewKey(QWidget *receiver, QEvent *event)
     const graph::CursorKey cursorKey = key == Qt::Key_Left    ? graph::CursorKey::Left
                                        : key == Qt::Key_Right ? graph::CursorKey::Right
                                                               : graph::CursorKey::Other;
-    showCursor(graph::cursorKey(m_state, m_channelWidthFactor, cursorKey));
+    showCursor(graph::cursorKey(m_state, m_cursor, m_channelWidthFactor, cursorKey));
 }
 
 } // namespace ui

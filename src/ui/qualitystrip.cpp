@@ -30,16 +30,15 @@ QString plain(double value)
     return QString::fromStdString(calc::plainNumber(value));
 }
 
-QString rectifierName(int rectifierMode)
+QString rectifierName(calc::Waveform waveform)
 {
-    switch (rectifierMode) {
-    case 2:
+    if (waveform == calc::Waveform::ThreePhase12Peak) {
         return QStringLiteral("三相12ピーク");
-    case 3:
-        return QStringLiteral("単相全波");
-    default:
-        return QStringLiteral("定電圧");
     }
+    if (waveform == calc::Waveform::SinglePhase) {
+        return QStringLiteral("単相全波");
+    }
+    return QStringLiteral("定電圧");
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace ui {
 
 namespace {
 
-constexpr int kQuantityFluence = 1;
+constexpr calc::Quantity kQuantity = calc::Quantity::PhotonFluence;
 constexpr double kVoltages[] = {100, 80, 60};
 
 } // namespace
@@ -23,21 +23,22 @@ QImage renderSampleGraph()
     GraphView view(QSize(909, 469), graph::kGraphUserWidth, graph::kGraphUserHeight,
                    GraphView::CursorLines::None);
     view.setFont(designFont(kTimes, 18, false, true));
-    graph::drawGraphFrame(view, kQuantityFluence);
+    graph::drawGraphFrame(view, calc::modeNumber(kQuantity));
 
     calc::CalcState state;
-    state.ChannelWidthMode = 2;
-    state.RectifierMode = 1;
-    state.QuantityMode = kQuantityFluence;
+    state.ChannelWidthMode = calc::ChannelWidth::Medium;
+    state.RectifierMode = calc::Waveform::ConstantPotential;
+    state.QuantityMode = kQuantity;
     state.TargetAngle = 12;
     state.InherentFilterAl = 0.25;
     // The first (highest) spectrum becomes the reference, so the lower ones stay below it.
-    state.ReferenceMode = 1;
+    state.ReferenceMode = calc::Reference::Next;
 
     calc::CalcContext context;
     context.writeResultFile = false;
-    context.plot = [&view](calc::CalcState &s) {
-        graph::plotSpectrum(view, s, graph::kLightRed, "0.5 keV/ch.");
+    graph::CursorState cursor;
+    context.plot = [&view, &cursor](const calc::CalcState &s) {
+        graph::plotSpectrum(view, s, cursor, graph::kLightRed, "0.5 keV/ch.");
     };
     try {
         for (const double kv : kVoltages) {

@@ -314,9 +314,9 @@ void TestBeamQuality::calculationFluenceThroughTheHook()
         state->TubeVoltage = 100;
         state->TargetAngle = 12;
         state->InherentFilterAl = 0.25;
-        state->ChannelWidthMode = 2;
-        state->RectifierMode = 1;
-        state->QuantityMode = quantity;
+        state->ChannelWidthMode = calc::ChannelWidth::Medium;
+        state->RectifierMode = calc::Waveform::ConstantPotential;
+        state->QuantityMode = static_cast<calc::Quantity>(quantity);
         calc::CalcContext context;
         context.dataDir = testsupport::folderOf(dir);
         context.writeResultFile = false;

@@ -88,7 +88,7 @@ void loadTables(calc::CalcState &s, const std::filesystem::path &folder)
 /// result file that stage 5 writes.
 std::string referenceCalculation(calc::CalcState &s, const std::filesystem::path &folder)
 {
-    const int mode = s.ChannelWidthMode;
+    const int mode = calc::modeNumber(s.ChannelWidthMode);
     loadTables(s, folder);
     for (int i = 1; i <= calc::channelCount(mode); ++i) {
         s.Spectrum[static_cast<std::size_t>(i)] = 0;
@@ -238,8 +238,8 @@ void TestFastPath::tubeOutputMatchesReference()
 
     StatePtr base = std::make_unique<calc::CalcState>();
     base->TubeVoltage = kv;
-    base->RectifierMode = rectifier;
-    base->ChannelWidthMode = widthMode;
+    base->RectifierMode = static_cast<calc::Waveform>(rectifier);
+    base->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
     loadTables(*base, folder);
     // Scratch left over from an earlier calculation must be treated alike.
     base->StepSpectrum.fill(0.25);
@@ -314,8 +314,8 @@ void TestFastPath::deviationTable()
 
     StatePtr base = std::make_unique<calc::CalcState>();
     base->TubeVoltage = kv;
-    base->RectifierMode = rectifier;
-    base->ChannelWidthMode = widthMode;
+    base->RectifierMode = static_cast<calc::Waveform>(rectifier);
+    base->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
     loadTables(*base, folder);
     const double cot = calc::targetCotangent(angle);
     StatePtr reference = std::make_unique<calc::CalcState>(*base);
@@ -416,9 +416,9 @@ void TestFastPath::calculationMatchesReference()
     base->InherentFilterAl = 2.5 * 0.1;
     base->AddedFilterAl = alMm * 0.1;
     base->AddedFilterCu = cuMm * 0.1;
-    base->ChannelWidthMode = widthMode;
-    base->RectifierMode = rectifier;
-    base->QuantityMode = quantity;
+    base->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
+    base->RectifierMode = static_cast<calc::Waveform>(rectifier);
+    base->QuantityMode = static_cast<calc::Quantity>(quantity);
     setMaterialFilters(*base, materialFilters);
 
     StatePtr reference = std::make_unique<calc::CalcState>(*base);

@@ -147,10 +147,10 @@ void TestMaterialFile::tabulation()
     QFETCH(int, firstComputed);
     QFETCH(int, lastComputed);
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = widthMode;
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
     state->FilterMu[1][751 - 1] = -7; // above the grid of coarser widths: left alone
-    const int n =
-        calc::addMaterialFilter(*state, calc::readMaterialFile(write(validMaterial())), 0.2);
+    const calc::MaterialFile material = calc::readMaterialFile(write(validMaterial()));
+    const int n = calc::addMaterialFilter(*state, material, 0.2);
     QCOMPARE(n, 1);
     QCOMPARE(state->ExtraFilterCount, 1);
     QCOMPARE(state->FilterThickness[1], 0.2 * 0.1);
@@ -167,15 +167,16 @@ void TestMaterialFile::tabulation()
     QVERIFY(below > mu(1, 2, 4) && below < mu(1, 2, 20));
     QVERIFY(state->FilterMu[1][static_cast<std::size_t>(lastComputed)] > 0);
     QCOMPARE(state->FilterMu[1][750], lastComputed == 750 ? state->FilterMu[1][750] : -7.0);
-    QCOMPARE(state->MaterialTable[0][4], mu(1, 2, 40));
-    QCOMPARE(state->MaterialTable[1][6], 0.2);
+    const calc::MaterialTable table = calc::materialTable(material);
+    QCOMPARE(table[0][4], mu(1, 2, 40));
+    QCOMPARE(table[1][6], 0.2);
     QCOMPARE(QString::fromStdString(state->MaterialName), QStringLiteral("テスト (Tx)"));
 }
 
 void TestMaterialFile::interpolationIsLogLog()
 {
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = 3;
+    state->ChannelWidthMode = calc::ChannelWidth::Coarse;
     calc::addMaterialFilter(*state, calc::readMaterialFile(write(validMaterial())), 1);
     // 3 keV lies between 1 keV (mu 2006) and 5 keV (mu 46).
     const double t = std::log(0.003 / 0.001) / std::log(0.005 / 0.001);
@@ -200,7 +201,7 @@ void TestMaterialFile::fieldsSpreadOverLines()
 void TestMaterialFile::listTextAndCount()
 {
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = 2;
+    state->ChannelWidthMode = calc::ChannelWidth::Medium;
     const calc::MaterialFile m = calc::readMaterialFile(write(validMaterial("")));
 
     struct Case
@@ -239,7 +240,7 @@ void TestMaterialFile::adjacentEnergies()
     const std::string text = std::string("Close\n1\n4\n0.001, 1, 1, 1, 0, 0\n") + next +
                              ", 1, 1, 9, 0, 0\n0.05, 1, 1, 1, 0, 0\n0.2, 1, 1, 1, 0, 0\n";
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = widthMode;
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
     calc::addMaterialFilter(*state, calc::readMaterialFile(write(text)), 1);
     QCOMPARE(state->FilterMu[1][static_cast<std::size_t>(firstComputed)], 3.0);
     for (int i = 1; i <= lastComputed; ++i) {

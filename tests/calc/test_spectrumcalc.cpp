@@ -32,9 +32,9 @@ struct Bench
         state->TubeVoltage = kv;
         state->TargetAngle = 12;
         state->InherentFilterAl = 2.5 * 0.1;
-        state->ChannelWidthMode = widthMode;
-        state->RectifierMode = 1;
-        state->QuantityMode = 1;
+        state->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
+        state->RectifierMode = calc::Waveform::ConstantPotential;
+        state->QuantityMode = calc::Quantity::PhotonFluence;
     }
 
     std::filesystem::path folder() const { return testsupport::folderOf(dir); }
@@ -105,7 +105,8 @@ void TestSpectrumCalc::resultFileLayout()
     QFETCH(int, probeLine);
     QFETCH(QString, probe);
     Bench b(kv, widthMode);
-    b.state->QuantityMode = 2; // the file holds fluence whatever the quantity
+    b.state->QuantityMode =
+        calc::Quantity::Exposure; // the file holds fluence whatever the quantity
     b.run();
     const QStringList text = b.resultLines();
     QCOMPARE(text.size(), lines + 1); // the last CR LF leaves an empty tail
@@ -135,7 +136,7 @@ void TestSpectrumCalc::quantities()
     fluence.run();
     const std::string fluenceFile = readText(fluence.context.resultFile);
     Bench other;
-    other.state->QuantityMode = quantity;
+    other.state->QuantityMode = static_cast<calc::Quantity>(quantity);
     other.run();
     // The result file holds the normalised fluence whatever the quantity.
     QCOMPARE(readText(other.context.resultFile), fluenceFile);
@@ -188,9 +189,9 @@ void TestSpectrumCalc::materialFiltersOnlyWhenCounted()
 void TestSpectrumCalc::referenceCycle()
 {
     Bench b(100);
-    b.state->ReferenceMode = 1;
+    b.state->ReferenceMode = calc::Reference::Next;
     b.run();
-    QCOMPARE(b.state->ReferenceMode, 2);
+    QCOMPARE(calc::modeNumber(b.state->ReferenceMode), 2);
     const double reference = b.state->SpectrumMax;
     QCOMPARE(b.state->ReferenceMax, reference);
 
@@ -225,7 +226,7 @@ void TestSpectrumCalc::usedStateGivesWhatAFreshOneGives()
     Bench used(previousKv, previousWidth);
     used.run();
     used.state->TubeVoltage = nextKv;
-    used.state->ChannelWidthMode = nextWidth;
+    used.state->ChannelWidthMode = static_cast<calc::ChannelWidth>(nextWidth);
     used.run();
     Bench fresh(nextKv, nextWidth);
     fresh.run();
@@ -242,7 +243,7 @@ void TestSpectrumCalc::usedStateGivesWhatAFreshOneGives()
 void TestSpectrumCalc::stagesRunInOrder()
 {
     Bench b;
-    b.state->QuantityMode = 3;
+    b.state->QuantityMode = calc::Quantity::EnergyFluence;
     QStringList calls;
     calc::ChannelArray fluence{};
     b.context.fluence = [&](const calc::CalcState &s) {
@@ -256,7 +257,7 @@ void TestSpectrumCalc::stagesRunInOrder()
         QVERIFY(std::filesystem::exists(b.context.resultFile));
         QCOMPARE(b.state->SpectrumMax, maxOver(*b.state, 200));
     };
-    b.context.plot = [&](calc::CalcState &s) {
+    b.context.plot = [&](const calc::CalcState &s) {
         calls << "plot";
         QCOMPARE(&s, b.state.get());
     };

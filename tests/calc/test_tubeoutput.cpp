@@ -13,8 +13,8 @@ calc::CalcState stateWith(double kv, int rectifier, int widthMode)
 {
     calc::CalcState s;
     s.TubeVoltage = kv;
-    s.RectifierMode = rectifier;
-    s.ChannelWidthMode = widthMode;
+    s.RectifierMode = static_cast<calc::Waveform>(rectifier);
+    s.ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
     const double w = calc::channelWidth(widthMode);
     for (int i = 1; i <= calc::kMaxChannel; ++i) {
         const double e = i * w;

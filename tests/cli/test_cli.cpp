@@ -96,9 +96,9 @@ private:
                                                   const Conditions &c) const
     {
         auto state = std::make_unique<calc::CalcState>();
-        state->ChannelWidthMode = widthMode;
-        state->RectifierMode = rectifier;
-        state->QuantityMode = quantity;
+        state->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
+        state->RectifierMode = static_cast<calc::Waveform>(rectifier);
+        state->QuantityMode = static_cast<calc::Quantity>(quantity);
         if (c.tinMm > 0) {
             calc::addMaterialFilter(
                 *state, calc::readMaterialFile(testsupport::folderOf(*m_dir) / "Sn.ele"), c.tinMm);

@@ -165,7 +165,7 @@ void TestDataExportDialog::cleanup()
 
 void TestDataExportDialog::useWidth(int mode)
 {
-    m_state->ChannelWidthMode = mode;
+    m_state->ChannelWidthMode = static_cast<calc::ChannelWidth>(mode);
     writeFile(folder() + QStringLiteral("/B_SPCTL.temp"),
               resultFile(channelCountOf(mode), widthOf(mode)));
 }
@@ -288,7 +288,7 @@ void TestDataExportDialog::previewLine()
     QCOMPARE(shown.size(), channelCountOf(mode) + 1);
     QCOMPARE(shown.front(), header);
     QCOMPARE(shown[channel], line);
-    QCOMPARE(QString::fromStdString(m_state->ExportLines[channel]), line);
+    QCOMPARE(QString::fromStdString(m_form->exportTable().ExportLines[channel]), line);
     QVERIFY(child<QPushButton>("Command1")->isEnabled());
     QVERIFY(m_messages->messages.isEmpty());
 }
@@ -330,8 +330,8 @@ void TestDataExportDialog::totalNormalisationSumsToOne()
     }
     double normalisedSum = 0;
     for (int i = 1; i <= 300; ++i) {
-        QCOMPARE(m_state->ExportValues[i], fixtureValue(i) / sum);
-        normalisedSum += m_state->ExportValues[i];
+        QCOMPARE(m_form->exportTable().ExportValues[i], fixtureValue(i) / sum);
+        normalisedSum += m_form->exportTable().ExportValues[i];
     }
     QVERIFY(std::fabs(normalisedSum - 1) < 1e-12);
 
@@ -368,10 +368,10 @@ void TestDataExportDialog::previewTwiceGivesIdenticalLines()
     click("Option6");
     click("Command3");
     const QStringList first = listTexts(child<QListWidget>("List1"));
-    const calc::ChannelArray values = m_state->ExportValues;
+    const calc::ChannelArray values = m_form->exportTable().ExportValues;
     click("Command3");
     QCOMPARE(listTexts(child<QListWidget>("List1")), first);
-    QCOMPARE(m_state->ExportValues, values);
+    QCOMPARE(m_form->exportTable().ExportValues, values);
 }
 
 void TestDataExportDialog::clearDisablesOk()
@@ -380,7 +380,7 @@ void TestDataExportDialog::clearDisablesOk()
     click("Command4");
     QCOMPARE(child<QListWidget>("List1")->count(), 0);
     QVERIFY(!child<QPushButton>("Command1")->isEnabled());
-    QCOMPARE(m_state->ExportLines[1], std::string(" 0000.5, 0.00000"));
+    QCOMPARE(m_form->exportTable().ExportLines[1], std::string(" 0000.5, 0.00000"));
     typeName(QStringLiteral("cleared"));
     click("Command1");
     QVERIFY(!QFile::exists(folder() + QStringLiteral("/cleared.csv")));
@@ -410,7 +410,7 @@ void TestDataExportDialog::unreadableResultFile()
 
     click("Command3");
     QVERIFY(child<QPushButton>("Command1")->isEnabled());
-    m_state->ChannelWidthMode = mode;
+    m_state->ChannelWidthMode = static_cast<calc::ChannelWidth>(mode);
     const QString result = folder() + QStringLiteral("/B_SPCTL.temp");
     QVERIFY(QFile::remove(result));
     if (!content.isEmpty()) {

@@ -167,31 +167,31 @@ void TestExportTable::totalNormalisationDividesByTheSum()
 
 void TestExportTable::buildWritesValuesAndLines()
 {
-    auto state = std::make_unique<calc::CalcState>();
-    state->ExportLines[4] = "older line";
+    auto table = std::make_unique<dialogs::ExportTable>();
+    table->ExportLines[4] = "older line";
     ExportChoice choice;
     choice.normalisation = Normalisation::TotalNumber;
-    dialogs::buildExportLines(*state, choice, 2.0, {1.0, 3.0, 0.0});
+    dialogs::buildExportLines(*table, choice, 2.0, {1.0, 3.0, 0.0});
 
-    QCOMPARE(state->ExportValues[1], 0.25);
-    QCOMPARE(state->ExportValues[2], 0.75);
-    QCOMPARE(state->ExportValues[3], 0.0);
-    QCOMPARE(state->ExportLines[1], std::string(" 0001.0, 0.25000"));
-    QCOMPARE(state->ExportLines[2], std::string(" 0002.0, 0.75000"));
-    QCOMPARE(state->ExportLines[3], std::string(" 0003.0, 0.00000"));
-    QCOMPARE(state->ExportLines[4], std::string("older line"));
-    QCOMPARE(state->ExportLines[0], std::string());
+    QCOMPARE(table->ExportValues[1], 0.25);
+    QCOMPARE(table->ExportValues[2], 0.75);
+    QCOMPARE(table->ExportValues[3], 0.0);
+    QCOMPARE(table->ExportLines[1], std::string(" 0001.0, 0.25000"));
+    QCOMPARE(table->ExportLines[2], std::string(" 0002.0, 0.75000"));
+    QCOMPARE(table->ExportLines[3], std::string(" 0003.0, 0.00000"));
+    QCOMPARE(table->ExportLines[4], std::string("older line"));
+    QCOMPARE(table->ExportLines[0], std::string());
 }
 
 void TestExportTable::fileTextEndsEveryLineWithCrLf()
 {
-    auto state = std::make_unique<calc::CalcState>();
-    state->ExportLines[1] = " 0000.5, 0.00000";
-    state->ExportLines[2] = " 0001.0, 1.00000";
-    state->ExportLines[3] = "not saved";
-    QCOMPARE(dialogs::exportFileText("  keV, Fraction", *state, 2),
+    auto table = std::make_unique<dialogs::ExportTable>();
+    table->ExportLines[1] = " 0000.5, 0.00000";
+    table->ExportLines[2] = " 0001.0, 1.00000";
+    table->ExportLines[3] = "not saved";
+    QCOMPARE(dialogs::exportFileText("  keV, Fraction", *table, 2),
              std::string("  keV, Fraction\r\n 0000.5, 0.00000\r\n 0001.0, 1.00000\r\n"));
-    QCOMPARE(dialogs::exportFileText("  keV, Fraction", *state, 0),
+    QCOMPARE(dialogs::exportFileText("  keV, Fraction", *table, 0),
              std::string("  keV, Fraction\r\n"));
 }
 

@@ -121,7 +121,7 @@ void TestMaterialFilterDialog::init()
     writeFile(base + QStringLiteral("gone.ele"), powerLawMaterial(QStringLiteral("Gone")));
 
     m_state = std::make_unique<calc::CalcState>();
-    m_state->ChannelWidthMode = 2;
+    m_state->ChannelWidthMode = calc::ChannelWidth::Medium;
     m_main = std::make_unique<testsupport::FakeMainWindow>();
     m_messages = std::make_unique<testsupport::RecordingMessages>();
     m_form = new dialogs::MaterialFilterDialog(*m_state, *m_main, folder());
@@ -378,7 +378,7 @@ void TestMaterialFilterDialog::widthChangeKeepsEarlierCoefficients()
 {
     addFilter(QStringLiteral("good.ele"), QStringLiteral("1"));
     const calc::ChannelArray atHalfKeV = m_state->FilterMu[1];
-    m_state->ChannelWidthMode = 1;
+    m_state->ChannelWidthMode = calc::ChannelWidth::Fine;
     addFilter(QStringLiteral("other.mix"), QStringLiteral("1"));
     QCOMPARE(m_state->ExtraFilterCount, 2);
     QCOMPARE(m_state->FilterMu[1], atHalfKeV);
@@ -448,7 +448,7 @@ void TestMaterialFilterDialog::shippedMaterialFileIsAccepted()
     QVERIFY(source.open(QIODevice::ReadOnly));
     const QString title = QString::fromUtf8(source.readLine()).remove(QLatin1Char('\r')).trimmed();
     delete m_form;
-    m_state->ChannelWidthMode = 1;
+    m_state->ChannelWidthMode = calc::ChannelWidth::Fine;
     m_form = new dialogs::MaterialFilterDialog(*m_state, *m_main, dataFolder);
     addFilter(file, QStringLiteral("0.1"));
 

@@ -234,10 +234,10 @@ void TestEndToEnd::initTestCase()
     calc::CalcState state;
     state.TargetAngle = 12;
     state.InherentFilterAl = 2.5 * 0.1;
-    state.ChannelWidthMode = 2;
-    state.RectifierMode = 1;
-    state.QuantityMode = 1;
-    state.ReferenceMode = 1;
+    state.ChannelWidthMode = calc::ChannelWidth::Medium;
+    state.RectifierMode = calc::Waveform::ConstantPotential;
+    state.QuantityMode = calc::Quantity::PhotonFluence;
+    state.ReferenceMode = calc::Reference::Next;
     state.TubeVoltage = 100;
     calc::CalcContext context;
     context.dataDir = KESTRANE_DATA_DIR;
@@ -245,7 +245,7 @@ void TestEndToEnd::initTestCase()
     calc::calcSpectrum(state, context);
     state.TubeVoltage = 80;
     calc::calcSpectrum(state, context);
-    QCOMPARE(state.ReferenceMode, 2);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 2);
     for (int i = 1; i <= 300; ++i) {
         if (state.Spectrum[i] > state.Spectrum[m_peakChannel]) {
             m_peakChannel = i;

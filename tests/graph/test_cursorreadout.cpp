@@ -21,7 +21,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 std::unique_ptr<calc::CalcState> fixture(int channelWidthMode)
 {
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = channelWidthMode;
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(channelWidthMode);
     state->SpectrumMax = 100;
     state->Spectrum[1] = 50;
     state->Spectrum[2] = 12.3456;
@@ -145,18 +145,19 @@ private slots:
         QFETCH(double, lineX);
         QFETCH(double, lineY);
         const auto state = fixture(channelWidthMode);
-        state->CursorActive = kind == Kind::Shown ? 0 : 1;
-        state->CursorChannel = -1;
+        graph::CursorState cursor;
+        cursor.CursorActive = kind == Kind::Shown ? 0 : 1;
+        cursor.CursorChannel = -1;
         double factor = -1;
 
-        const graph::CursorView view = graph::cursorMouseMove(*state, factor, x, y);
+        const graph::CursorView view = graph::cursorMouseMove(*state, cursor, factor, x, y);
 
         QCOMPARE(view.kind, kind);
         QCOMPARE(factor, graph::channelWidthFactor(channelWidthMode));
-        QCOMPARE(state->CursorChannel, channel);
+        QCOMPARE(cursor.CursorChannel, channel);
         QCOMPARE(QString::fromStdString(view.energyText), energy);
         QCOMPARE(QString::fromStdString(view.valueText), value);
-        QCOMPARE(state->CursorActive, kind == Kind::Shown ? 1 : 0);
+        QCOMPARE(cursor.CursorActive, kind == Kind::Shown ? 1 : 0);
         if (kind == Kind::Shown) {
             QVERIFY2(near(view.lineX, lineX), qPrintable(QString::number(view.lineX, 'g', 17)));
             QVERIFY2(near(view.lineY, lineY), qPrintable(QString::number(view.lineY, 'g', 17)));
@@ -166,17 +167,18 @@ private slots:
     void mouseMoveWithoutSpectrumChangesNothing()
     {
         const auto state = fixture(2);
+        graph::CursorState cursor;
         state->SpectrumMax = 0;
-        state->CursorActive = 1;
-        state->CursorChannel = 7;
+        cursor.CursorActive = 1;
+        cursor.CursorChannel = 7;
         double factor = 0.4;
         for (const double x : {1007.0, 500.0, 5500.0}) {
-            const graph::CursorView view = graph::cursorMouseMove(*state, factor, x, 1000);
+            const graph::CursorView view = graph::cursorMouseMove(*state, cursor, factor, x, 1000);
             QCOMPARE(view.kind, Kind::Unchanged);
         }
         QCOMPARE(factor, 0.4);
-        QCOMPARE(state->CursorActive, 1);
-        QCOMPARE(state->CursorChannel, 7);
+        QCOMPARE(cursor.CursorActive, 1);
+        QCOMPARE(cursor.CursorChannel, 7);
     }
 
     void arrowKey_data()
@@ -245,15 +247,16 @@ private slots:
         QFETCH(QString, value);
         QFETCH(double, lineX);
         const auto state = fixture(channelWidthMode);
-        state->CursorActive = active;
-        state->CursorChannel = start;
+        graph::CursorState cursor;
+        cursor.CursorActive = active;
+        cursor.CursorChannel = start;
 
         const graph::CursorView view =
-            graph::cursorKey(*state, graph::channelWidthFactor(channelWidthMode), key);
+            graph::cursorKey(*state, cursor, graph::channelWidthFactor(channelWidthMode), key);
 
         QCOMPARE(view.kind, kind);
-        QCOMPARE(state->CursorChannel, channel);
-        QCOMPARE(state->CursorActive, active);
+        QCOMPARE(cursor.CursorChannel, channel);
+        QCOMPARE(cursor.CursorActive, active);
         QCOMPARE(QString::fromStdString(view.energyText), energy);
         QCOMPARE(QString::fromStdString(view.valueText), value);
         if (kind == Kind::Shown) {
@@ -264,28 +267,33 @@ private slots:
     void keysStepFromWhereTheMouseLeftTheCursor()
     {
         const auto state = fixture(2);
+        graph::CursorState cursor;
         double factor = 0;
-        QCOMPARE(graph::cursorMouseMove(*state, factor, 1590, 1000).kind, Kind::Shown);
-        QCOMPARE(state->CursorChannel, 40);
-        const graph::CursorView right = graph::cursorKey(*state, factor, graph::CursorKey::Right);
+        QCOMPARE(graph::cursorMouseMove(*state, cursor, factor, 1590, 1000).kind, Kind::Shown);
+        QCOMPARE(cursor.CursorChannel, 40);
+        const graph::CursorView right =
+            graph::cursorKey(*state, cursor, factor, graph::CursorKey::Right);
         QCOMPARE(right.kind, Kind::Shown);
-        QCOMPARE(state->CursorChannel, 41);
+        QCOMPARE(cursor.CursorChannel, 41);
         QCOMPARE(QString::fromStdString(right.valueText), QStringLiteral("0.000"));
 
         // Leaving the frame turns the cursor off; the keys are ignored until it comes back.
-        QCOMPARE(graph::cursorMouseMove(*state, factor, 5600, 1000).kind, Kind::Hidden);
-        QCOMPARE(graph::cursorKey(*state, factor, graph::CursorKey::Left).kind, Kind::Unchanged);
-        QCOMPARE(state->CursorChannel, 41);
+        QCOMPARE(graph::cursorMouseMove(*state, cursor, factor, 5600, 1000).kind, Kind::Hidden);
+        QCOMPARE(graph::cursorKey(*state, cursor, factor, graph::CursorKey::Left).kind,
+                 Kind::Unchanged);
+        QCOMPARE(cursor.CursorChannel, 41);
     }
 
     void keysWithoutSpectrumChangeNothing()
     {
         const auto state = fixture(2);
+        graph::CursorState cursor;
         state->SpectrumMax = 0;
-        state->CursorActive = 1;
-        state->CursorChannel = 5;
-        QCOMPARE(graph::cursorKey(*state, 1, graph::CursorKey::Right).kind, Kind::Unchanged);
-        QCOMPARE(state->CursorChannel, 5);
+        cursor.CursorActive = 1;
+        cursor.CursorChannel = 5;
+        QCOMPARE(graph::cursorKey(*state, cursor, 1, graph::CursorKey::Right).kind,
+                 Kind::Unchanged);
+        QCOMPARE(cursor.CursorChannel, 5);
     }
 };
 

@@ -25,7 +25,7 @@ QStringList recorded(const graph::RecordingSurface &surface)
 std::unique_ptr<calc::CalcState> smallSpectrum(int channelWidthMode, int lastDrawn)
 {
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = channelWidthMode;
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(channelWidthMode);
     state->SpectrumMax = 8;
     state->Spectrum[2] = 2;
     state->Spectrum[3] = 8;
@@ -145,9 +145,10 @@ private slots:
         QFETCH(QStringList, head);
         QFETCH(QStringList, tail);
         const auto state = smallSpectrum(channelWidthMode, lastDrawn);
+        graph::CursorState cursor;
         graph::RecordingSurface surface;
 
-        QVERIFY(graph::plotSpectrum(surface, *state, color, label.toStdString()));
+        QVERIFY(graph::plotSpectrum(surface, *state, cursor, color, label.toStdString()));
 
         const QStringList calls = recorded(surface);
         QCOMPARE(calls.mid(0, head.size()), head);
@@ -156,7 +157,7 @@ private slots:
         const QStringList steps = calls.mid(2, calls.size() - 6);
         QCOMPARE(steps.size(), 2 * (lastDrawn - 1));
         QCOMPARE(steps.filter("lineto ").size(), steps.size());
-        QCOMPARE(state->CurveColor, color);
+        QCOMPARE(cursor.CurveColor, color);
         QCOMPARE(state->SpectrumMax, 8.0);
         QCOMPARE(state->Spectrum[3], 8.0);
     }
@@ -166,11 +167,12 @@ private slots:
         // Drawn against a smaller reference: 1.5 times the full scale lies 1000 units above the
         // frame top, and the value is not limited.
         calc::CalcState state;
-        state.ChannelWidthMode = 2;
+        graph::CursorState cursor;
+        state.ChannelWidthMode = calc::ChannelWidth::Medium;
         state.SpectrumMax = 4;
         state.Spectrum[3] = 6;
         graph::RecordingSurface surface;
-        QVERIFY(graph::plotSpectrum(surface, state, 12, "0.5 keV/ch."));
+        QVERIFY(graph::plotSpectrum(surface, state, cursor, 12, "0.5 keV/ch."));
         const QStringList expected{"width 2",
                                    "point 1000,2100 c0",
                                    "lineto 1022.5,2100 c12",
@@ -184,11 +186,12 @@ private slots:
     void stepHeightIsNotRoundedByThePlot()
     {
         calc::CalcState state;
-        state.ChannelWidthMode = 3;
+        graph::CursorState cursor;
+        state.ChannelWidthMode = calc::ChannelWidth::Coarse;
         state.SpectrumMax = 3;
         state.Spectrum[2] = 1;
         graph::RecordingSurface surface;
-        QVERIFY(graph::plotSpectrum(surface, state, 10, "1.0 keV/ch."));
+        QVERIFY(graph::plotSpectrum(surface, state, cursor, 10, "1.0 keV/ch."));
         QCOMPARE(recorded(surface).at(2), QStringLiteral("lineto 1045,1433.333333 c10"));
     }
 
@@ -204,14 +207,15 @@ private slots:
     {
         QFETCH(double, spectrumMax);
         calc::CalcState state;
-        state.ChannelWidthMode = 2;
+        graph::CursorState cursor;
+        state.ChannelWidthMode = calc::ChannelWidth::Medium;
         state.SpectrumMax = spectrumMax;
         state.Spectrum[10] = 5;
-        state.CurveColor = 9;
+        cursor.CurveColor = 9;
         graph::RecordingSurface surface;
-        QVERIFY(!graph::plotSpectrum(surface, state, 12, "0.5 keV/ch."));
+        QVERIFY(!graph::plotSpectrum(surface, state, cursor, 12, "0.5 keV/ch."));
         QVERIFY(surface.calls().empty());
-        QCOMPARE(state.CurveColor, 9);
+        QCOMPARE(cursor.CurveColor, 9);
     }
 
     void colourChoice_data()

@@ -19,6 +19,7 @@
 #include "filelist.h"
 #include "materialfilterdialog.h"
 #include "privatemount.h"
+#include "programstate.h"
 #include "windowfixture.h"
 
 using testsupport::click;
@@ -81,7 +82,7 @@ void TestReadOnlyFolder::drawExportAndLeave()
     QCOMPARE(cached, m_dir.filePath(QStringLiteral("cache/kestrane/B_SPCTL.temp")));
 
     testsupport::Session session(false);
-    session.start->setDialogOpeners(ui::dialogOpeners(calc::shared()));
+    session.start->setDialogOpeners(ui::dialogOpeners(ui::programState()));
     QVERIFY(QDir::setCurrent(readOnly));
     ui::MainWindow *main = session.pressOk();
     QVERIFY(main != nullptr);

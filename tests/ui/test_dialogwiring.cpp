@@ -43,7 +43,7 @@ void TestDialogWiring::init()
     m_session = std::make_unique<testsupport::Session>();
     std::filesystem::copy_file(std::filesystem::path(KESTRANE_DATA_DIR) / "Sn.ele",
                                m_session->folder.path("Sn.ele").toStdString());
-    m_session->start->setDialogOpeners(ui::dialogOpeners(calc::shared()));
+    m_session->start->setDialogOpeners(ui::dialogOpeners(ui::programState()));
     m_main = m_session->pressOk();
     QVERIFY(m_main != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
@@ -68,7 +68,7 @@ void TestDialogWiring::tinFilterMatchesTheCommandLine()
     typeInto(control<QLineEdit>(filterDialog, "Text2"), "0.1");
     click(control<QPushButton>(filterDialog, "Command1"));
     QVERIFY(!filterDialog->isVisible());
-    QCOMPARE(calc::shared().ExtraFilterCount, 1);
+    QCOMPARE(ui::programState().ExtraFilterCount, 1);
     QVERIFY(m_session->messages.warnings.isEmpty());
 
     click(control<QPushButton>(m_main, "Command1"));
@@ -131,4 +131,5 @@ void TestDialogWiring::closedFilterDialogIsBuiltAgain()
 }
 
 QTEST_MAIN(TestDialogWiring)
+#include "programstate.h"
 #include "test_dialogwiring.moc"

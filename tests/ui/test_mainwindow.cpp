@@ -107,7 +107,7 @@ void TestMainWindow::defaults_data()
 void TestMainWindow::defaults()
 {
     QFETCH(bool, changeFirst);
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     if (changeFirst) {
         typeInto(at<QLineEdit>("Text1"), QStringLiteral("80"));
         typeInto(at<QLineEdit>("Text2"), QStringLiteral("4"));
@@ -167,12 +167,12 @@ void TestMainWindow::defaults()
     QVERIFY(!at<QWidget>("Line7")->isVisible());
     QCOMPARE(graph(), testsupport::emptyGraph(1));
 
-    QCOMPARE(state.QuantityMode, 1);
-    QCOMPARE(state.ChannelWidthMode, 2);
-    QCOMPARE(state.RectifierMode, 1);
-    QCOMPARE(state.ReferenceMode, 0);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
+    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 1);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
     QCOMPARE(state.ExtraFilterCount, 0);
-    QCOMPARE(state.CursorActive, 0);
+    QCOMPARE(m_main->cursor().CursorActive, 0);
     QCOMPARE(state.SpectrumMax, 0.0);
     QCOMPARE(state.FilterMu[2][10], 0.0);
     QCOMPARE(testsupport::lastNonZeroChannel(state), 0);
@@ -226,7 +226,7 @@ void TestMainWindow::voltageClamping()
     QVERIFY2(m_session->messages.warnings.isEmpty(),
              qPrintable(m_session->messages.warnings.join('\n')));
     QCOMPARE(at<QLineEdit>("Text1")->text(), shown);
-    const calc::CalcState &state = calc::shared();
+    const calc::CalcState &state = ui::programState();
     QCOMPARE(state.TubeVoltage, kv);
     // The spectrum was computed for that voltage: channels 2 .. 2 * kV - 1 (0.5 keV wide) only.
     QCOMPARE(testsupport::lastNonZeroChannel(state), static_cast<int>(2 * kv) - 1);
@@ -282,7 +282,7 @@ void TestMainWindow::otherInputs()
     typeInto(at<QLineEdit>("Text5"), angle);
     draw();
 
-    const calc::CalcState &state = calc::shared();
+    const calc::CalcState &state = ui::programState();
     QVERIFY(testsupport::closeRelative(state.InherentFilterAl, inherentCm, 1e-12));
     QVERIFY(testsupport::closeRelative(state.AddedFilterAl, aluminiumCm, 1e-12));
     QVERIFY(testsupport::closeRelative(state.AddedFilterCu, copperCm, 1e-12));
@@ -296,14 +296,14 @@ void TestMainWindow::otherInputs()
 
 void TestMainWindow::referenceCycle()
 {
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     auto *check1 = at<QCheckBox>("Check1");
     click(check1);
     QVERIFY(check1->isChecked());
-    QCOMPARE(state.ReferenceMode, 0);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
 
     draw();
-    QCOMPARE(state.ReferenceMode, 2);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 2);
     QVERIFY(!check1->isChecked());
     QVERIFY(!check1->isEnabled());
     const double reference = state.SpectrumMax;
@@ -313,7 +313,7 @@ void TestMainWindow::referenceCycle()
     typeInto(at<QLineEdit>("Text1"), QStringLiteral("80"));
     draw();
     // The 80 kV curve is drawn against the 100 kV full scale and stays below it.
-    QCOMPARE(state.ReferenceMode, 2);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 2);
     QCOMPARE(state.SpectrumMax, reference);
     const double peak80 = testsupport::spectrumPeak(state, 300);
     QVERIFY(peak80 > 0);
@@ -324,12 +324,12 @@ void TestMainWindow::referenceCycle()
 
     click(at<QPushButton>("Command3"));
     QVERIFY(check1->isEnabled());
-    QCOMPARE(state.ReferenceMode, 0);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
 }
 
 void TestMainWindow::optionsLockedAfterDrawReleasedByReset()
 {
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     draw();
     for (const int n : {10, 11, 12, 15, 16, 17}) {
         QVERIFY2(!option(n)->isEnabled(), qPrintable(QStringLiteral("Option%1").arg(n)));
@@ -344,8 +344,8 @@ void TestMainWindow::optionsLockedAfterDrawReleasedByReset()
     click(option(15));
     QVERIFY(option(10)->isChecked());
     QVERIFY(option(16)->isChecked());
-    QCOMPARE(state.QuantityMode, 1);
-    QCOMPARE(state.ChannelWidthMode, 2);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
+    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
     QCOMPARE(at<QLabel>("Label12")->text(), QStringLiteral("0.5 keV/ch."));
 
     click(at<QPushButton>("Command3"));
@@ -356,7 +356,7 @@ void TestMainWindow::optionsLockedAfterDrawReleasedByReset()
     QVERIFY(!at<QPushButton>("Command8")->isEnabled());
     click(option(11));
     QVERIFY(option(11)->isChecked());
-    QCOMPARE(state.QuantityMode, 2);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), 2);
 }
 
 void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier_data()
@@ -372,7 +372,7 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
 {
     QFETCH(int, quantityOption);
     QFETCH(int, quantityMode);
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
 
     click(option(quantityOption));
     click(option(17));
@@ -385,7 +385,7 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
     typeInto(at<QLineEdit>("Text4"), QStringLiteral("0.1"));
     typeInto(at<QLineEdit>("Text5"), QStringLiteral("15"));
     draw();
-    QCOMPARE(state.QuantityMode, quantityMode);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), quantityMode);
     QVERIFY(state.SpectrumMax > 0);
     const calc::ChannelArray spectrum = state.Spectrum;
     // A filter as the filter dialog leaves it, with its line in the list.
@@ -406,7 +406,7 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
     QCOMPARE(at<QLineEdit>("Text4")->text(), QStringLiteral("0"));
     QCOMPARE(at<QLineEdit>("Text5")->text(), QStringLiteral("15"));
     QVERIFY(option(9)->isChecked());
-    QCOMPARE(state.RectifierMode, 3);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 3);
     QVERIFY(option(1)->isChecked());
     QVERIFY(option(10)->isChecked());
     QVERIFY(option(16)->isChecked());
@@ -417,11 +417,11 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
     QVERIFY(!at<QPushButton>("Command7")->isEnabled());
     QVERIFY(!at<QPushButton>("Command8")->isEnabled());
     QVERIFY(at<QPushButton>("Command4")->isEnabled());
-    QCOMPARE(state.QuantityMode, 1);
-    QCOMPARE(state.ChannelWidthMode, 2);
-    QCOMPARE(state.ReferenceMode, 0);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
+    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
+    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
     QCOMPARE(state.SpectrumMax, 0.0);
-    QCOMPARE(state.CursorActive, 0);
+    QCOMPARE(m_main->cursor().CursorActive, 0);
     QCOMPARE(state.ExtraFilterCount, 0);
     QCOMPARE(state.FilterMu[1][100], 0.0);
     QCOMPARE(state.FilterThickness[1], 0.05);
@@ -455,7 +455,7 @@ void TestMainWindow::quantityTitles()
     }
     click(option(optionNumber));
 
-    QCOMPARE(calc::shared().QuantityMode, mode);
+    QCOMPARE(calc::modeNumber(ui::programState().QuantityMode), mode);
     QCOMPARE(at<QLabel>("Label25")->text(), caption);
     // Only the title box is repainted; the fluence frame itself stays.
     QCOMPARE(graph(), testsupport::emptyGraph(1, mode));
@@ -483,7 +483,7 @@ void TestMainWindow::channelWidthOptions()
         click(option(17));
     }
     click(option(optionNumber));
-    QCOMPARE(calc::shared().ChannelWidthMode, mode);
+    QCOMPARE(calc::modeNumber(ui::programState().ChannelWidthMode), mode);
     QCOMPARE(at<QLabel>("Label12")->text(), caption);
     QCOMPARE(m_main->channelWidthCaption(), caption);
 
@@ -496,23 +496,23 @@ void TestMainWindow::channelWidthOptions()
 
 void TestMainWindow::rectifierOptionsStayEnabled()
 {
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     click(option(8));
-    QCOMPARE(state.RectifierMode, 2);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 2);
     draw();
     const double threePhaseMax = state.SpectrumMax;
     click(option(9));
     QVERIFY(option(9)->isChecked());
-    QCOMPARE(state.RectifierMode, 3);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 3);
     draw();
     QVERIFY(state.SpectrumMax != threePhaseMax);
     click(option(7));
-    QCOMPARE(state.RectifierMode, 1);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 1);
 }
 
 void TestMainWindow::filterReleaseCommand()
 {
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     state.ExtraFilterCount = 3;
     for (int k = 1; k <= 3; ++k) {
         state.FilterMu[static_cast<std::size_t>(k)].fill(2.0);
@@ -588,4 +588,5 @@ void TestMainWindow::linkReportsTheWindow()
 }
 
 QTEST_MAIN(TestMainWindow)
+#include "programstate.h"
 #include "test_mainwindow.moc"

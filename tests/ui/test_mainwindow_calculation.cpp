@@ -118,9 +118,9 @@ WindowSnapshot TestMainWindowCalculation::snapshot() const
 {
     WindowSnapshot shot;
     shot.graph = m_main->graphImage();
-    shot.spectrumMax = calc::shared().SpectrumMax;
-    shot.spectrum = calc::shared().Spectrum;
-    shot.referenceMode = calc::shared().ReferenceMode;
+    shot.spectrumMax = ui::programState().SpectrumMax;
+    shot.spectrum = ui::programState().Spectrum;
+    shot.referenceMode = calc::modeNumber(ui::programState().ReferenceMode);
     for (const char *name : {"Command7", "Command8", "Option10", "Option11", "Option12", "Option15",
                              "Option16", "Option17", "Check1"}) {
         shot.enabled << at<QWidget>(name)->isEnabled();
@@ -170,7 +170,7 @@ void TestMainWindowCalculation::inputDuringTheCalculationIsDropped_data()
 void TestMainWindowCalculation::inputDuringTheCalculationIsDropped()
 {
     QFETCH(QString, target);
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
     state.ExtraFilterCount = 1;
     state.FilterMu[1].fill(0.01);
     QSignalSpy drawn(m_main, &ui::MainWindow::spectrumDrawn);
@@ -194,9 +194,9 @@ void TestMainWindowCalculation::inputDuringTheCalculationIsDropped()
         QVERIFY2(at<QRadioButton>(checked)->isChecked(), checked);
     }
     QVERIFY(!at<QCheckBox>("Check1")->isChecked());
-    QCOMPARE(state.QuantityMode, 1);
-    QCOMPARE(state.ChannelWidthMode, 2);
-    QCOMPARE(state.RectifierMode, 1);
+    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
+    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
+    QCOMPARE(calc::modeNumber(state.RectifierMode), 1);
     QCOMPARE(state.ExtraFilterCount, 1);
     QVERIFY(state.SpectrumMax > 0);
     QVERIFY(at<QPushButton>("Command7")->isEnabled());
@@ -236,7 +236,7 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing()
     QFETCH(QString, cause);
     QFETCH(bool, drawFirst);
     QFETCH(QString, mentions);
-    calc::CalcState &state = calc::shared();
+    calc::CalcState &state = ui::programState();
 
     if (drawFirst) {
         draw();
@@ -270,7 +270,7 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing()
              qPrintable(m_session->messages.warnings.first()));
     QCOMPARE(drawn.count(), 0);
     if (!drawFirst) {
-        QCOMPARE(state.ReferenceMode, 1);
+        QCOMPARE(calc::modeNumber(state.ReferenceMode), 1);
         QVERIFY(!at<QCheckBox>("Check1")->isEnabled());
         before.referenceMode = 1;
         before.enabled.last() = false;
@@ -296,4 +296,5 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing()
 }
 
 QTEST_MAIN(TestMainWindowCalculation)
+#include "programstate.h"
 #include "test_mainwindow_calculation.moc"

@@ -103,7 +103,7 @@ void TestMainWindowCursor::nothingBeforeTheFirstSpectrum()
     QVERIFY(!crossHairShown());
     QVERIFY(energyText().isEmpty());
     QVERIFY(valueText().isEmpty());
-    QCOMPARE(calc::shared().CursorActive, 0);
+    QCOMPARE(m_main->cursor().CursorActive, 0);
 }
 
 void TestMainWindowCursor::mouseSnapsToAChannel_data()
@@ -143,17 +143,17 @@ void TestMainWindowCursor::mouseSnapsToAChannel()
     QVERIFY(crossHairShown());
     pointAt(pixelX, pixelY);
 
-    const calc::CalcState &state = calc::shared();
+    const calc::CalcState &state = ui::programState();
     QCOMPARE(energyText(), energy);
     if (channel == 0) {
         QVERIFY(!crossHairShown());
         QVERIFY(!at<QWidget>("Line7")->isVisible());
         QVERIFY(valueText().isEmpty());
-        QCOMPARE(state.CursorActive, 0);
+        QCOMPARE(m_main->cursor().CursorActive, 0);
         return;
     }
-    QCOMPARE(state.CursorChannel, channel);
-    QCOMPARE(state.CursorActive, 1);
+    QCOMPARE(m_main->cursor().CursorChannel, channel);
+    QCOMPARE(m_main->cursor().CursorActive, 1);
     QVERIFY(crossHairShown());
     QVERIFY(at<QWidget>("Line7")->isVisible());
     const double value = state.Spectrum[static_cast<std::size_t>(channel)];
@@ -172,7 +172,7 @@ void TestMainWindowCursor::mouseSnapsToAChannel()
 void TestMainWindowCursor::peakReadsFullScale()
 {
     chooseWidthAndDraw(16);
-    const calc::CalcState &state = calc::shared();
+    const calc::CalcState &state = ui::programState();
     int peak = 1;
     for (int i = 2; i <= 300; ++i) {
         if (state.Spectrum[static_cast<std::size_t>(i)] >
@@ -191,12 +191,12 @@ void TestMainWindowCursor::peakReadsFullScale()
     }
     QVERIFY(pixel > 0);
     pointAt(pixel, kMidY);
-    QCOMPARE(state.CursorChannel, peak);
+    QCOMPARE(m_main->cursor().CursorChannel, peak);
     QCOMPARE(valueText(), QStringLiteral("100.00"));
 
     QTest::keyClick(m_main, Qt::Key_Right);
     QTest::keyClick(m_main, Qt::Key_Left);
-    QCOMPARE(state.CursorChannel, peak);
+    QCOMPARE(m_main->cursor().CursorChannel, peak);
     QCOMPARE(valueText(), QStringLiteral("100.000"));
 }
 
@@ -229,11 +229,11 @@ void TestMainWindowCursor::arrowKeysStepAndStopAtTheEnds()
     chooseWidthAndDraw(widthOption);
     pointAt(pixelX, kMidY);
     const QString before = valueText();
-    const int start = calc::shared().CursorChannel;
+    const int start = m_main->cursor().CursorChannel;
     QTest::keyClick(m_main, static_cast<Qt::Key>(key));
 
-    const calc::CalcState &state = calc::shared();
-    QCOMPARE(state.CursorChannel, channel);
+    const calc::CalcState &state = ui::programState();
+    QCOMPARE(m_main->cursor().CursorChannel, channel);
     QCOMPARE(energyText(), energy);
     if (channel == start) {
         QCOMPARE(valueText(), before);
@@ -260,11 +260,11 @@ void TestMainWindowCursor::arrowKeyStillReachesTheFocusedControl()
     QCOMPARE(energyText(), QStringLiteral("1.5"));
     QCOMPARE(text1->cursorPosition(), 1);
     // Seen once although the key also travels to the text box's parents.
-    QCOMPARE(calc::shared().CursorChannel, 3);
+    QCOMPARE(m_main->cursor().CursorChannel, 3);
 
     // The graph does not take the key: it travels on to the window, and is still one step.
     QTest::keyClick(graphView(), Qt::Key_Right);
-    QCOMPARE(calc::shared().CursorChannel, 4);
+    QCOMPARE(m_main->cursor().CursorChannel, 4);
     QCOMPARE(energyText(), QStringLiteral("2.0"));
 }
 
@@ -273,16 +273,16 @@ void TestMainWindowCursor::newCurveTurnsTheCursorOff()
     chooseWidthAndDraw(16);
     pointAt(400, kMidY);
     QVERIFY(crossHairShown());
-    const int channel = calc::shared().CursorChannel;
+    const int channel = m_main->cursor().CursorChannel;
 
     click(at<QPushButton>("Command1"));
     QVERIFY(!crossHairShown());
     QVERIFY(energyText().isEmpty());
     QVERIFY(valueText().isEmpty());
-    QCOMPARE(calc::shared().CursorActive, 0);
+    QCOMPARE(m_main->cursor().CursorActive, 0);
     QTest::keyClick(m_main, Qt::Key_Right);
     QVERIFY(energyText().isEmpty());
-    QCOMPARE(calc::shared().CursorChannel, channel);
+    QCOMPARE(m_main->cursor().CursorChannel, channel);
 
     click(at<QPushButton>("Command3"));
     pointAt(400, kMidY);
@@ -328,4 +328,5 @@ void TestMainWindowCursor::cursorTakesTheColourOfTheNewestCurve()
 }
 
 QTEST_MAIN(TestMainWindowCursor)
+#include "programstate.h"
 #include "test_mainwindow_cursor.moc"

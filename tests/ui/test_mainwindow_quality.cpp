@@ -109,7 +109,7 @@ void TestMainWindowQuality::defaultsShowTheirFigures()
     QCOMPARE(conditionsText(), QStringLiteral("100 kV 12° 定電圧 Al 2.5 mm"));
     QCOMPARE(figuresText(), QStringLiteral("第1半価層 3.27 mmAl　第2半価層 5.11 mmAl　均等度 0.64　"
                                            "平均エネルギー 48.1 keV　実効エネルギー 34.7 keV"));
-    QCOMPARE(figuresText(), libraryFigures(calc::shared()));
+    QCOMPARE(figuresText(), libraryFigures(ui::programState()));
     QVERIFY(at<QFrame>("QualitySwatch")->isVisible());
     QCOMPARE(swatchColour(), QColor(255, 0, 0));
     const QString tip = at<QWidget>("QualityStrip")->toolTip();
@@ -136,7 +136,7 @@ void TestMainWindowQuality::newestCurveWithItsConditions()
     typeInto(at<QLineEdit>("Text4"), QStringLiteral("0.1"));
     QVERIFY(QFile::copy(QStringLiteral(KESTRANE_DATA_DIR "/Sn.ele"), QStringLiteral("Sn.ele")));
     const calc::MaterialFile tin = calc::readMaterialFile("Sn.ele");
-    m_main->materialFilterAdded(calc::addMaterialFilter(calc::shared(), tin, 0.05),
+    m_main->materialFilterAdded(calc::addMaterialFilter(ui::programState(), tin, 0.05),
                                 QString::fromStdString(tin.title));
     draw();
 
@@ -144,8 +144,8 @@ void TestMainWindowQuality::newestCurveWithItsConditions()
              QStringLiteral("80 kV 12° 三相12ピーク Al 2.5 mm + Al 2 mm + Cu 0.1 mm + %1 0.05 mm")
                  .arg(QString::fromStdString(tin.title)));
     QCOMPARE(swatchColour(), QColor(0, 0, 255));
-    QCOMPARE(calc::shared().QuantityMode, 2);
-    QCOMPARE(figuresText(), libraryFigures(calc::shared()));
+    QCOMPARE(calc::modeNumber(ui::programState().QuantityMode), 2);
+    QCOMPARE(figuresText(), libraryFigures(ui::programState()));
     QVERIFY(figuresText() != first);
     QVERIFY(!figuresText().contains(QStringLiteral("—")));
 }
@@ -238,7 +238,7 @@ void TestMainWindowQuality::longConditionsAreElided()
     const calc::MaterialFile tin = calc::readMaterialFile("Sn.ele");
     const QString longTitle = QStringLiteral("とても長い名前の材料フィルター %1 (Sn)");
     for (int k = 1; k <= 3; ++k) {
-        m_main->materialFilterAdded(calc::addMaterialFilter(calc::shared(), tin, 0.01),
+        m_main->materialFilterAdded(calc::addMaterialFilter(ui::programState(), tin, 0.01),
                                     longTitle.arg(k));
     }
     draw();
@@ -324,4 +324,5 @@ void TestMainWindowQuality::figureTexts()
 }
 
 QTEST_MAIN(TestMainWindowQuality)
+#include "programstate.h"
 #include "test_mainwindow_quality.moc"

@@ -137,14 +137,14 @@ void TestStartWindow::startWindowLayout()
             order.indexOf(const_cast<QLabel *>(front)));
     // Nothing is initialised before the first OK.
     QVERIFY(start.mainWindow() == nullptr);
-    QCOMPARE(calc::shared().ChannelWidthMode, 0);
-    QCOMPARE(calc::shared().QuantityMode, 0);
+    QCOMPARE(calc::modeNumber(ui::programState().ChannelWidthMode), 0);
+    QCOMPARE(calc::modeNumber(ui::programState().QuantityMode), 0);
 }
 
 void TestStartWindow::okOpensTheMainWindow()
 {
     m_session = std::make_unique<testsupport::Session>();
-    calc::shared().SpectrumMax = 5;
+    ui::programState().SpectrumMax = 5;
     ui::MainWindow *main = m_session->pressOk();
     QVERIFY(main != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -154,7 +154,7 @@ void TestStartWindow::okOpensTheMainWindow()
              QStringLiteral("Diagnostic X-ray Spectrum by the Tucker's formula"));
     QCOMPARE(main->size(), QSize(1169, 805));
     QCOMPARE(main->minimumSize(), main->maximumSize());
-    QCOMPARE(calc::shared().SpectrumMax, 0.0);
+    QCOMPARE(ui::programState().SpectrumMax, 0.0);
     QCOMPARE(control<QLineEdit>(main, "Text5")->text(), QStringLiteral("12"));
 }
 
@@ -308,7 +308,7 @@ void TestStartWindow::sampleGraph()
 {
     QFETCH(bool, withTables);
     const testsupport::WorkingFolder folder(withTables);
-    calc::shared() = calc::CalcState{};
+    ui::programState() = calc::CalcState{};
 
     const QImage sample = ui::renderSampleGraph();
 
@@ -319,10 +319,11 @@ void TestStartWindow::sampleGraph()
         QCOMPARE(sample, testsupport::emptyGraph(1));
     }
     // The shared state and the working folder are left alone.
-    QCOMPARE(calc::shared().SpectrumMax, 0.0);
-    QCOMPARE(calc::shared().TubeVoltage, 0.0);
+    QCOMPARE(ui::programState().SpectrumMax, 0.0);
+    QCOMPARE(ui::programState().TubeVoltage, 0.0);
     QVERIFY(!QFile::exists(QStringLiteral("B_SPCTL.temp")));
 }
 
 QTEST_MAIN(TestStartWindow)
+#include "programstate.h"
 #include "test_startwindow.moc"

@@ -24,6 +24,7 @@
 #include "mainwindow.h"
 #include "messages.h"
 #include "programend.h"
+#include "programstate.h"
 #include "startwindow.h"
 #include "tablefixture.h"
 
@@ -177,10 +178,10 @@ public:
     explicit Session(bool withTables = true)
         : folder(withTables)
     {
-        calc::shared() = calc::CalcState{};
+        ui::programState() = calc::CalcState{};
         ui::setMessageSink(&messages);
         ui::setProgramEndHandler([this] { ++programEnds; });
-        start = std::make_unique<ui::StartWindow>(calc::shared());
+        start = std::make_unique<ui::StartWindow>(ui::programState());
         start->showCentred();
     }
 

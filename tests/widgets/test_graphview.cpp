@@ -39,7 +39,7 @@ std::unique_ptr<ui::GraphView> spectrumGraph()
 std::unique_ptr<calc::CalcState> flatSpectrum()
 {
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = 2;
+    state->ChannelWidthMode = calc::ChannelWidth::Medium;
     state->SpectrumMax = 20;
     for (int c = 2; c <= 300; ++c) {
         state->Spectrum[static_cast<std::size_t>(c)] = 9;
@@ -115,7 +115,8 @@ private slots:
         const auto view = spectrumGraph();
         const auto state = flatSpectrum();
         graph::drawGraphFrame(*view, 1);
-        QVERIFY(graph::plotSpectrum(*view, *state, color, "0.5 keV/ch."));
+        graph::CursorState cursor;
+        QVERIFY(graph::plotSpectrum(*view, *state, cursor, color, "0.5 keV/ch."));
         const QImage &image = view->image();
         const QRgb curve = paletteRgb(color);
 
@@ -271,7 +272,8 @@ private slots:
         graph::drawGraphFrame(*view, 1);
         const QImage empty = view->image().copy();
         const auto state = flatSpectrum();
-        QVERIFY(graph::plotSpectrum(*view, *state, graph::kLightRed, "0.5 keV/ch."));
+        graph::CursorState cursor;
+        QVERIFY(graph::plotSpectrum(*view, *state, cursor, graph::kLightRed, "0.5 keV/ch."));
         QVERIFY(view->image() != empty);
         graph::drawGraphFrame(*view, 1);
         QVERIFY(view->image() == empty);
@@ -283,7 +285,8 @@ private slots:
         graph::drawGraphFrame(*view, 1);
         auto state = flatSpectrum();
         state->Spectrum[110] = 1e12; // against a tiny reference: far beyond the surface
-        QVERIFY(graph::plotSpectrum(*view, *state, graph::kLightRed, "0.5 keV/ch."));
+        graph::CursorState cursor;
+        QVERIFY(graph::plotSpectrum(*view, *state, cursor, graph::kLightRed, "0.5 keV/ch."));
         // The riser still runs straight up to the top edge of the image.
         QCOMPARE(rgbText(view->image().pixel(400, 0)), rgbText(kRedPixel));
         QCOMPARE(rgbText(view->image().pixel(400, 150)), rgbText(kRedPixel));

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+
+#include "calcstate.h"
+#include "channelwidth.h"
+
+namespace calc {
+
+/// Centimetres per millimetre: the windows and the command line take thicknesses in mm, the
+/// calculation works in cm. `cmFromMm` is the one place where the one becomes the other.
+inline constexpr double kCmPerMm = 0.1;
+
+/// A thickness in cm from one in mm.
+constexpr double cmFromMm(double mm)
+{
+    return mm * kCmPerMm;
+}
+
+/// The material filters of a calculation, as `addMaterialFilter` sets them: `count` filters
+/// (0 .. 3) with their linear attenuation coefficients per channel (per cm, on the grid of the
+/// width in force when each was set) and thicknesses in cm. Row 0 is never used.
+struct MaterialFilters
+{
+    int count = 0;
+    std::array<ChannelArray, kMaxFilters + 1> mu{};
+    std::array<double, kMaxFilters + 1> thicknessCm{};
+};
+
+/// Everything a caller chooses for one calculation, with the main window's defaults: 100 kV,
+/// 12 degrees, 2.5 mm inherent aluminium, no added filters, constant potential, 0.5 keV
+/// channels, photon fluence, no material filters. Thicknesses are in mm, as typed.
+struct Inputs
+{
+    double tubeVoltage = 100;        ///< kV, (0, 150]
+    double targetAngle = 12;         ///< degrees, (0, 90)
+    double inherentFilterAlMm = 2.5; ///< mm of aluminium equivalent
+    double addedFilterAlMm = 0;      ///< mm
+    double addedFilterCuMm = 0;      ///< mm
+    Waveform waveform = Waveform::ConstantPotential;
+    ChannelWidth width = ChannelWidth::Medium;
+    Quantity quantity = Quantity::PhotonFluence;
+    MaterialFilters filters;
+};
+
+/// The material filters `state` holds (set through `addMaterialFilter`), copied exactly.
+MaterialFilters materialFiltersOf(const CalcState &state);
+
+/// Writes `inputs` into the input fields of `state` (voltage, angle, thicknesses in cm, modes,
+/// material filters); nothing else changes.
+void applyInputs(const Inputs &inputs, CalcState &state);
+
+} // namespace calc
