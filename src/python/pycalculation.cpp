@@ -9,6 +9,7 @@
 #include "calcstate.h"
 #include "datalookup.h"
 #include "filtration.h"
+#include "inputs.h"
 #include "materialfile.h"
 #include "spectrumcalc.h"
 
@@ -80,10 +81,8 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
     checkRequest(request);
     // The state is large (several thousand doubles): keep it off the stack.
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = request.channelWidthMode;
-    state->RectifierMode = request.rectifierMode;
-    state->QuantityMode = 1;
-    state->ReferenceMode = 0;
+    // Material filters take the grid of the width in force when they are set.
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(request.channelWidthMode);
 
     SpectrumResult result;
     for (const FilterRequest &f : request.filters) {
@@ -92,12 +91,16 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
         calc::addMaterialFilter(*state, material, f.thicknessMm);
         result.filterTitles.push_back(material.title);
     }
-    // The draw command's conversions: millimetres to centimetres.
-    state->TubeVoltage = request.kv;
-    state->TargetAngle = request.angle;
-    state->InherentFilterAl = request.inherentMm * 0.1;
-    state->AddedFilterAl = request.alMm * 0.1;
-    state->AddedFilterCu = request.cuMm * 0.1;
+    calc::Inputs inputs;
+    inputs.tubeVoltage = request.kv;
+    inputs.targetAngle = request.angle;
+    inputs.inherentFilterAlMm = request.inherentMm;
+    inputs.addedFilterAlMm = request.alMm;
+    inputs.addedFilterCuMm = request.cuMm;
+    inputs.waveform = static_cast<calc::Waveform>(request.rectifierMode);
+    inputs.width = static_cast<calc::ChannelWidth>(request.channelWidthMode);
+    inputs.quantity = calc::Quantity::PhotonFluence;
+    inputs.filters = calc::materialFiltersOf(*state);
 
     calc::CalcContext context;
     context.dataDir = request.dataDir;
@@ -111,7 +114,7 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
             table.has_parent_path() ? table.parent_path() : std::filesystem::current_path(ec);
     }
     context.writeResultFile = false;
-    calc::calcSpectrum(*state, context);
+    calc::calculate(inputs, *state, context);
 
     // The photon fluence is in Spectrum now (the quantity conversion of a fluence run changes
     // nothing): the beam quality is taken from it, and the other two quantities are converted
@@ -122,11 +125,11 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
     result.energies = channelEnergies(mode, count);
     result.fluence = relativeValues(*state, count);
     const calc::ChannelArray fluence = state->Spectrum;
-    state->QuantityMode = 2;
+    state->QuantityMode = calc::Quantity::Exposure;
     calc::convertQuantity(*state, mode);
     result.exposure = relativeValues(*state, count);
     state->Spectrum = fluence;
-    state->QuantityMode = 3;
+    state->QuantityMode = calc::Quantity::EnergyFluence;
     calc::convertQuantity(*state, mode);
     result.energyFluence = relativeValues(*state, count);
     return result;
