@@ -10,7 +10,7 @@ enum class ErrorKind
 {
     TableMissing,    ///< an attenuation table cannot be opened
     TableFormat,     ///< too few rows, or a field that is not a number
-    BadAngle,        ///< the cotangent of the target angle is not a positive finite number
+    BadAngle,        ///< the target angle lies outside the open interval (0, 90) degrees
     BadInput,        ///< an input is not a finite number
     AllFiltered,     ///< every channel is 0 after filtration
     Overflow,        ///< the spectrum maximum is not finite

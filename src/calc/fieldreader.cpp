@@ -61,31 +61,38 @@ bool parseNumberField(std::string_view field, double &value)
     return true;
 }
 
-FieldReader::FieldReader(const std::filesystem::path &path, ErrorKind missingKind,
-                         ErrorKind formatKind)
-    : m_name(path.string())
-    , m_formatKind(formatKind)
+std::string readWholeFile(const std::filesystem::path &path, ErrorKind missingKind,
+                          ErrorKind formatKind)
 {
+    const std::string name = path.string();
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        throw CalcError(missingKind, m_name, 0, "is a folder, not a file");
+        throw CalcError(missingKind, name, 0, "is a folder, not a file");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw CalcError(missingKind, m_name, 0, "cannot be opened");
+        throw CalcError(missingKind, name, 0, "cannot be opened");
     }
     std::string text;
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxFileBytes) {
-            throw CalcError(formatKind, m_name, 0, "is too large (more than 64 MiB)");
+        if (text.size() > FieldReader::kMaxFileBytes) {
+            throw CalcError(formatKind, name, 0, "is too large (more than 64 MiB)");
         }
     }
     if (in.bad()) {
-        throw CalcError(missingKind, m_name, 0, "cannot be read");
+        throw CalcError(missingKind, name, 0, "cannot be read");
     }
-    m_text = std::move(text);
+    return text;
+}
+
+FieldReader::FieldReader(const std::filesystem::path &path, ErrorKind missingKind,
+                         ErrorKind formatKind)
+    : m_name(path.string())
+    , m_formatKind(formatKind)
+    , m_text(readWholeFile(path, missingKind, formatKind))
+{
     skipByteOrderMark();
 }
 

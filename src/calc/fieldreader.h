@@ -8,6 +8,12 @@
 
 namespace calc {
 
+/// The whole content of the file at `path`, as `FieldReader` reads it. Throws `CalcError` of
+/// `missingKind` when it is a folder or cannot be opened or read, of `formatKind` when it is
+/// larger than `FieldReader::kMaxFileBytes`; the error names the file.
+std::string readWholeFile(const std::filesystem::path &path, ErrorKind missingKind,
+                          ErrorKind formatKind);
+
 /// Sequential reader of a text file of comma-separated fields, in the manner of the classic
 /// "read a whole line" / "read the next field" pair. A field ends at a comma or at the end of a
 /// line; blanks around it are ignored; lines that hold only blanks are passed over when looking

@@ -85,6 +85,11 @@ std::vector<double> readResultValues(const std::filesystem::path &path, int coun
     return readValues(reader, count);
 }
 
+std::string readResultText(const std::filesystem::path &path)
+{
+    return readWholeFile(path, ErrorKind::ResultMissing, ErrorKind::ResultFormat);
+}
+
 std::vector<double> parseResultValues(std::string name, std::string_view text, int count)
 {
     FieldReader reader(std::move(name), text, ErrorKind::ResultFormat);

@@ -27,6 +27,10 @@ void writeFileAtomically(const std::filesystem::path &path, const std::string &t
 /// Throws `CalcError` (`ResultMissing`, `ResultFormat`) when it is missing, short or malformed.
 std::vector<double> readResultValues(const std::filesystem::path &path, int count);
 
+/// The whole content of a spectrum result file. Throws `CalcError` (`ResultMissing`) when it is
+/// missing or unreadable, (`ResultFormat`) when it is too large.
+std::string readResultText(const std::filesystem::path &path);
+
 /// The same reading over `text`, the whole content of a result file (`name` is used in
 /// messages). Throws `CalcError` (`ResultFormat`) as the file version does.
 std::vector<double> parseResultValues(std::string name, std::string_view text, int count);

@@ -41,10 +41,13 @@ double checkedCotangent(const CalcState &state)
                           "a material filter thickness");
         }
     }
-    // A cotangent that is not positive makes the target absorb nothing or the exponent grow
-    // without bound: no spectrum exists for such an angle.
+    // The anode face makes an angle strictly between 0 and 90 degrees with the beam; outside
+    // it the cotangent is not positive (the target absorbs nothing or the exponent grows without
+    // bound) or, at 200 degrees and the like, positive for a geometry that does not exist. The
+    // rounded pi of `targetCotangent` leaves 90 degrees itself a tiny positive cotangent, so the
+    // angle is checked, not only its cotangent.
     const double cot = targetCotangent(state.TargetAngle);
-    if (!(cot > 0 && std::isfinite(cot))) {
+    if (!(state.TargetAngle > 0 && state.TargetAngle < 90 && cot > 0 && std::isfinite(cot))) {
         throw CalcError(ErrorKind::BadAngle, "", 0,
                         "the target angle must lie strictly between 0 and 90 degrees (its "
                         "cotangent must be positive)");

@@ -37,9 +37,9 @@ struct CalcContext
 /// and yield, quantity conversion and reference scale, plot.
 ///
 /// Refused with `CalcError`, before anything is computed or written: a missing or malformed
-/// table, an input that is not finite, a target angle whose cotangent is not positive. After the
-/// filtration: every channel 0 (`AllFiltered`) or a non-finite maximum (`Overflow`); then neither
-/// the result file nor the spectrum scale is touched. A failed write of the result file leaves
+/// table, an input that is not finite, a target angle outside the open interval (0, 90) degrees.
+/// After the filtration: every channel 0 (`AllFiltered`) or a non-finite maximum (`Overflow`);
+/// then neither the result file nor the spectrum scale is touched. A failed write of the result file leaves
 /// the previous one whole (`ResultWrite`).
 ///
 /// A refused calculation changes nothing in `state`: every stage up to the result file works on

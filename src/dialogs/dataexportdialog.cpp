@@ -1,6 +1,8 @@
 #include "dataexportdialog.h"
 
+#include <QCryptographicHash>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,7 +109,7 @@ void DataExportDialog::build()
     addBlueLabel(this, "Label4", QStringLiteral("保存形式を選択して下さい"), meiryo(14.25));
     buildOptions();
 
-    m_show = new QToolButton(this);
+    m_show = new ui::CommandToolButton(this);
     ui::place(m_show, at("Command3"));
     m_show->setText(QStringLiteral("表示"));
     m_show->setFont(meiryo(11.25));
@@ -175,6 +177,13 @@ void DataExportDialog::buildOptions()
     m_separator = {addOption(separator, "Option1", QStringLiteral("カンマ区切り (拡張子 csv)")),
                    addOption(separator, "Option2", QStringLiteral("スペース区切り (拡張子 dat)"))};
     selectDefaultOptions();
+    // What is saved is what is shown: any change of an option takes the preview away.
+    for (const OptionPair *pair :
+         {&m_separator, &m_unit, &m_normalisation, &m_energyForm, &m_valueForm}) {
+        for (QRadioButton *option : {pair->first, pair->second}) {
+            connect(option, &QRadioButton::toggled, this, &DataExportDialog::clearPreview);
+        }
+    }
 }
 
 void DataExportDialog::selectDefaultOptions()
@@ -248,9 +257,19 @@ void DataExportDialog::preview()
     m_ok->setEnabled(false);
     const ExportChoice chosen = choice();
     const ExportGrid grid = exportGrid(calc::modeNumber(m_state.ChannelWidthMode));
+    const std::filesystem::path path = resultFileLocation(m_workingFolder);
     std::vector<double> values;
     try {
-        values = calc::readResultValues(resultFileLocation(m_workingFolder), grid.count);
+        // One reading serves the check and the values, so a file replaced in between cannot
+        // slip through.
+        const std::string text = calc::readResultText(path);
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArrayView(text.data(), qsizetype(text.size())), QCryptographicHash::Sha256);
+        if (m_link.resultFileDigest().isEmpty() || digest != m_link.resultFileDigest()) {
+            ui::messages().warning(this, staleResultMessage(kResultFile));
+            return;
+        }
+        values = calc::parseResultValues(path.string(), text, grid.count);
     } catch (const calc::CalcError &error) {
         ui::messages().warning(this, resultErrorMessage(kResultFile, error));
         return;
@@ -284,6 +303,13 @@ void DataExportDialog::save()
         savePath(m_lists.files->folder(), name, QString::fromStdString(fileExtension(separator)));
     if (nameLeavesFolder(name)) {
         ui::messages().warning(this, badNameMessage(path));
+        return;
+    }
+    if (const QString own = ownFileAt(path, m_workingFolder); !own.isEmpty()) {
+        ui::messages().warning(this, ownFileMessage(own));
+        return;
+    }
+    if (QFileInfo::exists(path) && !ui::messages().question(this, replaceQuestion(path))) {
         return;
     }
     try {

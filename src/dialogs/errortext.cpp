@@ -48,4 +48,24 @@ QString badNameMessage(const QString &path)
     return saveErrorMessage(path, QStringLiteral("ファイル名に「/」は使えません"));
 }
 
+QString staleResultMessage(const QString &fileName)
+{
+    return QStringLiteral("スペクトル計算結果ファイル「%1」は、このウィンドウで最後に描画した"
+                          "スペクトルのものではありません（他の計算で置き換えられました）。\n"
+                          "スペクトルを描画し直してから「表示」を押して下さい。")
+        .arg(fileName);
+}
+
+QString ownFileMessage(const QString &fileName)
+{
+    return QStringLiteral("「%1」はこのプログラムが使うファイルなので、上書きできません。\n"
+                          "別のファイル名を入力して下さい。")
+        .arg(fileName);
+}
+
+QString replaceQuestion(const QString &path)
+{
+    return QStringLiteral("%1 は既に存在します。\n上書きしますか？").arg(path);
+}
+
 } // namespace dialogs

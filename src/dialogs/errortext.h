@@ -22,4 +22,14 @@ QString saveErrorMessage(const QString &path, const QString &reason);
 /// The warning shown when a typed name holds "/": it cannot be saved as a file in the folder.
 QString badNameMessage(const QString &path);
 
+/// The warning shown when the result file on disk is not the one the main window wrote last
+/// (another run replaced it, or no spectrum has been drawn): nothing is previewed.
+QString staleResultMessage(const QString &fileName);
+
+/// The warning shown when a save would replace `fileName`, one of the program's own files.
+QString ownFileMessage(const QString &fileName);
+
+/// The question asked before a save replaces the existing file `path`.
+QString replaceQuestion(const QString &path);
+
 } // namespace dialogs

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QLineEdit>
@@ -133,6 +134,13 @@ void ImageExportDialog::save()
     const QString path = savePath(m_lists.files->folder(), name, QStringLiteral(".bmp"));
     if (nameLeavesFolder(name)) {
         ui::messages().warning(this, badNameMessage(path));
+        return;
+    }
+    if (const QString own = ownFileAt(path, m_workingFolder); !own.isEmpty()) {
+        ui::messages().warning(this, ownFileMessage(own));
+        return;
+    }
+    if (QFileInfo::exists(path) && !ui::messages().question(this, replaceQuestion(path))) {
         return;
     }
     const QString failure = writeBitmap(m_link.graphImage(), path);

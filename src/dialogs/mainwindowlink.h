@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -25,6 +26,9 @@ public:
     virtual QString channelWidthCaption() const = 0;
     /// The persistent image of the spectrum graph (`Picture3`), 909 x 469 pixels.
     virtual QImage graphImage() const = 0;
+    /// The SHA-256 digest of the result file text the main window wrote last; empty before its
+    /// first completed draw.
+    virtual QByteArray resultFileDigest() const = 0;
     /// True while a calculation runs (a dialog's OK is then not acted on).
     virtual bool calculationRunning() const = 0;
 };

@@ -14,9 +14,11 @@
 #include "mainwindowlink.h"
 #include "materialfile.h"
 #include "messages.h"
+#include "numberbox.h"
 #include "numberformat.h"
 #include "savepaths.h"
 #include "surface.h"
+#include "textfit.h"
 
 namespace dialogs {
 
@@ -41,6 +43,8 @@ constexpr std::array<ui::TwipGeometry, 9> kLayout{{
 // y = 12 n - 10, the name at x = 2 and the thickness at x = 60.
 constexpr double kNameX = 2;
 constexpr double kThicknessX = 60;
+/// A name is cut to end this far before the thickness column, so the two never touch.
+constexpr double kColumnGap = 2;
 
 double lineTop(int filter)
 {
@@ -80,7 +84,6 @@ void MaterialFilterDialog::build()
     m_files = new FileList(QStringLiteral("*.ele;*.mix"), this);
     ui::place(m_files, at("File1"));
     m_files->setFont(ui::designFont(ui::kMsPGothic, 12));
-    m_files->setFolder(m_workingFolder);
     connect(m_files, &FileList::fileChosen, this, &MaterialFilterDialog::chooseFile);
 
     ui::addLabel(this, at("Label4"), QStringLiteral("材質"), ui::designFont(ui::kMsGothic, 12),
@@ -99,8 +102,8 @@ void MaterialFilterDialog::build()
             m_ok->setFocus(Qt::OtherFocusReason);
         }
     });
-    ui::addLabel(this, at("Label3"), QStringLiteral("mm"), ui::designFont(ui::kCentury, 12),
-                 kLabelAlignment);
+    ui::widenToText(ui::addLabel(this, at("Label3"), QStringLiteral("mm"),
+                                 ui::designFont(ui::kCentury, 12), kLabelAlignment));
 
     const QFont century = ui::designFont(ui::kCentury, 12);
     m_ok = ui::addCommand(this, at("Command1"), QStringLiteral("OK"), century, ui::kLightYellow);
@@ -112,6 +115,15 @@ void MaterialFilterDialog::build()
 
 void MaterialFilterDialog::open()
 {
+    // Material files copied into the folder since the last opening appear; the chosen file
+    // stays chosen while it is still there.
+    const QString chosen = m_files->selectedFile();
+    m_files->setFolder(m_workingFolder);
+    if (const QList<QListWidgetItem *> same = m_files->findItems(chosen, Qt::MatchExactly);
+        !chosen.isEmpty() && !same.isEmpty()) {
+        m_files->setCurrentItem(same.front());
+        same.front()->setSelected(true);
+    }
     m_material->clear();
     m_thickness->clear();
     if (!m_placed) {
@@ -167,7 +179,7 @@ void MaterialFilterDialog::accept()
                                          QStringLiteral("\nフィルターは追加されていません。"));
         return;
     }
-    const double thicknessMm = calc::leadingNumber(m_thickness->text().toStdString());
+    const double thicknessMm = ui::numberIn(m_thickness);
     const int filter = calc::addMaterialFilter(m_state, material, thicknessMm);
     m_link.materialFilterAdded(filter, QString::fromStdString(material.title));
     if (filter >= calc::kMaxFilters) {
@@ -181,7 +193,7 @@ void MaterialFilterDialog::printFilterLine(int filter)
 {
     graph::Surface &list = m_link.filterList();
     list.setCurrentPosition(kNameX, lineTop(filter));
-    list.print(m_state.MaterialName);
+    list.print(graph::fitText(list, m_state.MaterialName, kThicknessX - kNameX - kColumnGap));
     list.setCurrentPosition(kThicknessX, lineTop(filter));
     list.print(calc::filterThicknessText(m_state, filter));
 }

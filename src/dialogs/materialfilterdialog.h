@@ -17,9 +17,9 @@ class FileList;
 class MainWindowLink;
 
 /// The material filter dialog "任意フィルター設定": the user picks a material file of the folder it
-/// is given (`File1`, "*.ele;*.mix", read once when the dialog is built; the window gives the
-/// working folder, or the installed data folder when the working folder has no material file,
-/// as `calc::materialFolder` decides) and types a thickness in mm
+/// is given (`File1`, "*.ele;*.mix", read afresh each time the dialog is opened; the window gives
+/// the working folder, or the installed data folder when the working folder has no material
+/// file, as `calc::materialFolder` decides) and types a thickness in mm
 /// (`Text2`); OK adds the material as the next filter (1..3) of the calculation state and prints
 /// its line into the main window's filter list.
 ///
@@ -36,8 +36,8 @@ public:
     MaterialFilterDialog(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
                          QWidget *parent = nullptr);
 
-    /// Empties `Label5` and `Text2` and shows the dialog without blocking the main window;
-    /// centred on the screen the first time.
+    /// Re-reads the material file list, empties `Label5` and `Text2` and shows the dialog without
+    /// blocking the main window; centred on the screen the first time.
     void open();
 
 private:

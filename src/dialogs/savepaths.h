@@ -17,4 +17,13 @@ QString savePath(const QString &folder, const QString &name, const QString &exte
 /// "/" or a NUL character.
 bool nameLeavesFolder(const QString &name);
 
+/// The name of the program's own file that a save to `path` would replace, or an empty text:
+/// the attenuation tables "MUs02.dat" and "MUs05.dat" and the result file "B_SPCTL.temp" of
+/// `workingFolder`, the result file where the window keeps it (`resultFileLocation`) and the
+/// tables where the calculation finds them (`calc::findDataFile`). Compared by file identity
+/// when both exist (so "./MUs05.dat", a link to it or another letter case on a case-insensitive
+/// file system are caught) and by canonical folder and exact name otherwise (a new file of that
+/// name would be taken for the table).
+QString ownFileAt(const QString &path, const QString &workingFolder);
+
 } // namespace dialogs

@@ -77,6 +77,18 @@ void RecordingSurface::print(const std::string &text)
     m_calls.push_back("print " + text);
 }
 
+double RecordingSurface::textWidth(const std::string &text) const
+{
+    double codePoints = 0;
+    for (const char c : text) {
+        // Every byte but a UTF-8 continuation byte starts a code point.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++codePoints;
+        }
+    }
+    return codePoints * m_charWidth;
+}
+
 void RecordingSurface::setPoint(double x, double y, int c)
 {
     m_calls.push_back("point " + point(x, y) + color(c));

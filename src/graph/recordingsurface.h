@@ -20,6 +20,11 @@ public:
 
     void forget() { m_calls.clear(); }
 
+    /// The width of one printed code point, in user units (1 unless set).
+    double charWidth() const { return m_charWidth; }
+
+    void setCharWidth(double width) { m_charWidth = width; }
+
     void clear() override;
     void setLineWidth(int pixels) override;
     void line(double x1, double y1, double x2, double y2, int color) override;
@@ -27,11 +32,14 @@ public:
     void filledBox(double x1, double y1, double x2, double y2, int color) override;
     void setCurrentPosition(double x, double y) override;
     void print(const std::string &text) override;
+    /// Not recorded: `charWidth()` units per code point.
+    double textWidth(const std::string &text) const override;
     void setPoint(double x, double y, int color) override;
     void lineTo(double x, double y, int color) override;
 
 private:
     std::vector<std::string> m_calls;
+    double m_charWidth = 1;
 };
 
 /// A number as short text: integers without decimals ("1300", "-5"), others rounded to at most

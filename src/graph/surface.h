@@ -26,6 +26,8 @@ public:
     virtual void setCurrentPosition(double x, double y) = 0;
     /// Draws `text` (UTF-8) at the current position in the surface's font and text colour.
     virtual void print(const std::string &text) = 0;
+    /// Width in user units that `text` (UTF-8) takes when printed; draws nothing.
+    virtual double textWidth(const std::string &text) const = 0;
     /// One point at (x, y) with the current line width; makes it the current point.
     virtual void setPoint(double x, double y, int color) = 0;
     /// Line from the current point to (x, y); makes (x, y) the current point.

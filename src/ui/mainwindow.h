@@ -81,6 +81,8 @@ public:
     QString channelWidthCaption() const override;
     QImage graphImage() const override;
 
+    QByteArray resultFileDigest() const override { return m_resultDigest; }
+
     bool calculationRunning() const override { return m_calculating; }
 
     /// The graph's cursor: the curve colour, whether it is on and its channel.
@@ -110,6 +112,7 @@ private:
     void yieldOnce();
     void plotCurve(const calc::CalcState &state);
     void showCalcFailure(const QString &text);
+    void forgetResultFileIfWritten(const QByteArray &written);
 
     void chooseQuantity(calc::Quantity quantityMode);
     void chooseChannelWidth(calc::ChannelWidth channelWidthMode);
@@ -131,6 +134,8 @@ private:
     DialogOpeners m_openers;
     bool m_calculating = false;
     graph::CursorState m_cursor;
+    /// SHA-256 of the result file text the last completed draw wrote (empty: none).
+    QByteArray m_resultDigest;
     double m_channelWidthFactor = 1;
     const QEvent *m_previewedKey = nullptr;
     QPointer<QWidget> m_previewedAt;

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,10 +24,11 @@
 #include "inputs.h"
 #include "mainwindow.h"
 #include "messages.h"
-#include "numberformat.h"
+#include "numberbox.h"
 #include "palette.h"
 #include "plotspectrum.h"
 #include "qualitystrip.h"
+#include "resultfile.h"
 #include "resultfilelocation.h"
 #include "spectrumcalc.h"
 
@@ -37,10 +39,6 @@ namespace {
 constexpr double kMinVoltage = 30;
 constexpr double kMaxVoltage = 150;
 
-double numberIn(const QLineEdit *box)
-{
-    return calc::leadingNumber(box->text().toStdString());
-}
 
 } // namespace
 
@@ -58,10 +56,16 @@ void MainWindow::drawSpectrum()
 
     // A refused calculation leaves the state, and so the graph's readout, as it was.
     calc::CalcContext context;
-    // The beam quality is taken from the photon fluence, before the quantity conversion. A
-    // spectrum the figures cannot be computed for still draws; the strip then shows "—".
+    // The fluence hook sees the state the result file was just written from. The beam quality
+    // is taken from the photon fluence, before the quantity conversion; a spectrum the figures
+    // cannot be computed for still draws, the strip then shows "—". The result file's text
+    // gives the digest the data export checks the file on disk against.
     std::optional<calc::BeamQuality> quality;
-    context.fluence = [&quality](const calc::CalcState &state) {
+    QByteArray written;
+    context.fluence = [&quality, &written](const calc::CalcState &state) {
+        const std::string text = calc::resultFileText(state, calc::modeNumber(state.ChannelWidthMode));
+        written = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
+                                           QCryptographicHash::Sha256);
         try {
             quality = calc::beamQuality(state.Spectrum, state, state.ChannelWidthMode);
         } catch (const calc::CalcError &) {
@@ -75,12 +79,15 @@ void MainWindow::drawSpectrum()
         const QScopedValueRollback running(m_calculating, true);
         calc::calculate(inputs, m_state, context);
     } catch (const calc::CalcError &error) {
+        forgetResultFileIfWritten(written);
         showCalcFailure(calcErrorMessage(error));
         return;
     } catch (const std::exception &error) {
+        forgetResultFileIfWritten(written);
         showCalcFailure(unexpectedErrorMessage(QString::fromLocal8Bit(error.what())));
         return;
     }
+    m_resultDigest = written;
 
     m_graph->setCursorVisible(false);
     m_cursorEnergy->clear();
@@ -93,6 +100,14 @@ void MainWindow::drawSpectrum()
     m_qualityStrip->showSpectrum(QColor(curve.red, curve.green, curve.blue),
                                  briefConditions(m_state, m_filterNames), quality);
     emit spectrumDrawn();
+}
+
+void MainWindow::forgetResultFileIfWritten(const QByteArray &written)
+{
+    // A result file written by a draw that did not finish belongs to no spectrum on show.
+    if (!written.isEmpty()) {
+        m_resultDigest.clear();
+    }
 }
 
 calc::Inputs MainWindow::readInputs()

@@ -172,7 +172,7 @@ void MainWindow::buildGraph()
 
     QWidget *area = m_graph->drawingArea();
     addLabel(area, at("Label24"), QStringLiteral("光子エネルギー"), meiryo(12));
-    addLabel(area, at("Label23"), QStringLiteral("keV"), times(12));
+    widenToText(addLabel(area, at("Label23"), QStringLiteral("keV"), times(12)));
     m_quantityCaption =
         addLabel(area, at("Label25"), QStringLiteral("相対フルエンス"), meiryo(12), Qt::AlignRight);
 
@@ -272,7 +272,8 @@ void MainWindow::buildIrradiation()
         addLabel(this, at(row.caption), QString::fromUtf8(row.captionText), meiryo(12),
                  Qt::AlignHCenter);
         *row.target = addTextBox(this, at(row.box), times(14.25), row.textColor);
-        addLabel(this, at(row.unit), QString::fromUtf8(row.unitText), times(12));
+        // Unit captions have nothing to their right: their whole text shows in our fonts.
+        widenToText(addLabel(this, at(row.unit), QString::fromUtf8(row.unitText), times(12)));
     }
 
     addLabel(this, at("Label10"), QStringLiteral("任意材質フィルタ"), maru(12), Qt::AlignHCenter);

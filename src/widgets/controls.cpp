@@ -12,11 +12,26 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <QStyleOptionToolButton>
 #include <QStylePainter>
 
 namespace ui {
 
 namespace {
+
+/// The inside of a button's outline, where the face colour shows: two pixels in from every
+/// edge, past the style's outline and its inner contrast line.
+constexpr int kFaceInset = 2;
+
+/// How much a pressed button's face darkens (Fusion's own factor).
+constexpr int kPressedDarker = 110;
+
+void fillFace(QPainter &painter, const QWidget *button, bool sunken)
+{
+    const QColor face = button->palette().color(QPalette::Button);
+    painter.fillRect(button->rect().adjusted(kFaceInset, kFaceInset, -kFaceInset, -kFaceInset),
+                     sunken ? face.darker(kPressedDarker) : face);
+}
 
 void setTextColor(QWidget *widget, const QColor &color)
 {
@@ -91,6 +106,14 @@ QLabel *addLabel(QWidget *parent, const TwipGeometry &g, const QString &text, co
     return label;
 }
 
+void widenToText(QLabel *label)
+{
+    const int needed = label->sizeHint().width();
+    if (label->width() < needed) {
+        label->resize(needed, label->height());
+    }
+}
+
 QFrame *addPanel(QWidget *parent, const TwipGeometry &g, const QColor &color)
 {
     auto *panel = new QFrame(parent);
@@ -120,13 +143,14 @@ QGroupBox *addFrame(QWidget *parent, const TwipGeometry &g, const QString &capti
 QPushButton *addCommand(QWidget *parent, const TwipGeometry &g, const QString &caption,
                         const QFont &font, const QColor &face)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new CommandButton(caption, parent);
     place(button, g);
     button->setFont(font);
     button->setAutoDefault(false);
     QPalette colours = button->palette();
     colours.setColor(QPalette::Button, face);
     colours.setColor(QPalette::ButtonText, Qt::black);
+    colours.setColor(QPalette::Disabled, QPalette::ButtonText, kDisabledCaption);
     button->setPalette(colours);
     return button;
 }
@@ -165,6 +189,31 @@ QCheckBox *addCheck(QWidget *parent, const TwipGeometry &g, const QString &capti
     setTextColor(check, textColor);
     setBackground(check, background);
     return check;
+}
+
+void CommandButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    fillFace(painter, this, option.state & QStyle::State_Sunken);
+    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+}
+
+void CommandToolButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    painter.drawPrimitive(QStyle::PE_PanelButtonTool, option);
+    const bool sunken = option.state & (QStyle::State_Sunken | QStyle::State_On);
+    fillFace(painter, this, sunken);
+    // The label shifts itself while the button is pressed.
+    QStyleOptionToolButton label = option;
+    label.rect =
+        style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
+    painter.drawControl(QStyle::CE_ToolButtonLabel, label);
 }
 
 void WrappingRadioButton::paintEvent(QPaintEvent *)

@@ -5,8 +5,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+#include <QToolButton>
 
 #include "twips.h"
 
@@ -15,7 +17,6 @@ class QGroupBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace ui {
@@ -30,6 +31,8 @@ inline const QColor kYellow{255, 255, 0};
 inline const QColor kMagenta{255, 0, 255};
 inline const QColor kGreen{0, 255, 0};
 inline const QColor kCyan{0, 255, 255};
+/// Caption of a disabled command button, the grey of native disabled captions.
+inline const QColor kDisabledCaption{128, 128, 128};
 
 /// Names `widget` after `g` and places it at `g`, relative to its parent.
 void place(QWidget *widget, const TwipGeometry &g);
@@ -49,6 +52,10 @@ void centreOnScreen(QWidget *window);
 /// programming error: it aborts with the name in the message.
 const TwipGeometry &geometryOf(std::span<const TwipGeometry> table, std::string_view name);
 
+/// Widens `label` to the width its text needs on one line when its box is narrower, so the
+/// whole caption shows in our fonts; for captions with nothing to their right (unit captions).
+void widenToText(QLabel *label);
+
 /// A label of the layouts: transparent background, the text clipped at its box like any label,
 /// aligned by `alignment` (drawn from the top of the box when that gives no vertical alignment)
 /// and, when valid, in `color`. Placed at `g` inside `parent` and named after it.
@@ -64,8 +71,8 @@ QFrame *addPanel(QWidget *parent, const TwipGeometry &g, const QColor &color);
 QGroupBox *addFrame(QWidget *parent, const TwipGeometry &g, const QString &caption,
                     const QFont &font, const QColor &color = QColor());
 
-/// A flat-coloured command button: `face` behind its caption (or picture), black caption; never
-/// a default button.
+/// A flat-coloured command button (`CommandButton`): `face` behind its caption (or picture),
+/// black caption, grey (`kDisabledCaption`) while disabled; never a default button.
 QPushButton *addCommand(QWidget *parent, const TwipGeometry &g, const QString &caption,
                         const QFont &font, const QColor &face);
 
@@ -80,6 +87,33 @@ QLineEdit *addTextBox(QWidget *parent, const TwipGeometry &g, const QFont &font,
 /// A check box with `textColor` text on `background`.
 QCheckBox *addCheck(QWidget *parent, const TwipGeometry &g, const QString &caption,
                     const QFont &font, const QColor &textColor, const QColor &background);
+
+/// A command button whose face is flat in its palette's `Button` colour, as the layouts colour
+/// it; everything else (outline, focus, caption) is the style's own. Fusion would shade the
+/// face into a gradient, about (253, 253, 230) for a light-yellow (255, 255, 192) face.
+/// Pressed, the face darkens as Fusion darkens it.
+class CommandButton final : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+/// A tool button (picture above caption) with the same flat face as `CommandButton`.
+class CommandToolButton final : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 /// An option button whose caption wraps onto further lines inside its box, as a long caption
 /// in a narrow, tall option box does. Behaves like any other option button.

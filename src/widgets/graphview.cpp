@@ -248,12 +248,24 @@ void GraphView::setCurrentPosition(double x, double y)
     m_currentY = y;
 }
 
+QFont GraphView::imageFont() const
+{
+    QFont printed = font();
+    printed.setStyleStrategy(QFont::NoAntialias);
+    return printed;
+}
+
+double GraphView::textWidth(const std::string &text) const
+{
+    // Measured on the image itself, whose resolution the printed text is laid out in.
+    const QFontMetricsF metrics(imageFont(), &m_image);
+    return metrics.horizontalAdvance(QString::fromStdString(text)) * m_userWidth / m_image.width();
+}
+
 void GraphView::print(const std::string &text)
 {
-    QFont imageFont = font();
-    imageFont.setStyleStrategy(QFont::NoAntialias);
     QPainter painter(&m_image);
-    painter.setFont(imageFont);
+    painter.setFont(imageFont());
     const QFontMetrics metrics = painter.fontMetrics();
     if (finite(m_currentX, m_currentY)) {
         const QPointF corner = userToPixel(m_currentX, m_currentY);

@@ -84,6 +84,7 @@ public:
     void filledBox(double x1, double y1, double x2, double y2, int color) override;
     void setCurrentPosition(double x, double y) override;
     void print(const std::string &text) override;
+    double textWidth(const std::string &text) const override;
     void setPoint(double x, double y, int color) override;
     void lineTo(double x, double y, int color) override;
 
@@ -96,6 +97,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    /// The widget's font as text is printed into the image: without antialiasing.
+    QFont imageFont() const;
     QPoint toPixel(double x, double y) const;
     void placeCursorLines();
 

@@ -21,6 +21,12 @@ public:
         QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
         box.exec();
     }
+
+    bool question(QWidget *parent, const QString &text) override
+    {
+        return QMessageBox::question(parent, kTitle, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
 };
 
 BoxSink g_boxes;

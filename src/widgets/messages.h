@@ -16,6 +16,9 @@ public:
     virtual void warning(QWidget *parent, const QString &text) = 0;
     /// A plain box with an OK button (a completed save).
     virtual void information(QWidget *parent, const QString &text) = 0;
+    /// A question box with Yes and No buttons, No the default (Enter or Escape answers No).
+    /// True only when the user answered Yes.
+    virtual bool question(QWidget *parent, const QString &text) = 0;
 };
 
 /// The sink in use: the real message boxes unless a test replaced them.

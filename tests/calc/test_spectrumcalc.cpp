@@ -75,6 +75,8 @@ private slots:
     void stagesRunInOrder();
     void refusedInputsLeaveEverything_data();
     void refusedInputsLeaveEverything();
+    void anglesInsideTheOpenIntervalAreAccepted_data();
+    void anglesInsideTheOpenIntervalAreAccepted();
     void unwritableResultFile();
 };
 
@@ -278,6 +280,10 @@ void TestSpectrumCalc::refusedInputsLeaveEverything_data()
     QTest::newRow("angle 0") << "angle 0" << int(calc::ErrorKind::BadAngle);
     QTest::newRow("negative angle") << "angle -5" << int(calc::ErrorKind::BadAngle);
     QTest::newRow("angle 180") << "angle 180" << int(calc::ErrorKind::BadAngle);
+    QTest::newRow("angle 90, the upper bound") << "angle 90" << int(calc::ErrorKind::BadAngle);
+    QTest::newRow("angle just above 90") << "angle 90.001" << int(calc::ErrorKind::BadAngle);
+    QTest::newRow("angle 200, positive tangent") << "angle 200" << int(calc::ErrorKind::BadAngle);
+    QTest::newRow("angle 360") << "angle 360" << int(calc::ErrorKind::BadAngle);
     QTest::newRow("infinite thickness") << "inf al" << int(calc::ErrorKind::BadInput);
     QTest::newRow("everything filtered") << "thick cu" << int(calc::ErrorKind::AllFiltered);
     QTest::newRow("negative thickness overflows")
@@ -325,6 +331,26 @@ void TestSpectrumCalc::refusedInputsLeaveEverything()
         ++files;
     }
     QCOMPARE(files, change == "no table" ? 2 : 3);
+}
+
+void TestSpectrumCalc::anglesInsideTheOpenIntervalAreAccepted_data()
+{
+    QTest::addColumn<double>("angle");
+
+    QTest::newRow("just above 0") << 0.001;
+    QTest::newRow("the window's default") << 12.0;
+    QTest::newRow("45") << 45.0;
+    QTest::newRow("just below 90") << 89.999;
+}
+
+void TestSpectrumCalc::anglesInsideTheOpenIntervalAreAccepted()
+{
+    QFETCH(double, angle);
+    Bench b;
+    b.state->TargetAngle = angle;
+    b.run();
+    QVERIFY(b.state->SpectrumMax > 0);
+    QVERIFY(std::isfinite(b.state->SpectrumMax));
 }
 
 void TestSpectrumCalc::unwritableResultFile()

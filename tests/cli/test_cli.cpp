@@ -170,6 +170,8 @@ void TestCli::calculationErrors_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("angle 0") << QStringList{"--angle", "0"} << "target angle";
+    QTest::newRow("angle 90") << QStringList{"--angle", "90"} << "target angle";
+    QTest::newRow("angle 200") << QStringList{"--angle", "200"} << "target angle";
     QTest::newRow("tables missing") << QStringList{"--data-dir", "nowhere"} << "MUs05.dat";
     QTest::newRow("material missing") << QStringList{"--filter", "Pb.ele:1"} << "Pb.ele";
     QTest::newRow("everything filtered") << QStringList{"--cu", "1e7"} << "absorb";
@@ -205,6 +207,8 @@ void TestCli::csvMatchesTheLibrary_data()
         << QStringList{"--kv", "80", "--quantity", "energy", "--al", "1", "--filter", "Sn.ele:0.1"}
         << 2 << 1 << 3 << Conditions{80, 12, 2.5, 1.0, 0, 0.1};
     QTest::newRow("every input off its default") << kEveryInputArgs << 1 << 2 << 2 << kEveryInput;
+    QTest::newRow("angle just below 90")
+        << QStringList{"--angle", "89.999"} << 2 << 1 << 1 << Conditions{100, 89.999};
 }
 
 void TestCli::csvMatchesTheLibrary()

@@ -30,6 +30,8 @@ public:
 
     QImage graphImage() const override { return image; }
 
+    QByteArray resultFileDigest() const override { return digest; }
+
     bool calculationRunning() const override { return running; }
 
     graph::RecordingSurface surface;
@@ -38,6 +40,8 @@ public:
     QString caption = QStringLiteral("0.5 keV/ch.");
     QImage image;
     bool running = false;
+    /// The digest of the result file "the window" wrote last (empty: none written).
+    QByteArray digest;
 };
 
 /// Records every message box instead of showing it.
@@ -48,6 +52,7 @@ public:
     {
         Warning,
         Information,
+        Question,
     };
 
     struct Message
@@ -73,11 +78,21 @@ public:
         messages.append({Kind::Information, text});
     }
 
+    /// Records the question and gives `answer` (No unless a test says otherwise).
+    bool question(QWidget *, const QString &text) override
+    {
+        messages.append({Kind::Question, text});
+        return answer;
+    }
+
     QStringList warnings() const { return texts(Kind::Warning); }
 
     QStringList informations() const { return texts(Kind::Information); }
 
+    QStringList questions() const { return texts(Kind::Question); }
+
     QList<Message> messages;
+    bool answer = false;
 
 private:
     QStringList texts(Kind kind) const

@@ -1,21 +1,26 @@
 #include <cmath>
 #include <memory>
 
+#include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "calcstate.h"
 #include "dataexportdialog.h"
 #include "dialogfakes.h"
+#include "errortext.h"
 #include "folderclicks.h"
 #include "privatemount.h"
 #include "savepaths.h"
@@ -97,7 +102,17 @@ private slots:
     void reopeningRestoresTheOpeningState();
     void previewLine_data();
     void previewLine();
-    void commaPreviewSavedWithSpaceChoice();
+    void spaceChosenAfterPreviewIsSavedAfterANewPreview();
+    void optionChangeClearsThePreview_data();
+    void optionChangeClearsThePreview();
+    void resultFileNotWrittenByTheWindow_data();
+    void resultFileNotWrittenByTheWindow();
+    void existingFileIsReplacedOnlyWhenConfirmed_data();
+    void existingFileIsReplacedOnlyWhenConfirmed();
+    void realQuestionDefaultsToNo();
+    void programFilesAreRefused_data();
+    void programFilesAreRefused();
+    void otherLetterCaseIsAnotherFile();
     void typedExtensionIsKept();
     void totalNormalisationSumsToOne();
     void maximumNormalisationWritesOneAtThePeak();
@@ -121,6 +136,7 @@ private:
     QString folder() const { return QDir::cleanPath(m_dir->path()); }
 
     void useWidth(int mode);
+    void writeResult(const QByteArray &bytes);
     void click(const char *name);
     void typeName(const QString &name);
     void previewAndSave(const QString &name);
@@ -147,9 +163,11 @@ void TestDataExportDialog::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(folder()).mkdir(QStringLiteral("sub")));
     m_state = std::make_unique<calc::CalcState>();
-    useWidth(2);
     m_main = std::make_unique<testsupport::FakeMainWindow>();
+    useWidth(2);
     m_messages = std::make_unique<testsupport::RecordingMessages>();
+    // The user confirms every replacement unless a test answers No.
+    m_messages->answer = true;
     m_form = new dialogs::DataExportDialog(*m_state, *m_main, folder());
     m_form->open();
 }
@@ -166,8 +184,14 @@ void TestDataExportDialog::cleanup()
 void TestDataExportDialog::useWidth(int mode)
 {
     m_state->ChannelWidthMode = static_cast<calc::ChannelWidth>(mode);
-    writeFile(folder() + QStringLiteral("/B_SPCTL.temp"),
-              resultFile(channelCountOf(mode), widthOf(mode)));
+    writeResult(resultFile(channelCountOf(mode), widthOf(mode)));
+}
+
+void TestDataExportDialog::writeResult(const QByteArray &bytes)
+{
+    // As a draw of the main window does: the file, and the digest the window keeps of it.
+    writeFile(folder() + QStringLiteral("/B_SPCTL.temp"), bytes);
+    m_main->digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 void TestDataExportDialog::click(const char *name)
@@ -293,10 +317,13 @@ void TestDataExportDialog::previewLine()
     QVERIFY(m_messages->messages.isEmpty());
 }
 
-void TestDataExportDialog::commaPreviewSavedWithSpaceChoice()
+void TestDataExportDialog::spaceChosenAfterPreviewIsSavedAfterANewPreview()
 {
     click("Command3");
     click("Option2");
+    QCOMPARE(child<QListWidget>("List1")->count(), 0);
+    QVERIFY(!child<QPushButton>("Command1")->isEnabled());
+    click("Command3");
     typeName(QStringLiteral("spectrum"));
     click("Command1");
 
@@ -306,10 +333,242 @@ void TestDataExportDialog::commaPreviewSavedWithSpaceChoice()
     QVERIFY(m_messages->warnings().isEmpty());
     QVERIFY(!QFile::exists(folder() + QStringLiteral("/spectrum.csv")));
     const QList<QByteArray> lines = readFile(path).split('\n');
-    QCOMPARE(lines.front(), QByteArray("  keV, Fraction\r"));
-    QCOMPARE(lines[1], QByteArray(" 0000.5, 0.00000\r"));
-    QCOMPARE(lines[2], QByteArray(" 0001.0, 0.50000\r"));
+    QCOMPARE(lines.front(), QByteArray("  keV  Fraction\r"));
+    QCOMPARE(lines[1], QByteArray(" 0000.5  0.00000\r"));
+    QCOMPARE(lines[2], QByteArray(" 0001.0  0.50000\r"));
     QVERIFY(!m_form->isVisible());
+}
+
+void TestDataExportDialog::optionChangeClearsThePreview_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    // Each option clicked after "表示"; its partner is chosen first when it is the default.
+    QTest::newRow("comma to space") << ""
+                                    << "Option2";
+    QTest::newRow("space to comma") << "Option2"
+                                    << "Option1";
+    QTest::newRow("keV to MeV") << ""
+                                << "Option4";
+    QTest::newRow("MeV to keV") << "Option4"
+                                << "Option3";
+    QTest::newRow("maximum to total") << ""
+                                      << "Option6";
+    QTest::newRow("total to maximum") << "Option6"
+                                      << "Option5";
+    QTest::newRow("decimal energy to exponent") << ""
+                                                << "Option8";
+    QTest::newRow("exponent energy to decimal") << "Option8"
+                                                << "Option7";
+    QTest::newRow("decimal value to exponent") << ""
+                                               << "Option10";
+    QTest::newRow("exponent value to decimal") << "Option10"
+                                               << "Option9";
+}
+
+void TestDataExportDialog::optionChangeClearsThePreview()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    if (!before.isEmpty()) {
+        click(before.toLatin1().constData());
+    }
+    click("Command3");
+    QCOMPARE(child<QListWidget>("List1")->count(), 301);
+    QVERIFY(child<QPushButton>("Command1")->isEnabled());
+
+    click(after.toLatin1().constData());
+    QVERIFY(child<QRadioButton>(after.toLatin1().constData())->isChecked());
+    QCOMPARE(child<QListWidget>("List1")->count(), 0);
+    QVERIFY(!child<QPushButton>("Command1")->isEnabled());
+    typeName(QStringLiteral("changed"));
+    click("Command1");
+    QVERIFY(QDir(folder()).entryList({QStringLiteral("changed*")}, QDir::Files).isEmpty());
+    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_form->isVisible());
+}
+
+void TestDataExportDialog::resultFileNotWrittenByTheWindow_data()
+{
+    QTest::addColumn<bool>("drawnBefore");
+    QTest::newRow("another run replaced it") << true;
+    QTest::newRow("no spectrum drawn in the window") << false;
+}
+
+void TestDataExportDialog::resultFileNotWrittenByTheWindow()
+{
+    QFETCH(bool, drawnBefore);
+    if (drawnBefore) {
+        click("Command3");
+        QCOMPARE(child<QListWidget>("List1")->count(), 301);
+        // kestrane-calc --result-file in the same folder, with another width's channels.
+        writeFile(folder() + QStringLiteral("/B_SPCTL.temp"), resultFile(750, 0.2));
+    } else {
+        m_main->digest.clear();
+    }
+    click("Command3");
+    QCOMPARE(m_messages->warnings(),
+             QStringList{dialogs::staleResultMessage(QStringLiteral("B_SPCTL.temp"))});
+    QCOMPARE(child<QListWidget>("List1")->count(), 0);
+    QVERIFY(!child<QPushButton>("Command1")->isEnabled());
+
+    // The window's next draw writes the file again and the preview works.
+    useWidth(2);
+    click("Command3");
+    QCOMPARE(child<QListWidget>("List1")->count(), 301);
+    QCOMPARE(m_messages->warnings().size(), 1);
+}
+
+void TestDataExportDialog::existingFileIsReplacedOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the file and the dialog") << false;
+    QTest::newRow("Yes replaces the file") << true;
+}
+
+void TestDataExportDialog::existingFileIsReplacedOnlyWhenConfirmed()
+{
+    QFETCH(bool, yes);
+    const QString path = folder() + QStringLiteral("/old.csv");
+    const QByteArray previous("previous content\r\n");
+    writeFile(path, previous);
+    m_messages->answer = yes;
+    previewAndSave(QStringLiteral("old"));
+
+    QCOMPARE(m_messages->questions(),
+             QStringList{path + QStringLiteral(" は既に存在します。\n上書きしますか？")});
+    QVERIFY(m_messages->warnings().isEmpty());
+    if (yes) {
+        QVERIFY(readFile(path).startsWith("  keV, Fraction\r\n"));
+        QCOMPARE(m_messages->informations().size(), 1);
+        QVERIFY(!m_form->isVisible());
+    } else {
+        QCOMPARE(readFile(path), previous);
+        QVERIFY(m_messages->informations().isEmpty());
+        QVERIFY(m_form->isVisible());
+        QVERIFY(child<QPushButton>("Command1")->isEnabled());
+        QCOMPARE(QDir(folder()).entryList(QDir::Files), (QStringList{"B_SPCTL.temp", "old.csv"}));
+    }
+}
+
+void TestDataExportDialog::realQuestionDefaultsToNo()
+{
+    const QString path = folder() + QStringLiteral("/old.csv");
+    writeFile(path, "previous");
+    ui::setMessageSink(nullptr);
+    QString shown;
+    bool noIsDefault = false;
+    // Answers the box with Enter once it is up, as a user accepting the default does.
+    QTimer answerer;
+    answerer.setInterval(20);
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        answerer.stop();
+        shown = box->text();
+        noIsDefault = box->defaultButton() == box->button(QMessageBox::No) &&
+                      box->button(QMessageBox::Yes) != nullptr;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answerer.start();
+    previewAndSave(QStringLiteral("old"));
+    ui::setMessageSink(m_messages.get());
+    QCOMPARE(shown, path + QStringLiteral(" は既に存在します。\n上書きしますか？"));
+    QVERIFY(noIsDefault);
+    QCOMPARE(readFile(path), QByteArray("previous"));
+    QVERIFY(m_form->isVisible());
+}
+
+void TestDataExportDialog::programFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("refused");
+
+    QTest::newRow("0.5 keV table by its name") << "table"
+                                               << "MUs05"
+                                               << "Option2"
+                                               << "MUs05.dat";
+    QTest::newRow("0.2 keV table not present yet") << ""
+                                                   << "MUs02"
+                                                   << "Option2"
+                                                   << "MUs02.dat";
+    QTest::newRow("a link to the table") << "link.dat -> MUs05.dat"
+                                         << "link"
+                                         << "Option2"
+                                         << "MUs05.dat";
+    QTest::newRow("a link to the result file") << "result.csv -> B_SPCTL.temp"
+                                               << "result"
+                                               << "Option1"
+                                               << "B_SPCTL.temp";
+    QTest::newRow("the working folder through a link") << "table, sub/back -> ."
+                                                       << "MUs05"
+                                                       << "Option2"
+                                                       << "MUs05.dat";
+}
+
+void TestDataExportDialog::programFilesAreRefused()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, name);
+    QFETCH(QString, separator);
+    QFETCH(QString, refused);
+
+    const QString table = folder() + QStringLiteral("/MUs05.dat");
+    const QByteArray tableText("0.5, 1, 2, 3, 4\n");
+    if (setup.startsWith(QStringLiteral("table"))) {
+        writeFile(table, tableText);
+    }
+    if (setup.contains(QStringLiteral(" -> "))) {
+        const QStringList link =
+            setup.section(QStringLiteral(", "), -1).split(QStringLiteral(" -> "));
+        if (link[1] == QStringLiteral(".")) {
+            QVERIFY(QFile::link(folder(), folder() + QLatin1Char('/') + link[0]));
+        } else {
+            writeFile(table, tableText);
+            QVERIFY(QFile::link(folder() + QLatin1Char('/') + link[1],
+                                folder() + QLatin1Char('/') + link[0]));
+        }
+    }
+    QString target = folder();
+    if (setup.endsWith(QStringLiteral("sub/back -> ."))) {
+        target += QStringLiteral("/sub/back");
+        QVERIFY(testsupport::openFolderByClicks(child<QListWidget>("Dir1"), target));
+    }
+    const QByteArray result = readFile(folder() + QStringLiteral("/B_SPCTL.temp"));
+
+    click(separator.toLatin1().constData());
+    previewAndSave(name);
+    QCOMPARE(m_messages->warnings(), QStringList{dialogs::ownFileMessage(refused)});
+    QVERIFY(m_messages->warnings().front().contains(refused));
+    QVERIFY(m_messages->questions().isEmpty());
+    QVERIFY(m_messages->informations().isEmpty());
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(readFile(folder() + QStringLiteral("/B_SPCTL.temp")), result);
+    if (setup.isEmpty()) {
+        QVERIFY(!QFile::exists(folder() + QStringLiteral("/MUs02.dat")));
+    } else if (refused == QStringLiteral("MUs05.dat")) {
+        QCOMPARE(readFile(table), tableText);
+    }
+}
+
+void TestDataExportDialog::otherLetterCaseIsAnotherFile()
+{
+    const QString table = folder() + QStringLiteral("/MUs05.dat");
+    writeFile(table, "0.5, 1, 2, 3, 4\n");
+    if (QFile::exists(folder() + QStringLiteral("/mus05.dat"))) {
+        QSKIP("the file system ignores letter case: the table itself is refused");
+    }
+    click("Option2");
+    previewAndSave(QStringLiteral("mus05"));
+    QVERIFY(m_messages->warnings().isEmpty());
+    QCOMPARE(m_messages->informations().size(), 1);
+    QVERIFY(readFile(folder() + QStringLiteral("/mus05.dat")).startsWith("  keV  Fraction"));
+    QCOMPARE(readFile(table), QByteArray("0.5, 1, 2, 3, 4\n"));
 }
 
 void TestDataExportDialog::typedExtensionIsKept()
@@ -414,7 +673,7 @@ void TestDataExportDialog::unreadableResultFile()
     const QString result = folder() + QStringLiteral("/B_SPCTL.temp");
     QVERIFY(QFile::remove(result));
     if (!content.isEmpty()) {
-        writeFile(result, content);
+        writeResult(content);
     }
     click("Command3");
     QCOMPARE(m_messages->warnings().size(), 1);

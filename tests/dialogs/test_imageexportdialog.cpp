@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include "dialogfakes.h"
+#include "errortext.h"
 #include "folderclicks.h"
 #include "imageexportdialog.h"
 #include "privatemount.h"
@@ -73,6 +74,9 @@ private slots:
     void unwritableFileSystem_data();
     void unwritableFileSystem();
     void closeBoxDestroysTheDialog();
+    void existingBitmapIsReplacedOnlyWhenConfirmed_data();
+    void existingBitmapIsReplacedOnlyWhenConfirmed();
+    void programFileBehindABitmapNameIsRefused();
 
 private:
     QString folder() const { return QDir::cleanPath(m_dir->path()); }
@@ -105,6 +109,8 @@ void TestImageExportDialog::init()
     m_main = std::make_unique<testsupport::FakeMainWindow>();
     m_main->image = graphPicture(QColor(255, 0, 0));
     m_messages = std::make_unique<testsupport::RecordingMessages>();
+    // The user confirms every replacement unless a test answers No.
+    m_messages->answer = true;
     m_form = new dialogs::ImageExportDialog(*m_main, folder());
     m_form->open();
 }
@@ -340,6 +346,57 @@ void TestImageExportDialog::closeBoxDestroysTheDialog()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_form.isNull());
     QVERIFY(m_messages->messages.isEmpty());
+}
+
+void TestImageExportDialog::existingBitmapIsReplacedOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the file and the dialog") << false;
+    QTest::newRow("Yes replaces the file") << true;
+}
+
+void TestImageExportDialog::existingBitmapIsReplacedOnlyWhenConfirmed()
+{
+    QFETCH(bool, yes);
+    const QString path = folder() + QStringLiteral("/graph.bmp");
+    writeFile(path, "an earlier picture");
+    m_form->open();
+    // Chosen from the list of existing bitmaps, as a user picks the name to reuse.
+    auto *files = child<QListWidget>("File1");
+    const QList<QListWidgetItem *> listed =
+        files->findItems(QStringLiteral("graph.bmp"), Qt::MatchExactly);
+    QCOMPARE(listed.size(), 1);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                      files->visualItemRect(listed.front()).center());
+    QCOMPARE(child<QLineEdit>("Text1")->text(), QStringLiteral("graph"));
+    m_messages->answer = yes;
+    clickOk();
+
+    QCOMPARE(m_messages->questions(),
+             QStringList{path + QStringLiteral(" は既に存在します。\n上書きしますか？")});
+    QVERIFY(m_messages->warnings().isEmpty());
+    if (yes) {
+        verifyBitmap(path, m_main->image);
+        QVERIFY(!m_form->isVisible());
+    } else {
+        QCOMPARE(readFile(path), QByteArray("an earlier picture"));
+        QVERIFY(m_messages->informations().isEmpty());
+        QVERIFY(m_form->isVisible());
+    }
+}
+
+void TestImageExportDialog::programFileBehindABitmapNameIsRefused()
+{
+    const QString table = folder() + QStringLiteral("/MUs05.dat");
+    writeFile(table, "0.5, 1, 2, 3, 4\n");
+    QVERIFY(QFile::link(table, folder() + QStringLiteral("/table.bmp")));
+    typeName(QStringLiteral("table"));
+    clickOk();
+    QCOMPARE(m_messages->warnings(),
+             QStringList{dialogs::ownFileMessage(QStringLiteral("MUs05.dat"))});
+    QVERIFY(m_messages->questions().isEmpty());
+    QCOMPARE(readFile(table), QByteArray("0.5, 1, 2, 3, 4\n"));
+    QVERIFY(m_form->isVisible());
 }
 
 QTEST_MAIN(TestImageExportDialog)

@@ -17,6 +17,7 @@
 #include "dialogfakes.h"
 #include "materialfilterdialog.h"
 #include "tolerance.h"
+#include "typing.h"
 
 namespace {
 
@@ -74,6 +75,10 @@ private slots:
     void closeBoxDestroysTheDialog();
     void shippedMaterialFileIsAccepted_data();
     void shippedMaterialFileIsAccepted();
+    void listIsReadAfreshAtEachOpening();
+    void longNameIsCutBeforeTheThickness_data();
+    void longNameIsCutBeforeTheThickness();
+    void unitCaptionShowsItsWholeText();
 
 private:
     QString folder() const { return m_dir->path(); }
@@ -151,7 +156,7 @@ void TestMaterialFilterDialog::typeThickness(const QString &text)
 {
     auto *box = child<QLineEdit>("Text2");
     box->clear();
-    QTest::keyClicks(box, text);
+    testsupport::typeText(box, text);
 }
 
 void TestMaterialFilterDialog::clickOk()
@@ -227,6 +232,10 @@ void TestMaterialFilterDialog::thickness_data()
     QTest::newRow("leading number before a unit") << "2.5mm" << 2.5 << "2.5mm";
     QTest::newRow("blanks inside the number are ignored") << " 1 0" << 10.0 << "10mm";
     QTest::newRow("negative stored as entered") << "-0.5" << -0.5 << "-0.5mm";
+    // Typed with a Japanese input method: full-width forms fold to ASCII before the rule.
+    QTest::newRow("full-width digits and point") << "０.２" << 0.2 << "0.2mm";
+    QTest::newRow("full-width sign and exponent") << "－５Ｅ－１" << -0.5 << "-0.5mm";
+    QTest::newRow("full-width comma still ends the number") << "２，５" << 2.0 << "2mm";
 }
 
 void TestMaterialFilterDialog::thickness()
@@ -337,11 +346,15 @@ void TestMaterialFilterDialog::brokenFileChangesNothing()
     QCOMPARE(m_state->ExtraFilterCount, 1);
     const auto before = std::make_unique<calc::CalcState>(*m_state);
     const CallList listBefore = m_main->surface.calls();
+
+    // The list is read when the dialog opens; a file may go before it is clicked.
+    m_form->open();
     if (file == QStringLiteral("gone.ele")) {
         QVERIFY(QFile::remove(folder() + QStringLiteral("/gone.ele")));
     }
-
-    addFilter(file, QStringLiteral("2"));
+    clickFile(file);
+    typeThickness(QStringLiteral("2"));
+    clickOk();
     const QStringList warnings = m_messages->warnings();
     QVERIFY(!warnings.isEmpty());
     for (const QString &warning : warnings) {
@@ -462,6 +475,61 @@ void TestMaterialFilterDialog::shippedMaterialFileIsAccepted()
     }
     const CallList expected{"pos 2,2", "print " + m_state->MaterialName, "pos 60,2", "print 0.1mm"};
     QCOMPARE(m_main->surface.calls(), expected);
+}
+
+void TestMaterialFilterDialog::listIsReadAfreshAtEachOpening()
+{
+    auto *files = child<QListWidget>("File1");
+    QVERIFY(files->findItems(QStringLiteral("copied.ele"), Qt::MatchExactly).isEmpty());
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    QVERIFY(!m_form->isVisible());
+
+    writeFile(folder() + QStringLiteral("/copied.ele"), powerLawMaterial(kOtherTitle));
+    QVERIFY(QFile::remove(folder() + QStringLiteral("/gone.ele")));
+    m_form->open();
+    QCOMPARE(files->findItems(QStringLiteral("copied.ele"), Qt::MatchExactly).size(), 1);
+    QVERIFY(files->findItems(QStringLiteral("gone.ele"), Qt::MatchExactly).isEmpty());
+
+    addFilter(QStringLiteral("copied.ele"), QStringLiteral("1"));
+    QVERIFY(m_messages->messages.isEmpty());
+    QCOMPARE(m_state->ExtraFilterCount, 1);
+    QCOMPARE(QString::fromStdString(m_state->MaterialName), kOtherTitle);
+}
+
+void TestMaterialFilterDialog::longNameIsCutBeforeTheThickness_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("printed");
+
+    // Four units per character: the name column (x = 2 up to 2 units before x = 60) holds 14.
+    QTest::newRow("fits exactly") << QStringLiteral("ガドリニウム酸硫化物蛍光体ａ")
+                                  << QStringLiteral("ガドリニウム酸硫化物蛍光体ａ");
+    QTest::newRow("one character too many") << QStringLiteral("ガドリニウム酸硫化物蛍光体ａｂ")
+                                            << QStringLiteral("ガドリニウム酸硫化物蛍光体…");
+    QTest::newRow("far too long") << QStringLiteral("Gadolinium oxysulphide screen fine")
+                                  << QStringLiteral("Gadolinium ox…");
+}
+
+void TestMaterialFilterDialog::longNameIsCutBeforeTheThickness()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, printed);
+    m_main->surface.setCharWidth(4);
+    writeFile(folder() + QStringLiteral("/long.ele"), powerLawMaterial(title));
+    addFilter(QStringLiteral("long.ele"), QStringLiteral("0.1"));
+    QVERIFY(m_messages->messages.isEmpty());
+    const CallList expected{"pos 2,2", "print " + printed.toStdString(), "pos 60,2", "print 0.1mm"};
+    QCOMPARE(m_main->surface.calls(), expected);
+    QVERIFY(m_main->surface.textWidth(printed.toStdString()) <= 60 - 2 - 2);
+    // Only the list is shortened: the material keeps its name.
+    QCOMPARE(QString::fromStdString(m_state->MaterialName), title);
+}
+
+void TestMaterialFilterDialog::unitCaptionShowsItsWholeText()
+{
+    auto *label = child<QLabel>("Label3");
+    QCOMPARE(label->text(), QStringLiteral("mm"));
+    QVERIFY(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()));
 }
 
 QTEST_MAIN(TestMaterialFilterDialog)

@@ -1,10 +1,14 @@
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
+#include <QRadioButton>
 
 #include "dataexportdialog.h"
 #include "dialogwiring.h"
+#include "errortext.h"
+#include "graphview.h"
 #include "imageexportdialog.h"
 #include "materialfilterdialog.h"
 #include "windowfixture.h"
@@ -27,6 +31,9 @@ private slots:
     void tinFilterMatchesTheCommandLine();
     void exportDialogsOpenAndCloseWithTheWindow();
     void closedFilterDialogIsBuiltAgain();
+    void exportRefusesTheResultFileOfAnotherRun();
+    void exportNeverReplacesTheTables();
+    void longMaterialNameStopsBeforeTheThickness();
 
 private:
     std::unique_ptr<testsupport::Session> m_session;
@@ -128,6 +135,110 @@ void TestDialogWiring::closedFilterDialogIsBuiltAgain()
     click(control<QPushButton>(m_main, "Command4"));
     auto *second = dialog<dialogs::MaterialFilterDialog>("Form1");
     QVERIFY(second != nullptr && second->isVisible());
+}
+
+void TestDialogWiring::exportRefusesTheResultFileOfAnotherRun()
+{
+    click(control<QRadioButton>(m_main, "Option17")); // 1.0 keV/ch.
+    click(control<QPushButton>(m_main, "Command1"));
+    QVERIFY(m_session->messages.warnings.isEmpty());
+    click(control<QPushButton>(m_main, "Command7"));
+    auto *dataDialog = dialog<dialogs::DataExportDialog>("Form3");
+    QVERIFY(dataDialog != nullptr);
+    auto *preview = control<QListWidget>(dataDialog, "List1");
+    auto *show = control<QAbstractButton>(dataDialog, "Command3");
+    QTest::mouseClick(show, Qt::LeftButton);
+    QCOMPARE(preview->count(), 151);
+
+    // Another run in the same folder replaces the result file with its 0.5 keV values.
+    QProcess other;
+    other.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane-calc"),
+                {"--data-dir", QDir::currentPath(), "--width", "0.5", "--result-file"});
+    QVERIFY(other.waitForFinished(60000));
+    QCOMPARE(other.exitCode(), 0);
+
+    QTest::mouseClick(show, Qt::LeftButton);
+    QCOMPARE(m_session->messages.warnings,
+             QStringList{dialogs::staleResultMessage(QStringLiteral("B_SPCTL.temp"))});
+    QCOMPARE(preview->count(), 0);
+    QVERIFY(!control<QPushButton>(dataDialog, "Command1")->isEnabled());
+
+    // The window's next draw makes the file its own again.
+    click(control<QPushButton>(m_main, "Command3"));
+    click(control<QRadioButton>(m_main, "Option17"));
+    click(control<QPushButton>(m_main, "Command1"));
+    QTest::mouseClick(show, Qt::LeftButton);
+    QCOMPARE(preview->count(), 151);
+    QCOMPARE(m_session->messages.warnings.size(), 1);
+}
+
+void TestDialogWiring::exportNeverReplacesTheTables()
+{
+    const QByteArray table = QByteArray::fromStdString(testsupport::readText("MUs05.dat"));
+    click(control<QPushButton>(m_main, "Command1"));
+    click(control<QPushButton>(m_main, "Command7"));
+    auto *dataDialog = dialog<dialogs::DataExportDialog>("Form3");
+    QVERIFY(dataDialog != nullptr);
+    click(control<QRadioButton>(dataDialog, "Option2"));
+    QTest::mouseClick(control<QAbstractButton>(dataDialog, "Command3"), Qt::LeftButton);
+    typeInto(control<QLineEdit>(dataDialog, "Text1"), QStringLiteral("MUs05"));
+    m_session->messages.answer = true;
+    click(control<QPushButton>(dataDialog, "Command1"));
+
+    QCOMPARE(m_session->messages.warnings, QStringList{dialogs::ownFileMessage("MUs05.dat")});
+    QVERIFY(m_session->messages.questions.isEmpty());
+    QCOMPARE(QByteArray::fromStdString(testsupport::readText("MUs05.dat")), table);
+    // Every later 0.5 keV draw still finds its table.
+    click(control<QPushButton>(m_main, "Command1"));
+    QCOMPARE(m_session->messages.warnings.size(), 1);
+}
+
+void TestDialogWiring::longMaterialNameStopsBeforeTheThickness()
+{
+    QFile material(m_session->folder.path("long.ele"));
+    QVERIFY(material.open(QIODevice::WriteOnly));
+    QByteArray text = QStringLiteral("ガドリニウム酸硫化物蛍光体スクリーン").toUtf8();
+    text += "\n2.0\n2\n0.001, 0, 0, 1000, 0, 0\n0.2, 0, 0, 1.25E-4, 0, 0\n";
+    material.write(text);
+    material.close();
+
+    click(control<QPushButton>(m_main, "Command4"));
+    auto *filterDialog = dialog<dialogs::MaterialFilterDialog>("Form1");
+    QVERIFY(filterDialog != nullptr);
+    auto *files = control<QListWidget>(filterDialog, "File1");
+    const QList<QListWidgetItem *> found = files->findItems("long.ele", Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      files->visualItemRect(found.first()).center());
+    typeInto(control<QLineEdit>(filterDialog, "Text2"), "0.1");
+    click(control<QPushButton>(filterDialog, "Command1"));
+    QVERIFY(m_session->messages.warnings.isEmpty());
+    QCOMPARE(calc::shared().ExtraFilterCount, 1);
+
+    // The first line of the list (y = 2 .. 14 user units) has blank columns just before the
+    // thickness at x = 60: the name ends short of it.
+    auto *list = control<ui::GraphView>(m_main, "Picture1");
+    const QImage image = list->image();
+    const double pixelsPerUnitX = list->userToPixel(1, 0).x();
+    const int thicknessX = static_cast<int>(list->userToPixel(60, 0).x());
+    const int top = static_cast<int>(list->userToPixel(0, 2).y());
+    const int bottom = static_cast<int>(list->userToPixel(0, 14).y());
+    const QRgb ground = image.pixel(image.width() - 1, image.height() - 1);
+    int inkBefore = 0;
+    for (int x = thicknessX - static_cast<int>(pixelsPerUnitX); x < thicknessX; ++x) {
+        for (int y = top; y < bottom; ++y) {
+            inkBefore += image.pixel(x, y) != ground ? 1 : 0;
+        }
+    }
+    QCOMPARE(inkBefore, 0);
+    // And the name was printed at all: ink between x = 2 and the gap.
+    int inkName = 0;
+    for (int x = static_cast<int>(list->userToPixel(2, 0).x()); x < thicknessX - 4; ++x) {
+        for (int y = top; y < bottom; ++y) {
+            inkName += image.pixel(x, y) != ground ? 1 : 0;
+        }
+    }
+    QVERIFY(inkName > 50);
 }
 
 QTEST_MAIN(TestDialogWiring)

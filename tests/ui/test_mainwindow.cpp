@@ -44,6 +44,11 @@ private slots:
     void filterReleaseCommand();
     void dialogCommandsCallTheirHooks();
     void linkReportsTheWindow();
+    void commandFacesAreFlat_data();
+    void commandFacesAreFlat();
+    void disabledCommandCaptionsAreGrey();
+    void unitCaptionsShowTheirWholeText_data();
+    void unitCaptionsShowTheirWholeText();
 
 private:
     ui::MainWindow *openMain();
@@ -211,6 +216,13 @@ void TestMainWindow::voltageClamping_data()
                                         << "87.5" << 87.5;
     QTest::newRow("just above 150") << "150.5"
                                     << "150" << 150.0;
+    // Typed with a Japanese input method: full-width forms fold to ASCII before the rule.
+    QTest::newRow("full-width digits") << "１００"
+                                       << "１００" << 100.0;
+    QTest::newRow("full-width below the range") << "２０"
+                                                << "30" << 30.0;
+    QTest::newRow("full-width exponent") << "１ｅ２"
+                                         << "１ｅ２" << 100.0;
 }
 
 void TestMainWindow::voltageClamping()
@@ -263,6 +275,23 @@ void TestMainWindow::otherInputs_data()
                                           << "0"
                                           << "0.05"
                                           << "12.5 deg" << 0.3 << 0.0 << 0.005 << 12.5;
+    QTest::newRow("full-width digits and point") << "２.５"
+                                                 << "１"
+                                                 << "０．１"
+                                                 << "１５" << 0.25 << 0.1 << 0.01 << 15.0;
+    QTest::newRow("full-width sign") << "2.5"
+                                     << "－１"
+                                     << "0"
+                                     << "12" << 0.25 << -0.1 << 0.0 << 12.0;
+    QTest::newRow("full-width comma is no decimal separator either")
+        << "２，５"
+        << "0"
+        << "0"
+        << "12" << 0.2 << 0.0 << 0.0 << 12.0;
+    QTest::newRow("angle just below 90") << "2.5"
+                                         << "0"
+                                         << "0"
+                                         << "89.999" << 0.25 << 0.0 << 0.0 << 89.999;
 }
 
 void TestMainWindow::otherInputs()
@@ -585,6 +614,108 @@ void TestMainWindow::linkReportsTheWindow()
     link.setFilterCommandEnabled(true);
     QVERIFY(at<QPushButton>("Command4")->isEnabled());
     QCOMPARE(&link.filterList(), static_cast<graph::Surface *>(at<ui::GraphView>("Picture1")));
+}
+
+namespace {
+
+/// Darkest grey level (0 black .. 255 white) inside `image`, three pixels in from its edges.
+int darkestInside(const QImage &image)
+{
+    int darkest = 255;
+    for (int y = 3; y < image.height() - 3; ++y) {
+        for (int x = 3; x < image.width() - 3; ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    return darkest;
+}
+
+} // namespace
+
+void TestMainWindow::commandFacesAreFlat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("draw, enabled") << "Command1";
+    QTest::newRow("reset") << "Command3";
+    QTest::newRow("filter set") << "Command4";
+    QTest::newRow("filter release") << "Command5";
+    QTest::newRow("data save, disabled") << "Command7";
+    QTest::newRow("image save, disabled") << "Command8";
+}
+
+void TestMainWindow::commandFacesAreFlat()
+{
+    QFETCH(QString, name);
+    auto *button = at<QPushButton>(name.toLatin1().constData());
+    const QImage image = button->grab().toImage();
+    const int w = image.width();
+    const int h = image.height();
+    // Top and bottom of the face, its corners and both sides: Fusion's gradient would make
+    // them differ from each other and from the layout's colour.
+    const QPoint points[] = {{w / 2, 3}, {w / 2, h - 4}, {3, 3},     {w - 4, 3},
+                             {3, h - 4}, {w - 4, h - 4}, {3, h / 2}, {w - 4, h / 2}};
+    for (const QPoint &p : points) {
+        QVERIFY2(QColor(image.pixel(p)) == QColor(255, 255, 192),
+                 qPrintable(QStringLiteral("%1 at %2,%3 is %4")
+                                .arg(name)
+                                .arg(p.x())
+                                .arg(p.y())
+                                .arg(QColor(image.pixel(p)).name())));
+    }
+}
+
+void TestMainWindow::disabledCommandCaptionsAreGrey()
+{
+    auto *save = at<QPushButton>("Command7");
+    QVERIFY(!save->isEnabled());
+    const int disabled = darkestInside(save->grab().toImage());
+    // Grey (128) text, antialiased; never the black of an enabled caption.
+    QVERIFY2(disabled >= 100 && disabled <= 160, qPrintable(QString::number(disabled)));
+
+    draw();
+    QVERIFY(save->isEnabled());
+    const int enabled = darkestInside(save->grab().toImage());
+    QVERIFY2(enabled < 40, qPrintable(QString::number(enabled)));
+}
+
+void TestMainWindow::unitCaptionsShowTheirWholeText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("tube voltage") << "Label6"
+                                  << "kV";
+    QTest::newRow("target angle") << "Label5"
+                                  << "degree";
+    QTest::newRow("inherent filtration") << "Label7"
+                                         << "mm Al";
+    QTest::newRow("added aluminium") << "Label8"
+                                     << "mm";
+    QTest::newRow("added copper") << "Label9"
+                                  << "mm";
+    QTest::newRow("cursor energy") << "Label23"
+                                   << "keV";
+}
+
+void TestMainWindow::unitCaptionsShowTheirWholeText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    auto *label = at<QLabel>(name.toLatin1().constData());
+    QCOMPARE(label->text(), text);
+    const int needed = label->fontMetrics().horizontalAdvance(text);
+    QVERIFY2(label->contentsRect().width() >= needed,
+             qPrintable(
+                 QStringLiteral("%1 px for %2 px").arg(label->contentsRect().width()).arg(needed)));
+    // Nothing to its right is drawn over by the widened caption.
+    for (const QWidget *sibling :
+         label->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (sibling == label || !sibling->isVisible() ||
+            sibling->geometry().contains(label->geometry())) {
+            continue;
+        }
+        QVERIFY2(!sibling->geometry().intersects(label->geometry()),
+                 qPrintable(sibling->objectName()));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

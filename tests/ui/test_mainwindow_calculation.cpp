@@ -225,7 +225,9 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing_data()
     for (const bool first : {false, true}) {
         const char *when = first ? "after a draw" : "on the empty graph";
         QTest::addRow("tables missing, %s", when) << "tables" << first << "MUs05.dat";
-        QTest::addRow("target angle 0, %s", when) << "angle" << first << "ターゲット角度";
+        QTest::addRow("target angle 0, %s", when) << "angle 0" << first << "ターゲット角度";
+        QTest::addRow("target angle 90, %s", when) << "angle 90" << first << "90 度より小さい";
+        QTest::addRow("target angle 200, %s", when) << "angle 200" << first << "90 度より小さい";
         QTest::addRow("everything filtered, %s", when) << "copper" << first << "吸収";
         QTest::addRow("result file unwritable, %s", when) << "result" << first << "B_SPCTL.temp";
     }
@@ -248,8 +250,8 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing()
     };
     if (cause == QStringLiteral("tables")) {
         removeTables();
-    } else if (cause == QStringLiteral("angle")) {
-        typeInto(at<QLineEdit>("Text5"), QStringLiteral("0"));
+    } else if (cause.startsWith(QStringLiteral("angle"))) {
+        typeInto(at<QLineEdit>("Text5"), cause.mid(6));
     } else if (cause == QStringLiteral("copper")) {
         typeInto(at<QLineEdit>("Text4"), QStringLiteral("100000"));
     } else {
@@ -281,7 +283,7 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing()
     // The window stays usable: with the cause gone the next draw completes.
     if (cause == QStringLiteral("tables")) {
         m_session->folder.copyTables();
-    } else if (cause == QStringLiteral("angle")) {
+    } else if (cause.startsWith(QStringLiteral("angle"))) {
         typeInto(at<QLineEdit>("Text5"), QStringLiteral("12"));
     } else if (cause == QStringLiteral("copper")) {
         typeInto(at<QLineEdit>("Text4"), QStringLiteral("0"));

@@ -27,6 +27,7 @@
 #include "programstate.h"
 #include "startwindow.h"
 #include "tablefixture.h"
+#include "typing.h"
 
 namespace testsupport {
 
@@ -38,8 +39,17 @@ public:
 
     void information(QWidget *, const QString &text) override { informations << text; }
 
+    /// Records the question and gives `answer` (No unless a test says otherwise).
+    bool question(QWidget *, const QString &text) override
+    {
+        questions << text;
+        return answer;
+    }
+
     QStringList warnings;
     QStringList informations;
+    QStringList questions;
+    bool answer = false;
 };
 
 /// The application set-up of the program (style and font substitutions), for initTestCase.
@@ -122,7 +132,7 @@ inline void typeInto(QLineEdit *box, const QString &text)
 {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
+    typeText(box, text);
 }
 
 /// Posts a left click on `button`: it stays pending until events are next processed.

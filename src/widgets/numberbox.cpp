@@ -1,0 +1,19 @@
+#include "numberbox.h"
+
+#include <QLineEdit>
+
+#include "numberformat.h"
+
+namespace ui {
+
+double leadingNumberOf(const QString &text)
+{
+    return calc::leadingNumber(text.normalized(QString::NormalizationForm_KC).toStdString());
+}
+
+double numberIn(const QLineEdit *box)
+{
+    return leadingNumberOf(box->text());
+}
+
+} // namespace ui
