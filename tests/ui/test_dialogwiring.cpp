@@ -215,30 +215,35 @@ void TestDialogWiring::longMaterialNameStopsBeforeTheThickness()
     QVERIFY(m_session->messages.warnings.isEmpty());
     QCOMPARE(calc::shared().ExtraFilterCount, 1);
 
-    // The first line of the list (y = 2 .. 14 user units) has blank columns just before the
-    // thickness at x = 60: the name ends short of it.
+    // From the thickness column on, the list shows exactly what the thickness alone prints:
+    // the name stops short of x = 60 instead of running into it.
     auto *list = control<ui::GraphView>(m_main, "Picture1");
-    const QImage image = list->image();
-    const double pixelsPerUnitX = list->userToPixel(1, 0).x();
+    const QImage shown = list->image();
+    const QPointF userSize = list->pixelToUser(QPointF(shown.width(), shown.height()));
+    ui::GraphView alone(shown.size(), userSize.x(), userSize.y(), ui::GraphView::CursorLines::None);
+    alone.setFont(list->font());
+    alone.setCurrentPosition(60, 2);
+    alone.print("0.1mm");
+    const QImage expected = alone.image();
+    const QRgb ground = shown.pixel(shown.width() - 1, shown.height() - 1);
+    const QRgb expectedGround = expected.pixel(expected.width() - 1, expected.height() - 1);
     const int thicknessX = static_cast<int>(list->userToPixel(60, 0).x());
-    const int top = static_cast<int>(list->userToPixel(0, 2).y());
-    const int bottom = static_cast<int>(list->userToPixel(0, 14).y());
-    const QRgb ground = image.pixel(image.width() - 1, image.height() - 1);
-    int inkBefore = 0;
-    for (int x = thicknessX - static_cast<int>(pixelsPerUnitX); x < thicknessX; ++x) {
-        for (int y = top; y < bottom; ++y) {
-            inkBefore += image.pixel(x, y) != ground ? 1 : 0;
+    const int lineBottom = static_cast<int>(list->userToPixel(0, 14).y());
+    int differing = 0;
+    for (int y = 0; y < lineBottom; ++y) {
+        for (int x = thicknessX; x < shown.width(); ++x) {
+            differing += (shown.pixel(x, y) != ground) != (expected.pixel(x, y) != expectedGround);
         }
     }
-    QCOMPARE(inkBefore, 0);
-    // And the name was printed at all: ink between x = 2 and the gap.
-    int inkName = 0;
-    for (int x = static_cast<int>(list->userToPixel(2, 0).x()); x < thicknessX - 4; ++x) {
-        for (int y = top; y < bottom; ++y) {
-            inkName += image.pixel(x, y) != ground ? 1 : 0;
+    QCOMPARE(differing, 0);
+    // And the name itself was printed, shortened, before the column.
+    int nameInk = 0;
+    for (int y = 0; y < lineBottom; ++y) {
+        for (int x = 0; x < thicknessX; ++x) {
+            nameInk += shown.pixel(x, y) != ground ? 1 : 0;
         }
     }
-    QVERIFY(inkName > 50);
+    QVERIFY(nameInk > 50);
 }
 
 QTEST_MAIN(TestDialogWiring)
