@@ -31,9 +31,12 @@ class MainWindowLink;
 /// relative value in the chosen unit, number forms, normalisation and separator; OK (`Command1`)
 /// saves the previewed lines to folder/name.csv or .dat with CR LF line ends.
 ///
-/// Invariants: OK is enabled only while `List1` shows a complete preview; the saved file always
-/// holds the header and lines of the last complete preview; a save either replaces the target
-/// whole (written beside it and renamed into place) or leaves it untouched and says why.
+/// Invariants: OK is enabled only while `List1` shows a complete preview, and any change of an
+/// option takes the preview away, so the saved file always holds the header and lines shown with
+/// the options shown; only the result file the main window wrote last is previewed (its digest
+/// is compared); an existing file is replaced only after the user says Yes, and the program's
+/// own files (`ownFileAt`) never; a save either replaces the target whole (written beside it and
+/// renamed into place) or leaves it untouched and says why.
 /// Modeless; OK and Cancel only hide it; the close box destroys it.
 /// Object name `Form3`.
 class DataExportDialog final : public QWidget

@@ -16,9 +16,10 @@ class MainWindowLink;
 /// image as a 24-bit Windows bitmap to folder/name.bmp. A click on a listed bitmap copies its
 /// name without the last four characters (".bmp") into `Text1`.
 ///
-/// A save either replaces the target whole (written beside it and renamed into place) or leaves
-/// it untouched and says why, the dialog staying open. Modeless; OK and Cancel only hide it; the
-/// close box destroys it.
+/// An existing file is replaced only after the user says Yes, and the program's own files
+/// (`ownFileAt`) never. A save either replaces the target whole (written beside it and renamed
+/// into place) or leaves it untouched and says why, the dialog staying open. Modeless; OK and
+/// Cancel only hide it; the close box destroys it.
 /// Object name `Form7`.
 class ImageExportDialog final : public QWidget
 {
