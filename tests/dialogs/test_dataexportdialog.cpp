@@ -113,6 +113,8 @@ private slots:
     void programFilesAreRefused_data();
     void programFilesAreRefused();
     void otherLetterCaseIsAnotherFile();
+    void commandFacesAreFlat_data();
+    void commandFacesAreFlat();
     void typedExtensionIsKept();
     void totalNormalisationSumsToOne();
     void maximumNormalisationWritesOneAtThePeak();
@@ -902,6 +904,34 @@ void TestDataExportDialog::savePathKeepsTheSeparatorAfterTheRoot()
     QCOMPARE(dialogs::savePath(QStringLiteral("/home/u"), QStringLiteral("spectrum"),
                                QStringLiteral(".dat")),
              QStringLiteral("/home/u/spectrum.dat"));
+}
+
+void TestDataExportDialog::commandFacesAreFlat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("show, picture above its caption") << "Command3";
+    QTest::newRow("clear") << "Command4";
+    QTest::newRow("OK, disabled before a preview") << "Command1";
+    QTest::newRow("cancel") << "Command2";
+}
+
+void TestDataExportDialog::commandFacesAreFlat()
+{
+    QFETCH(QString, name);
+    const QImage image = child<QWidget>(name.toLatin1().constData())->grab().toImage();
+    const int w = image.width();
+    const int h = image.height();
+    for (const QPoint &p : {QPoint(3, 3), QPoint(w - 4, 3), QPoint(3, h - 4), QPoint(w - 4, h - 4),
+                            QPoint(3, h / 2), QPoint(w - 4, h / 2)}) {
+        QVERIFY2(QColor(image.pixel(p)) == QColor(255, 255, 192),
+                 qPrintable(QStringLiteral("%1,%2 is %3")
+                                .arg(p.x())
+                                .arg(p.y())
+                                .arg(QColor(image.pixel(p)).name())));
+    }
+    // The style's outline is kept around the face.
+    QVERIFY(qGray(image.pixel(0, h / 2)) < 200);
+    QVERIFY(qGray(image.pixel(w / 2, h - 1)) < 200);
 }
 
 QTEST_MAIN(TestDataExportDialog)

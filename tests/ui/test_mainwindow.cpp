@@ -662,6 +662,9 @@ void TestMainWindow::commandFacesAreFlat()
                                 .arg(p.y())
                                 .arg(QColor(image.pixel(p)).name())));
     }
+    // The style's outline is kept around the face.
+    QVERIFY(qGray(image.pixel(0, h / 2)) < 200);
+    QVERIFY(qGray(image.pixel(w / 2, h - 1)) < 200);
 }
 
 void TestMainWindow::disabledCommandCaptionsAreGrey()
