@@ -213,7 +213,7 @@ void TestDialogWiring::longMaterialNameStopsBeforeTheThickness()
     typeInto(control<QLineEdit>(filterDialog, "Text2"), "0.1");
     click(control<QPushButton>(filterDialog, "Command1"));
     QVERIFY(m_session->messages.warnings.isEmpty());
-    QCOMPARE(calc::shared().ExtraFilterCount, 1);
+    QCOMPARE(ui::programState().ExtraFilterCount, 1);
 
     // From the thickness column on, the list shows exactly what the thickness alone prints:
     // the name stops short of x = 60 instead of running into it.
