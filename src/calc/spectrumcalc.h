@@ -39,8 +39,8 @@ struct CalcContext
 /// Refused with `CalcError`, before anything is computed or written: a missing or malformed
 /// table, an input that is not finite, a target angle outside the open interval (0, 90) degrees.
 /// After the filtration: every channel 0 (`AllFiltered`) or a non-finite maximum (`Overflow`);
-/// then neither the result file nor the spectrum scale is touched. A failed write of the result file leaves
-/// the previous one whole (`ResultWrite`).
+/// then neither the result file nor the spectrum scale is touched. A failed write of the result
+/// file leaves the previous one whole (`ResultWrite`).
 ///
 /// A refused calculation changes nothing in `state`: every stage up to the result file works on
 /// a copy, which replaces `state` only once nothing can refuse any more (the hooks then see

@@ -39,7 +39,6 @@ namespace {
 constexpr double kMinVoltage = 30;
 constexpr double kMaxVoltage = 150;
 
-
 } // namespace
 
 void MainWindow::drawSpectrum()
@@ -63,7 +62,8 @@ void MainWindow::drawSpectrum()
     std::optional<calc::BeamQuality> quality;
     QByteArray written;
     context.fluence = [&quality, &written](const calc::CalcState &state) {
-        const std::string text = calc::resultFileText(state, calc::modeNumber(state.ChannelWidthMode));
+        const std::string text =
+            calc::resultFileText(state, calc::modeNumber(state.ChannelWidthMode));
         written = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
                                            QCryptographicHash::Sha256);
         try {
