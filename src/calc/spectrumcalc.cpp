@@ -55,18 +55,23 @@ double checkedCotangent(const CalcState &state)
     return cot;
 }
 
-/// Stages 1 to 5 (up to the result file) on `state`, where anything may be refused.
-void computeSpectrum(CalcState &state, const CalcContext &context, int mode)
+/// Stages 1 to 5 (up to the result file) on `state`, where anything may be refused. Stage 1
+/// reads the table of the width unless `preloaded` holds it already.
+void computeSpectrum(CalcState &state, const CalcContext &context, int mode,
+                     const AttenuationColumns *preloaded)
 {
     const double cot = checkedCotangent(state);
 
     // Stage 1: the attenuation table of the width, read whole before anything changes.
     const TableLayout layout = tableLayout(mode);
-    const std::filesystem::path table = std::filesystem::absolute(
-        context.dataDir.empty() ? findDataFile(layout.fileName, ErrorKind::TableMissing)
-                                : context.dataDir / layout.fileName);
-    const AttenuationColumns columns = readAttenuationTable(table, layout);
-    storeAttenuationTable(state, columns, layout.records);
+    if (preloaded != nullptr) {
+        storeAttenuationTable(state, *preloaded, layout.records);
+    } else {
+        const std::filesystem::path table = std::filesystem::absolute(
+            context.dataDir.empty() ? findDataFile(layout.fileName, ErrorKind::TableMissing)
+                                    : context.dataDir / layout.fileName);
+        storeAttenuationTable(state, readAttenuationTable(table, layout), layout.records);
+    }
 
     // Stage 2.
     const int count = channelCount(mode);
@@ -117,14 +122,14 @@ void finishSpectrum(CalcState &state, const CalcContext &context, int mode)
 /// Runs the calculation of width `mode` for `state`, with `inputs` in force when given. Every
 /// stage that may refuse works on a copy; `state` is replaced by it only when none refused.
 void runCalculation(CalcState &state, const CalcContext &context, int mode,
-                    const Inputs *inputs = nullptr)
+                    const Inputs *inputs = nullptr, const AttenuationColumns *preloaded = nullptr)
 {
     // The state is large (several thousand doubles): keep the copy off the stack.
     auto work = std::make_unique<CalcState>(state);
     if (inputs != nullptr) {
         applyInputs(*inputs, *work);
     }
-    computeSpectrum(*work, context, mode);
+    computeSpectrum(*work, context, mode, preloaded);
     state = std::move(*work);
     finishSpectrum(state, context, mode);
 }
@@ -149,6 +154,13 @@ void CalcSpectrum10(CalcState &state, const CalcContext &context)
 void calculate(const Inputs &inputs, CalcState &state, const CalcContext &context)
 {
     runCalculation(state, context, modeNumber(widthFacts(inputs.width).width), &inputs);
+}
+
+void calcSpectrumWithTable(CalcState &state, const AttenuationColumns &columns,
+                           const CalcContext &context)
+{
+    runCalculation(state, context, modeNumber(widthFacts(state.ChannelWidthMode).width), nullptr,
+                   &columns);
 }
 
 void calcSpectrum(CalcState &state, const CalcContext &context)

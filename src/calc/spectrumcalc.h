@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "attenuationtable.h"
 #include "calcstate.h"
 #include "inputs.h"
 #include "resultfile.h"
@@ -60,5 +61,11 @@ void calcSpectrum(CalcState &state, const CalcContext &context);
 /// `Spectrum` (the quantity shown, channels 1 .. C), `SpectrumMax`, `StepSpectrum`,
 /// `MuTungsten`, `MuAluminium`, `MuCopper`, `MuEnAir` of the width's channels.
 void calculate(const Inputs &inputs, CalcState &state, const CalcContext &context);
+
+/// `calcSpectrum` on an attenuation table read beforehand (`readAttenuationTable` with
+/// `tableLayout(state.ChannelWidthMode)`) instead of the file in `context.dataDir`: the same
+/// stages, checks and result, so that many spectra share one reading of the table.
+void calcSpectrumWithTable(CalcState &state, const AttenuationColumns &columns,
+                           const CalcContext &context);
 
 } // namespace calc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,17 @@ enum class OutputFormat
     Csv,
     Json,
     Table,
-    Quality ///< only the beam quality, one name,value line per figure
+    Quality, ///< only the beam quality, one name,value line per figure
+    Mcnp,
+    Egsnrc,
+    Geant4,
+    Phits
 };
 
-/// The inputs of one run of kestrane-calc, with the main window's defaults.
+/// Whether a format writes a Monte Carlo source file (one condition, photon fluence).
+bool isSourceFormat(OutputFormat format);
+
+/// The inputs of one spectrum of kestrane-calc (one condition), with the main window's defaults.
 struct Options
 {
     double kv = 100;
@@ -33,26 +41,43 @@ struct Options
     int channelWidthMode = 2; ///< 0.2 -> 1, 0.5 -> 2, 1.0 -> 3
     int quantityMode = 1;     ///< fluence 1, exposure 2, energy 3
     std::vector<FilterOption> filters;
+    /// HVL1 in mm Al that aluminium added on top of `alMm` is to give (`--target-hvl1`, `--rqr`).
+    std::optional<double> targetHvl1Mm;
+    int rqr = 0; ///< the IEC 61267 RQR quality that set `kv` and `targetHvl1Mm`, 0 for none
+    /// The aluminium in mm found for `targetHvl1Mm`: set by the calculation, 0 before.
+    double targetAlMm = 0;
     std::filesystem::path dataDir;
     bool resultFile = false;
     OutputFormat format = OutputFormat::Csv;
 };
 
-/// Outcome of parsing the command line: either options to run, or an exit code with the text
-/// already printed (help: 0; a usage error: 2).
+/// Outcome of parsing the command line: either the conditions to compute, or an exit code with
+/// the text already printed (help: 0; a usage error: 2).
 struct ParseResult
 {
     bool run = false;
     int exitCode = 0;
-    Options options;
+    /// The conditions in output order: the product of the options' values (the options in
+    /// `--help` order, the last varying fastest) or the rows of the `--conditions` file.
+    std::vector<Options> conditions;
+    /// Whether the output is the many-spectra form (more than one condition, or a conditions
+    /// file); otherwise the one condition prints as a single run always has.
+    bool many = false;
 };
 
-/// Parses argv strictly: a value that is not a number, a voltage outside 30..150 kV, more than
-/// three filters, a malformed --filter or an unknown option prints a message to stderr and gives
-/// exit code 2.
+/// Parses argv strictly and checks every condition before anything is computed: a value that is
+/// not a number, a voltage outside 30..150 kV, a bad list or range, more than three filters, a
+/// malformed --filter, an unknown option, a bad row of the conditions file prints a message
+/// naming the option or the file line to stderr and gives exit code 2.
 ParseResult parseOptions(int argc, char **argv);
 
 /// The name of a quantity mode as the command line spells it: fluence, exposure, energy.
 std::string quantityName(int quantityMode);
+
+/// The name of a rectifier mode as the command line spells it: cp, 3p12, 1p.
+std::string waveformName(int rectifierMode);
+
+/// The channel width of a mode as the command line spells it: 0.2, 0.5, 1.0.
+std::string widthName(int channelWidthMode);
 
 } // namespace cli

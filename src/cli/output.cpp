@@ -51,13 +51,6 @@ std::string energyText(int i, int channelWidthMode)
     return calc::formatPattern(i * calc::channelWidth(channelWidthMode), "0.0");
 }
 
-std::string waveformName(int rectifierMode)
-{
-    // Indexed by the waveform's number 1 .. 3; any other number reads as constant potential.
-    constexpr const char *kNames[] = {"cp", "3p12", "1p"};
-    return kNames[rectifierMode >= 1 && rectifierMode <= 3 ? rectifierMode - 1 : 0];
-}
-
 std::string csv(const Options &o, const calc::CalcState &state)
 {
     std::string text = "energy_keV," + quantityName(o.quantityMode) + "\n";
@@ -81,6 +74,13 @@ std::string json(const Options &o, const calc::CalcState &state, const calc::Bea
                      {"waveform", waveformName(o.rectifierMode)},
                      {"channel_width_keV", calc::channelWidth(o.channelWidthMode)},
                      {"quantity", quantityName(o.quantityMode)}};
+    if (o.targetHvl1Mm) {
+        doc["inputs"]["target_hvl1_mm"] = *o.targetHvl1Mm;
+        doc["inputs"]["target_al_mm"] = o.targetAlMm;
+        if (o.rqr != 0) {
+            doc["inputs"]["rqr"] = o.rqr;
+        }
+    }
     nlohmann::ordered_json filters = nlohmann::ordered_json::array();
     for (std::size_t k = 0; k < o.filters.size(); ++k) {
         filters.push_back({{"file", o.filters[k].file.string()},
@@ -105,9 +105,13 @@ std::string json(const Options &o, const calc::CalcState &state, const calc::Bea
     return doc.dump(2) + "\n";
 }
 
-std::string qualityLines(const calc::BeamQuality &quality)
+std::string qualityLines(const Options &o, const calc::BeamQuality &quality)
 {
     std::string text;
+    if (o.targetHvl1Mm) {
+        text += "target_hvl1_mm," + fullPrecision(*o.targetHvl1Mm) + "\n";
+        text += "target_al_mm," + fullPrecision(o.targetAlMm) + "\n";
+    }
     for (const Figure &f : figures(quality)) {
         text += std::string(f.key) + "," + (f.value ? fullPrecision(*f.value) : "null") + "\n";
     }
@@ -125,6 +129,11 @@ std::string table(const Options &o, const calc::CalcState &state, const calc::Be
     for (const FilterOption &f : o.filters) {
         text += "# material filter " + f.file.string() + ", " + calc::plainNumber(f.thicknessMm) +
                 " mm\n";
+    }
+    if (o.targetHvl1Mm) {
+        std::snprintf(line, sizeof line, "# target HVL1 %g mm Al: %.6f mm Al added on top\n",
+                      *o.targetHvl1Mm, o.targetAlMm);
+        text += line;
     }
     text += "# beam quality:\n";
     for (const Figure &f : figures(quality)) {
@@ -153,6 +162,24 @@ std::string table(const Options &o, const calc::CalcState &state, const calc::Be
 
 } // namespace
 
+std::vector<std::string> qualityKeys()
+{
+    std::vector<std::string> keys;
+    for (const Figure &f : figures(calc::BeamQuality{})) {
+        keys.emplace_back(f.key);
+    }
+    return keys;
+}
+
+std::vector<std::string> qualityTexts(const calc::BeamQuality &quality)
+{
+    std::vector<std::string> texts;
+    for (const Figure &f : figures(quality)) {
+        texts.push_back(f.value ? fullPrecision(*f.value) : "null");
+    }
+    return texts;
+}
+
 std::string formatSpectrum(const Options &options, const calc::CalcState &state,
                            const calc::BeamQuality &quality)
 {
@@ -162,8 +189,8 @@ std::string formatSpectrum(const Options &options, const calc::CalcState &state,
     case OutputFormat::Table:
         return table(options, state, quality);
     case OutputFormat::Quality:
-        return qualityLines(quality);
-    case OutputFormat::Csv:
+        return qualityLines(options, quality);
+    default:
         break;
     }
     return csv(options, state);

@@ -1,0 +1,313 @@
+#include "batch.h"
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "attenuationtable.h"
+#include "beamquality.h"
+#include "calcerror.h"
+#include "conditions.h"
+#include "datalookup.h"
+#include "materialfile.h"
+#include "montecarlo.h"
+#include "output.h"
+#include "spectrumcalc.h"
+#include "targethvl.h"
+#include "workerpool.h"
+
+namespace cli {
+
+namespace {
+
+/// A filter file given by bare name is looked up in the working folder, then in the --data-dir
+/// folder when one is given, else in the installed data folders; a path is taken as it is.
+std::filesystem::path resolveFilter(const std::filesystem::path &file,
+                                    const std::filesystem::path &dataDir)
+{
+    if (dataDir.empty()) {
+        return calc::findDataFile(file, calc::ErrorKind::MaterialMissing);
+    }
+    std::error_code ec;
+    if (file.is_relative() && !std::filesystem::exists(file, ec) &&
+        std::filesystem::exists(dataDir / file, ec)) {
+        return dataDir / file;
+    }
+    return file;
+}
+
+/// Everything the conditions read from files, read once.
+struct SharedInputs
+{
+    std::map<int, calc::AttenuationColumns> tables; ///< by channel width mode
+    std::map<std::filesystem::path, calc::MaterialFile> materials;
+};
+
+int normalWidth(int channelWidthMode)
+{
+    return channelWidthMode == 1 || channelWidthMode == 2 ? channelWidthMode : 3;
+}
+
+SharedInputs readInputs(const std::vector<Options> &conditions)
+{
+    SharedInputs inputs;
+    for (const Options &o : conditions) {
+        const int mode = normalWidth(o.channelWidthMode);
+        if (inputs.tables.count(mode) == 0) {
+            const calc::TableLayout layout = calc::tableLayout(mode);
+            // The table a single run reads: in --data-dir, else in the data folders.
+            const std::filesystem::path table = std::filesystem::absolute(
+                o.dataDir.empty()
+                    ? calc::findDataFile(layout.fileName, calc::ErrorKind::TableMissing)
+                    : o.dataDir / layout.fileName);
+            inputs.tables.emplace(mode, calc::readAttenuationTable(table, layout));
+        }
+        for (const FilterOption &f : o.filters) {
+            const std::filesystem::path path = resolveFilter(f.file, o.dataDir);
+            if (inputs.materials.count(path) == 0) {
+                inputs.materials.emplace(path, calc::readMaterialFile(path));
+            }
+        }
+    }
+    return inputs;
+}
+
+/// One calculation of a condition with `alMm` of added aluminium, on a state of its own;
+/// `fluence` sees the photon fluence before the quantity conversion.
+std::unique_ptr<calc::CalcState> calculate(const Options &o, double alMm,
+                                           const SharedInputs &inputs,
+                                           std::function<void(const calc::CalcState &)> fluence)
+{
+    // The state is large (several thousand doubles): keep it off the stack.
+    auto state = std::make_unique<calc::CalcState>();
+    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(o.channelWidthMode);
+    state->RectifierMode = static_cast<calc::Waveform>(o.rectifierMode);
+    state->QuantityMode = static_cast<calc::Quantity>(o.quantityMode);
+    state->ReferenceMode = calc::Reference::None;
+    for (const FilterOption &f : o.filters) {
+        calc::addMaterialFilter(*state, inputs.materials.at(resolveFilter(f.file, o.dataDir)),
+                                f.thicknessMm);
+    }
+    // The draw command's conversions: millimetres to centimetres.
+    state->TubeVoltage = o.kv;
+    state->TargetAngle = o.angle;
+    state->InherentFilterAl = o.inherentMm * 0.1;
+    state->AddedFilterAl = alMm * 0.1;
+    state->AddedFilterCu = o.cuMm * 0.1;
+
+    calc::CalcContext context;
+    context.dataDir = o.dataDir;
+    context.writeResultFile = o.resultFile;
+    if (o.resultFile) {
+        context.resultFile = calc::resultFilePath({}, calc::userCacheFolder());
+    }
+    context.fluence = std::move(fluence);
+    calc::calcSpectrumWithTable(*state, inputs.tables.at(normalWidth(o.channelWidthMode)), context);
+    return state;
+}
+
+/// A computed condition: its options (with the aluminium found for a target), its spectrum and
+/// the beam quality of its photon fluence.
+struct Computed
+{
+    Options options;
+    std::unique_ptr<calc::CalcState> state;
+    calc::BeamQuality quality;
+};
+
+Computed compute(const Options &o, const SharedInputs &inputs)
+{
+    Computed c{o, nullptr, {}};
+    const int mode = o.channelWidthMode;
+    if (o.targetHvl1Mm) {
+        // The spectrum as given tells how much aluminium the target needs; the spectrum itself
+        // is then computed with that aluminium, as a single run with it would.
+        std::vector<double> fluence;
+        const auto probe = calculate(o, o.alMm, inputs, [&](const calc::CalcState &s) {
+            fluence.assign(s.Spectrum.begin(), s.Spectrum.end());
+        });
+        c.options.targetAlMm = targetAluminiumMm(fluence, *probe, mode, *o.targetHvl1Mm);
+    }
+    c.state = calculate(o, o.alMm + c.options.targetAlMm, inputs, [&](const calc::CalcState &s) {
+        c.quality = calc::beamQuality(s.Spectrum, s, mode);
+    });
+    return c;
+}
+
+/// The text of a single run.
+std::string singleText(const Computed &c)
+{
+    const Options &o = c.options;
+    if (isSourceFormat(o.format)) {
+        const SourceHistogram histogram = sourceHistogram(*c.state, o.channelWidthMode);
+        return formatSource(o.format, histogram, sourceDescription(o, histogram));
+    }
+    return formatSpectrum(o, *c.state, c.quality);
+}
+
+/// The columns that name a condition in the many-spectra outputs.
+std::vector<std::string_view> conditionColumns(const std::vector<Options> &conditions)
+{
+    std::vector<std::string_view> columns(std::begin(kConditionColumns),
+                                          std::end(kConditionColumns));
+    for (const Options &o : conditions) {
+        if (o.targetHvl1Mm) {
+            columns.insert(columns.end(), {"target-hvl1", "target_al_mm"});
+            break;
+        }
+    }
+    return columns;
+}
+
+std::string joined(const std::vector<std::string_view> &columns)
+{
+    std::string text;
+    for (std::string_view column : columns) {
+        text += std::string(column) + ",";
+    }
+    return text;
+}
+
+std::string header(const std::vector<Options> &conditions)
+{
+    const Options &o = conditions.front();
+    const std::string columns = joined(conditionColumns(conditions));
+    if (o.format == OutputFormat::Quality) {
+        std::string keys;
+        for (const std::string &key : qualityKeys()) {
+            keys += (keys.empty() ? "" : ",") + key;
+        }
+        return columns + keys + "\n";
+    }
+    return columns + "energy_keV," + quantityName(o.quantityMode) + "\n";
+}
+
+/// The condition's part of the many-spectra output.
+std::string manyText(const Computed &c, const std::vector<std::string_view> &columns)
+{
+    const Options &o = c.options;
+    switch (o.format) {
+    case OutputFormat::Json: {
+        // The single-run object, indented one level as an element of the array.
+        const std::string object = formatSpectrum(o, *c.state, c.quality);
+        std::string text = "  ";
+        for (std::size_t i = 0; i + 1 < object.size(); ++i) {
+            text += object[i];
+            if (object[i] == '\n') {
+                text += "  ";
+            }
+        }
+        return text;
+    }
+    case OutputFormat::Table:
+        return formatSpectrum(o, *c.state, c.quality);
+    default:
+        break;
+    }
+    std::string prefix;
+    for (std::string_view column : columns) {
+        prefix += conditionField(o, column) + ",";
+    }
+    if (o.format == OutputFormat::Quality) {
+        std::string values;
+        for (const std::string &value : qualityTexts(c.quality)) {
+            values += (values.empty() ? "" : ",") + value;
+        }
+        return prefix + values + "\n";
+    }
+    // The single-run csv without its header, each row behind the condition columns.
+    const std::string single = formatSpectrum(o, *c.state, c.quality);
+    std::string text;
+    text.reserve(single.size() * 2);
+    std::size_t start = single.find('\n') + 1;
+    while (start < single.size()) {
+        const std::size_t end = single.find('\n', start);
+        text += prefix;
+        text.append(single, start, end + 1 - start);
+        start = end + 1;
+    }
+    return text;
+}
+
+std::string describe(const Options &o)
+{
+    std::string text;
+    for (std::string_view column : kConditionColumns) {
+        const std::string field = conditionField(o, column);
+        if (!field.empty()) {
+            text += (text.empty() ? "" : ", ") + std::string(column) + " " + field;
+        }
+    }
+    if (o.targetHvl1Mm) {
+        text += ", target-hvl1 " + conditionField(o, "target-hvl1");
+    }
+    return text;
+}
+
+/// What one condition gave: its text or the error that stopped it.
+struct Outcome
+{
+    std::string text;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+std::string runConditions(const std::vector<Options> &conditions, bool many)
+{
+    const SharedInputs inputs = readInputs(conditions);
+    if (!many && conditions.size() == 1) {
+        return singleText(compute(conditions.front(), inputs));
+    }
+    const std::vector<std::string_view> columns = conditionColumns(conditions);
+
+    std::vector<Outcome> outcomes(conditions.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&](int) {
+        // A condition once taken is computed whatever happens elsewhere, so that every condition
+        // before a failed one has its outcome.
+        while (!failed) {
+            const std::size_t n = next++;
+            if (n >= conditions.size()) {
+                return;
+            }
+            try {
+                outcomes[n].text = manyText(compute(conditions[n], inputs), columns);
+            } catch (...) {
+                outcomes[n].error = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    calc::WorkerPool::shared().run(calc::WorkerPool::defaultHelpers(), work);
+
+    const OutputFormat format = conditions.front().format;
+    std::string text = format == OutputFormat::Json    ? "[\n"
+                       : format == OutputFormat::Table ? ""
+                                                       : header(conditions);
+    for (std::size_t n = 0; n < conditions.size(); ++n) {
+        if (outcomes[n].error) {
+            try {
+                std::rethrow_exception(outcomes[n].error);
+            } catch (const calc::CalcError &e) {
+                throw calc::CalcError(e.kind(), e.file(), e.line(),
+                                      "condition " + std::to_string(n + 1) + " (" +
+                                          describe(conditions[n]) + "): " + e.detail());
+            }
+        }
+        if (format == OutputFormat::Json) {
+            text += outcomes[n].text + (n + 1 < conditions.size() ? ",\n" : "\n]\n");
+        } else if (format == OutputFormat::Table) {
+            text += (n > 0 ? "\n" : "") + outcomes[n].text;
+        } else {
+            text += outcomes[n].text;
+        }
+    }
+    return text;
+}
+
+} // namespace cli

@@ -1,0 +1,376 @@
+#include "conditions.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "sweep.h"
+#include "usageerror.h"
+
+namespace cli {
+
+namespace {
+
+const std::map<std::string, int, std::less<>> kWaveforms{{"cp", 1}, {"3p12", 2}, {"1p", 3}};
+const std::map<std::string, int, std::less<>> kWidths{{"0.2", 1}, {"0.5", 2}, {"1.0", 3}, {"1", 3}};
+
+/// The number member of a numeric condition column.
+double Options::*numberMember(std::string_view column)
+{
+    if (column == "kv") {
+        return &Options::kv;
+    }
+    if (column == "angle") {
+        return &Options::angle;
+    }
+    if (column == "inherent") {
+        return &Options::inherentMm;
+    }
+    if (column == "al") {
+        return &Options::alMm;
+    }
+    if (column == "cu") {
+        return &Options::cuMm;
+    }
+    return nullptr;
+}
+
+/// Refuses a value the option does not take; `where` starts the message.
+void checkNumber(std::string_view column, double value, const std::string &where)
+{
+    if (column == "kv" && (value < 30 || value > 150)) {
+        throw UsageError(where + ": the tube voltage must be from 30 to 150 kV (" +
+                         shortestNumber(value) + " given)");
+    }
+    if (column == "target-hvl1" && !(value > 0)) {
+        throw UsageError(where + ": the target HVL1 must be above 0 mm Al (" +
+                         shortestNumber(value) + " given)");
+    }
+    if (column == "rqr" && !(value >= 2 && value <= 10 && value == static_cast<int>(value))) {
+        throw UsageError(where + ": the RQR qualities are 2 to 10 (" + shortestNumber(value) +
+                         " given)");
+    }
+}
+
+/// Sets RQR quality `number` (checked to be 2 ... 10): its voltage and target HVL1.
+void applyRqr(Options &o, double number)
+{
+    const RqrQuality &q = kRqrQualities[static_cast<int>(number) - 2];
+    o.rqr = q.number;
+    o.kv = q.kv;
+    o.targetHvl1Mm = q.hvl1AlMm;
+}
+
+/// FILE and the thickness text of a FILE:MM item: the file ends at the first colon followed by
+/// what can start a number, so that MM may itself be a range (`Sn.ele:0:0.3:0.1`).
+std::pair<std::string, std::string> splitFilter(std::string_view text, const std::string &where)
+{
+    for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+         colon = text.find(':', colon + 1)) {
+        const std::string_view rest = text.substr(colon + 1);
+        const bool number =
+            !rest.empty() && (rest.front() == '+' || rest.front() == '-' || rest.front() == '.' ||
+                              (rest.front() >= '0' && rest.front() <= '9'));
+        if (colon > 0 && number) {
+            return {std::string(text.substr(0, colon)), std::string(rest)};
+        }
+    }
+    throw UsageError(where + ": '" + std::string(text) + "' is not FILE:MM");
+}
+
+/// One axis of the product: how many values it has and how value k is set into a condition.
+struct Axis
+{
+    std::size_t size;
+    std::function<void(Options &, std::size_t)> apply;
+};
+
+Axis numberAxis(std::string_view column, const std::string &text)
+{
+    const std::string option = "--" + std::string(column);
+    std::vector<double> values = parseNumberSweep(text, option);
+    for (double v : values) {
+        checkNumber(column, v, option);
+    }
+    if (column == "rqr") {
+        return {values.size(), [values](Options &o, std::size_t k) { applyRqr(o, values[k]); }};
+    }
+    if (column == "target-hvl1") {
+        return {values.size(), [values](Options &o, std::size_t k) { o.targetHvl1Mm = values[k]; }};
+    }
+    double Options::*member = numberMember(column);
+    return {values.size(), [values = std::move(values), member](Options &o, std::size_t k) {
+                o.*member = values[k];
+            }};
+}
+
+Axis modeAxis(const std::vector<std::string> &names,
+              const std::map<std::string, int, std::less<>> &modes, int Options::*member)
+{
+    std::vector<int> values;
+    for (const std::string &name : names) {
+        values.push_back(modes.find(name)->second);
+    }
+    return {values.size(), [values = std::move(values), member](Options &o, std::size_t k) {
+                o.*member = values[k];
+            }};
+}
+
+// ---- conditions file ----------------------------------------------------------------------
+
+/// The fields of one CSV line: separated by commas, blanks around them dropped, a field in
+/// double quotes taken as written ("" for a quote inside). False when a quote is not closed.
+bool csvFields(std::string_view line, std::vector<std::string> &fields)
+{
+    fields.clear();
+    std::size_t i = 0;
+    for (;;) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+            ++i;
+        }
+        std::string field;
+        if (i < line.size() && line[i] == '"') {
+            for (++i;; ++i) {
+                if (i >= line.size()) {
+                    return false;
+                }
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        field += '"';
+                        ++i;
+                    } else {
+                        ++i;
+                        break;
+                    }
+                } else {
+                    field += line[i];
+                }
+            }
+            while (i < line.size() && line[i] != ',') {
+                if (line[i] != ' ' && line[i] != '\t') {
+                    return false;
+                }
+                ++i;
+            }
+        } else {
+            const std::size_t end = std::min(line.find(',', i), line.size());
+            field = std::string(line.substr(i, end - i));
+            while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) {
+                field.pop_back();
+            }
+            i = end;
+        }
+        fields.push_back(std::move(field));
+        if (i >= line.size()) {
+            return true;
+        }
+        ++i; // the comma
+    }
+}
+
+/// Sets one field of a conditions-file row into `o`; `where` names the file, line and column.
+void setField(Options &o, std::string_view column, const std::string &text,
+              const std::string &where)
+{
+    if (double Options::*member = numberMember(column)) {
+        const double value = strictNumber(text, where);
+        checkNumber(column, value, where);
+        o.*member = value;
+    } else if (column == "target-hvl1" || column == "rqr") {
+        const double value = strictNumber(text, where);
+        checkNumber(column, value, where);
+        if (column == "rqr") {
+            applyRqr(o, value);
+        } else {
+            o.targetHvl1Mm = value;
+        }
+    } else if (column == "waveform") {
+        o.rectifierMode =
+            kWaveforms.find(parseNameList(text, where, {"cp", "3p12", "1p"}).at(0))->second;
+    } else if (column == "width") {
+        o.channelWidthMode =
+            kWidths.find(parseNameList(text, where, {"0.2", "0.5", "1.0", "1"}).at(0))->second;
+    } else if (column == "filter") {
+        o.filters.clear();
+        std::string_view rest = text;
+        for (;;) {
+            const std::size_t semicolon = rest.find(';');
+            const std::string_view item = rest.substr(0, semicolon);
+            const auto [file, thickness] = splitFilter(item, where);
+            o.filters.push_back({file, strictNumber(thickness, where)});
+            if (semicolon == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(semicolon + 1);
+        }
+        if (o.filters.size() > 3) {
+            throw UsageError(where + ": at most three material filters can be set");
+        }
+    }
+}
+
+/// One value per field, not a list: a comma inside quotes would otherwise pass as a list.
+void requireSingle(const std::string &text, std::string_view column, const std::string &where)
+{
+    if (column != "filter" && text.find_first_of(",:") != std::string::npos) {
+        throw UsageError(where + ": '" + text + "' is not one value");
+    }
+}
+
+} // namespace
+
+std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common)
+{
+    std::vector<Axis> axes;
+    axes.push_back(texts.rqr.empty() ? numberAxis("kv", texts.kv) : numberAxis("rqr", texts.rqr));
+    axes.push_back(numberAxis("angle", texts.angle));
+    axes.push_back(numberAxis("inherent", texts.inherent));
+    axes.push_back(numberAxis("al", texts.al));
+    axes.push_back(numberAxis("cu", texts.cu));
+    if (!texts.targetHvl1.empty()) {
+        axes.push_back(numberAxis("target-hvl1", texts.targetHvl1));
+    }
+    axes.push_back(modeAxis(parseNameList(texts.waveform, "--waveform", {"cp", "3p12", "1p"}),
+                            kWaveforms, &Options::rectifierMode));
+    axes.push_back(modeAxis(parseNameList(texts.width, "--width", {"0.2", "0.5", "1.0", "1"}),
+                            kWidths, &Options::channelWidthMode));
+    if (texts.filters.size() > 3) {
+        throw UsageError("--filter: at most three material filters can be set");
+    }
+    Options base = common;
+    base.filters.clear();
+    for (std::size_t f = 0; f < texts.filters.size(); ++f) {
+        const auto [file, thickness] = splitFilter(texts.filters[f], "--filter");
+        std::vector<double> values = parseNumberSweep(thickness, "--filter");
+        base.filters.push_back({file, values.front()});
+        axes.push_back({values.size(), [values = std::move(values), f](Options &o, std::size_t k) {
+                            o.filters[f].thicknessMm = values[k];
+                        }});
+    }
+
+    std::size_t total = 1;
+    for (const Axis &axis : axes) {
+        total *= axis.size; // each axis holds at most kMaxConditions: no overflow before the check
+        if (total > kMaxConditions) {
+            throw UsageError("the options give more than " + std::to_string(kMaxConditions) +
+                             " conditions");
+        }
+    }
+    std::vector<Options> conditions(total, base);
+    for (std::size_t n = 0; n < total; ++n) {
+        // Mixed-radix digits of n, the last axis the lowest digit.
+        std::size_t rest = n;
+        for (std::size_t a = axes.size(); a-- > 0;) {
+            axes[a].apply(conditions[n], rest % axes[a].size);
+            rest /= axes[a].size;
+        }
+    }
+    return conditions;
+}
+
+std::vector<Options> readConditionsFile(const std::filesystem::path &file, const Options &base)
+{
+    const std::string name = file.string();
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(file, ec)) {
+        throw UsageError("--conditions: " + name + " cannot be opened");
+    }
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+        text.erase(0, 3);
+    }
+
+    std::vector<std::string> header;
+    std::vector<Options> conditions;
+    std::vector<std::string> fields;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const std::string where = name + " line " + std::to_string(number);
+        if (line.find_first_not_of(" \t") == std::string::npos) {
+            continue;
+        }
+        if (!csvFields(line, fields)) {
+            throw UsageError(where + ": a quoted field is not closed");
+        }
+        if (header.empty()) {
+            for (const std::string &column : fields) {
+                if (std::find(std::begin(kConditionColumns), std::end(kConditionColumns), column) ==
+                        std::end(kConditionColumns) &&
+                    std::find(std::begin(kTargetColumns), std::end(kTargetColumns), column) ==
+                        std::end(kTargetColumns)) {
+                    throw UsageError(where + ": '" + column +
+                                     "' is not a condition column (kv, angle, inherent, al, "
+                                     "cu, waveform, width, filter, target-hvl1, rqr)");
+                }
+                if (std::find(header.begin(), header.end(), column) != header.end()) {
+                    throw UsageError(where + ": the column '" + column + "' is named twice");
+                }
+                header.push_back(column);
+            }
+            continue;
+        }
+        if (fields.size() != header.size()) {
+            throw UsageError(where + ": " + std::to_string(fields.size()) +
+                             " fields where the header names " + std::to_string(header.size()));
+        }
+        if (conditions.size() == kMaxConditions) {
+            throw UsageError(where + ": more than " + std::to_string(kMaxConditions) +
+                             " conditions");
+        }
+        Options o = base;
+        bool setsVoltageOrTarget = false;
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            if (fields[c].empty()) {
+                continue;
+            }
+            const std::string at = where + ": " + header[c];
+            requireSingle(fields[c], header[c], at);
+            setField(o, header[c], fields[c], at);
+            setsVoltageOrTarget =
+                setsVoltageOrTarget || header[c] == "kv" || header[c] == "target-hvl1";
+        }
+        if (o.rqr != 0 && setsVoltageOrTarget) {
+            throw UsageError(where + ": rqr sets the voltage and the target HVL1: leave kv and "
+                                     "target-hvl1 empty where it is set");
+        }
+        conditions.push_back(std::move(o));
+    }
+    if (conditions.empty()) {
+        throw UsageError("--conditions: " + name + " holds no conditions below its header");
+    }
+    return conditions;
+}
+
+std::string conditionField(const Options &o, std::string_view column)
+{
+    if (double Options::*member = numberMember(column)) {
+        return shortestNumber(o.*member);
+    }
+    if (column == "waveform") {
+        return waveformName(o.rectifierMode);
+    }
+    if (column == "width") {
+        return widthName(o.channelWidthMode);
+    }
+    if (column == "target-hvl1") {
+        return o.targetHvl1Mm ? shortestNumber(*o.targetHvl1Mm) : "";
+    }
+    if (column == "target_al_mm") {
+        return o.targetHvl1Mm ? shortestNumber(o.targetAlMm) : "";
+    }
+    std::string text;
+    for (const FilterOption &f : o.filters) {
+        text += (text.empty() ? "" : ";") + f.file.string() + ":" + shortestNumber(f.thicknessMm);
+    }
+    return text;
+}
+
+} // namespace cli

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "options.h"
+
+namespace cli {
+
+/// The texts of the options a condition is made of, as the command line gave them: numbers as
+/// lists and ranges (see `parseNumberSweep`), waveform and width as lists of names, each filter
+/// as FILE:MM with MM a list or range.
+struct SweepTexts
+{
+    std::string kv = "100";
+    std::string angle = "12";
+    std::string inherent = "2.5";
+    std::string al = "0";
+    std::string cu = "0";
+    std::string waveform = "cp";
+    std::string width = "0.5";
+    std::vector<std::string> filters;
+    std::string targetHvl1; ///< empty: no target
+    std::string rqr;        ///< empty: none; otherwise it takes the place of `kv`
+};
+
+/// An IEC 61267 RQR radiation quality: its tube voltage and first half-value layer.
+struct RqrQuality
+{
+    int number;
+    double kv;
+    double hvl1AlMm;
+};
+
+/// RQR2 ... RQR10 (IEC 61267).
+inline constexpr RqrQuality kRqrQualities[] = {{2, 40, 1.42},  {3, 50, 1.78},  {4, 60, 2.19},
+                                               {5, 70, 2.58},  {6, 80, 3.01},  {7, 90, 3.48},
+                                               {8, 100, 3.97}, {9, 120, 5.00}, {10, 150, 6.57}};
+
+/// The condition columns, in `--help` order: the first columns of the many-spectra outputs, and
+/// with `kTargetColumns` the header names a conditions file may use.
+inline constexpr std::string_view kConditionColumns[] = {"kv", "angle",    "inherent", "al",
+                                                         "cu", "waveform", "width",    "filter"};
+
+/// The columns of a target half-value layer: in a conditions file `target-hvl1` (mm Al) and
+/// `rqr` (2 ... 10, setting kv and target-hvl1); in the outputs `target-hvl1` and the
+/// aluminium found, `target_al_mm`, after `kConditionColumns` when a condition has a target.
+inline constexpr std::string_view kTargetColumns[] = {"target-hvl1", "rqr"};
+
+/// Every combination of the options' values, the options taken in `--help` order (kv or rqr,
+/// angle, inherent, al, cu, target-hvl1, waveform, width, then the filters in the order given)
+/// with the last varying fastest. `common` gives the rest (quantity, format, folders). Refused with
+/// a `UsageError` naming the option: a bad value (see `parseNumberSweep`, `parseNameList`), a
+/// voltage outside 30..150 kV, a target HVL1 not above 0, an RQR number other than 2 ... 10, more
+/// than three filters, a filter that is not FILE:MM, more than `kMaxConditions` combinations.
+std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common);
+
+/// The rows of a conditions file: CSV whose first line names condition columns (any of
+/// `kConditionColumns` and `kTargetColumns`, each at most once, in any order), one condition
+/// per further line;
+/// `filter` holds FILE:MM items separated by ';'. A column the file leaves out, or an empty
+/// field, takes the value of `base`. Blank lines are passed over; a field may be enclosed in
+/// double quotes; line ends LF or CR LF, an optional UTF-8 byte-order mark.
+///
+/// Refused with a `UsageError` naming the file and line: a file that cannot be read, an
+/// unknown or repeated column, a row with a different number of fields, a value that is not
+/// one number or name (as the option would refuse it), an rqr with kv or target-hvl1 in the same
+/// condition, no rows, more than `kMaxConditions` rows.
+std::vector<Options> readConditionsFile(const std::filesystem::path &file, const Options &base);
+
+/// The text of one output column of `o` (numbers in their shortest round-trip text, the
+/// filters as FILE:MM joined by ';', "" for no target).
+std::string conditionField(const Options &o, std::string_view column);
+
+} // namespace cli

@@ -1,0 +1,189 @@
+#include "montecarlo.h"
+
+#include <cstdio>
+
+#include "kestraneversion.h"
+#include "sweep.h"
+
+namespace cli {
+
+namespace {
+
+/// Probabilities with 17 significant digits: they read back as the very doubles.
+std::string probabilityText(double p)
+{
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.16e", p);
+    return buffer;
+}
+
+/// An MCNP card: `head` and `items` separated by blanks, continued on lines that start with five
+/// blanks, none longer than 80 columns.
+void appendCard(std::string &text, const std::string &head, const std::vector<std::string> &items)
+{
+    constexpr std::size_t kColumns = 80;
+    std::string line = head;
+    for (const std::string &item : items) {
+        if (line.size() + 1 + item.size() > kColumns) {
+            text += line + "\n";
+            line = "    ";
+        }
+        line += " " + item;
+    }
+    text += line + "\n";
+}
+
+std::string mcnp(const SourceHistogram &h, const std::vector<std::string> &description)
+{
+    std::string text;
+    for (const std::string &line : description) {
+        text += "c " + line + "\n";
+    }
+    text += "c Position and direction are for the user to set.\n";
+    text += "SDEF PAR=2 POS=0 0 0 ERG=D1\n";
+    std::vector<std::string> edges, probabilities{"0"};
+    for (int k = h.firstChannel; k <= h.lastChannel + 1; ++k) {
+        edges.push_back(edgeMeV(k, h.channelWidthMode));
+    }
+    for (double p : h.probabilities) {
+        probabilities.push_back(probabilityText(p));
+    }
+    appendCard(text, "SI1 H", edges);
+    appendCard(text, "SP1 D", probabilities);
+    return text;
+}
+
+std::string egsnrc(const SourceHistogram &h, const std::vector<std::string> &description)
+{
+    std::string title;
+    for (const std::string &line : description) {
+        title += (title.empty() ? "" : "; ") + line;
+    }
+    std::string text = title + "\n";
+    text += std::to_string(h.probabilities.size()) + ", " +
+            edgeMeV(h.firstChannel, h.channelWidthMode) + ", 0\n";
+    for (std::size_t b = 0; b < h.probabilities.size(); ++b) {
+        text += edgeMeV(h.firstChannel + static_cast<int>(b) + 1, h.channelWidthMode) + ", " +
+                probabilityText(h.probabilities[b]) + "\n";
+    }
+    return text;
+}
+
+std::string geant4(const SourceHistogram &h, const std::vector<std::string> &description)
+{
+    std::string text;
+    for (const std::string &line : description) {
+        text += "# " + line + "\n";
+    }
+    text += "/gps/particle gamma\n/gps/ene/type User\n/gps/hist/type energy\n";
+    text += "/gps/hist/point " + edgeMeV(h.firstChannel, h.channelWidthMode) + " 0\n";
+    for (std::size_t b = 0; b < h.probabilities.size(); ++b) {
+        text += "/gps/hist/point " +
+                edgeMeV(h.firstChannel + static_cast<int>(b) + 1, h.channelWidthMode) + " " +
+                probabilityText(h.probabilities[b]) + "\n";
+    }
+    return text;
+}
+
+std::string phits(const SourceHistogram &h, const std::vector<std::string> &description)
+{
+    std::string text;
+    for (const std::string &line : description) {
+        text += "$ " + line + "\n";
+    }
+    text += "[ Source ]\n"
+            "  s-type = 1    $ pencil beam along z: position and direction are for the user\n"
+            "    proj = photon\n"
+            "      r0 = 0.0\n"
+            "      z0 = 0.0\n"
+            "      z1 = 0.0\n"
+            "     dir = 1.0\n"
+            "  e-type = 1\n";
+    text += "      ne = " + std::to_string(h.probabilities.size()) + "\n";
+    for (std::size_t b = 0; b < h.probabilities.size(); ++b) {
+        text += "  " + edgeMeV(h.firstChannel + static_cast<int>(b), h.channelWidthMode) + "  " +
+                probabilityText(h.probabilities[b]) + "\n";
+    }
+    text += "  " + edgeMeV(h.lastChannel + 1, h.channelWidthMode) + "\n";
+    return text;
+}
+
+} // namespace
+
+SourceHistogram sourceHistogram(const calc::CalcState &state, int channelWidthMode)
+{
+    SourceHistogram h;
+    h.channelWidthMode = channelWidthMode;
+    const int count = calc::channelCount(channelWidthMode);
+    std::vector<double> values(static_cast<std::size_t>(count) + 1, 0.0);
+    for (int i = 1; i <= count; ++i) {
+        const double v = state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax;
+        values[static_cast<std::size_t>(i)] = v;
+        if (v != 0) {
+            h.firstChannel = h.firstChannel == 0 ? i : h.firstChannel;
+            h.lastChannel = i;
+        }
+    }
+    double sum = 0;
+    for (int i = h.firstChannel; i <= h.lastChannel; ++i) {
+        sum += values[static_cast<std::size_t>(i)];
+    }
+    for (int i = h.firstChannel; i <= h.lastChannel; ++i) {
+        h.probabilities.push_back(values[static_cast<std::size_t>(i)] / sum);
+    }
+    return h;
+}
+
+std::string edgeMeV(int k, int channelWidthMode)
+{
+    // (k - 1/2) w counted in units of 10 eV (1e-5 MeV): half a channel is 10, 25 or 50 units.
+    const int half = channelWidthMode == 1 ? 10 : channelWidthMode == 2 ? 25 : 50;
+    const int units = (2 * k - 1) * half; // 1e-5 MeV each
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%d.%05d", units / 100000, units % 100000);
+    return buffer;
+}
+
+std::string formatSource(OutputFormat format, const SourceHistogram &histogram,
+                         const std::vector<std::string> &description)
+{
+    switch (format) {
+    case OutputFormat::Egsnrc:
+        return egsnrc(histogram, description);
+    case OutputFormat::Geant4:
+        return geant4(histogram, description);
+    case OutputFormat::Phits:
+        return phits(histogram, description);
+    default:
+        return mcnp(histogram, description);
+    }
+}
+
+std::vector<std::string> sourceDescription(const Options &o, const SourceHistogram &histogram)
+{
+    std::vector<std::string> lines;
+    lines.push_back(std::string("Kestrane ") + KESTRANE_VERSION +
+                    " (kestrane-calc): X-ray tube photon fluence, tungsten target");
+    lines.push_back(shortestNumber(o.kv) + " kV, target " + shortestNumber(o.angle) + " deg, " +
+                    waveformName(o.rectifierMode) + ", inherent " + shortestNumber(o.inherentMm) +
+                    " mm Al, added " + shortestNumber(o.alMm) + " mm Al, " +
+                    shortestNumber(o.cuMm) + " mm Cu");
+    if (o.targetHvl1Mm) {
+        char line[120];
+        std::snprintf(line, sizeof line, "target HVL1 %s mm Al: %.6f mm Al added on top",
+                      shortestNumber(*o.targetHvl1Mm).c_str(), o.targetAlMm);
+        lines.push_back(line);
+    }
+    for (std::size_t k = 0; k < o.filters.size(); ++k) {
+        lines.push_back("material filter " + o.filters[k].file.string() + " " +
+                        shortestNumber(o.filters[k].thicknessMm) + " mm");
+    }
+    lines.push_back(std::to_string(histogram.probabilities.size()) + " bins of " +
+                    widthName(o.channelWidthMode) + " keV from " +
+                    edgeMeV(histogram.firstChannel, o.channelWidthMode) + " to " +
+                    edgeMeV(histogram.lastChannel + 1, o.channelWidthMode) +
+                    " MeV, probability per bin (sum 1)");
+    return lines;
+}
+
+} // namespace cli
