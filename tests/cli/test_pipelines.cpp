@@ -1,3 +1,4 @@
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -49,6 +50,19 @@ QList<Block> blocksOf(const QString &csv)
     return blocks;
 }
 
+/// The "name,value" lines of the quality format.
+QMap<QString, QString> qualityLines(const QString &text)
+{
+    QMap<QString, QString> lines;
+    for (const QString &line : text.split('\n', Qt::SkipEmptyParts)) {
+        lines[line.section(',', 0, 0)] = line.section(',', 1);
+    }
+    return lines;
+}
+
+/// The shipped tables: the RQR qualities are defined for a real tube.
+const QStringList kShippedData{"--data-dir", KESTRANE_DATA_DIR};
+
 /// The options of a single run of a condition read from the long csv.
 QStringList singleRunArgs(const QStringList &condition)
 {
@@ -82,6 +96,12 @@ private slots:
     void refusedBeforeComputing_data();
     void refusedBeforeComputing();
     void failedConditionPrintsNothing();
+    void targetHvl1IsReached_data();
+    void targetHvl1IsReached();
+    void impossibleTargetRefused_data();
+    void impossibleTargetRefused();
+    void rqr5IsSeventyKvAndHvl1Of2_58();
+    void qualityRowsPerCondition();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -237,6 +257,13 @@ void TestPipelines::refusedBeforeComputing_data()
         << QStringList{"--kv", "60,80", "--result-file"} << "--result-file";
     QTest::newRow("source file of many spectra")
         << QStringList{"--kv", "60,80", "--format", "mcnp"} << "one spectrum";
+    QTest::newRow("RQR beyond 10")
+        << QStringList{"--rqr", "11"} << "--rqr: the RQR qualities are 2 to 10";
+    QTest::newRow("RQR not whole") << QStringList{"--rqr", "2.5"} << "2 to 10 (2.5 given)";
+    QTest::newRow("RQR with a voltage")
+        << QStringList{"--rqr", "5", "--kv", "70"} << "leave out --kv";
+    QTest::newRow("target of zero")
+        << QStringList{"--target-hvl1", "1,0"} << "--target-hvl1: the target HVL1 must be above 0";
     QTest::newRow("source of another quantity")
         << QStringList{"--quantity", "energy", "--format", "phits"} << "photon fluence";
 }
@@ -264,6 +291,114 @@ void TestPipelines::failedConditionPrintsNothing()
     QCOMPARE(missing.exitCode, 1);
     QVERIFY(missing.out.isEmpty());
     QVERIFY2(missing.err.contains("Pb.ele"), qPrintable(missing.err));
+}
+
+void TestPipelines::targetHvl1IsReached_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<double>("alMm");
+    QTest::addColumn<double>("target");
+
+    QTest::newRow("80 kV") << QStringList{"--kv", "80"} << 0.0 << 4.0;
+    QTest::newRow("120 kV single-phase 0.2 keV on top of 1 mm Al")
+        << QStringList{"--kv", "120", "--width", "0.2", "--waveform", "1p"} << 1.0 << 5.5;
+    QTest::newRow("60 kV behind tin, 1.0 keV")
+        << QStringList{"--kv", "60", "--width", "1.0", "--filter", "Sn.ele:0.02"} << 0.0 << 3.0;
+}
+
+void TestPipelines::targetHvl1IsReached()
+{
+    QFETCH(QStringList, args);
+    QFETCH(double, alMm);
+    QFETCH(double, target);
+    // --al as given, and the aluminium found on top of it.
+    const QStringList targetArgs =
+        args + kShippedData +
+        QStringList{"--al", QString::number(alMm), "--target-hvl1", QString::number(target)};
+    const Run r = run(targetArgs + QStringList{"--format", "quality"});
+    QCOMPARE(r.exitCode, 0);
+    const QMap<QString, QString> q = qualityLines(r.out);
+    QCOMPARE(q["target_hvl1_mm"].toDouble(), target);
+    const double added = q["target_al_mm"].toDouble();
+    QVERIFY(added > 0);
+    QVERIFY2(std::fabs(q["hvl1_mm_al"].toDouble() - target) < 1e-4, qPrintable(q["hvl1_mm_al"]));
+
+    // The spectrum is the single run with that aluminium added on top of --al.
+    QStringList single = args + kShippedData;
+    single << "--al" << QString::number(alMm + added, 'g', 17);
+    const Run plain = run(single + QStringList{"--format", "quality"});
+    QCOMPARE(plain.exitCode, 0);
+    for (const QString &key : qualityLines(plain.out).keys()) {
+        QCOMPARE(q[key], qualityLines(plain.out)[key]);
+    }
+    QCOMPARE(run(targetArgs).out, run(single).out);
+}
+
+void TestPipelines::impossibleTargetRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("below what the beam has") << QStringList{"--kv", "80", "--target-hvl1", "0.5"}
+                                             << "--target-hvl1: the beam already has an HVL1 of 2.";
+    QTest::newRow("beyond what aluminium can give")
+        << QStringList{"--kv", "80", "--target-hvl1", "40"} << "is out of reach";
+    QTest::newRow("one condition of a sweep")
+        << QStringList{"--kv", "80", "--target-hvl1", "4,0.5"}
+        << "condition 2 (kv 80, angle 12, inherent 2.5, al 0, cu 0, waveform cp, width 0.5, "
+           "target-hvl1 0.5): --target-hvl1: the beam already has";
+}
+
+void TestPipelines::impossibleTargetRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = run(args + kShippedData);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+void TestPipelines::rqr5IsSeventyKvAndHvl1Of2_58()
+{
+    const Run r = run(QStringList{"--rqr", "5", "--format", "json"} + kShippedData);
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonObject inputs = doc["inputs"].toObject();
+    QCOMPARE(inputs["kv"].toDouble(), 70.0);
+    QCOMPARE(inputs["target_hvl1_mm"].toDouble(), 2.58);
+    QCOMPARE(inputs["rqr"].toInt(), 5);
+    QVERIFY(inputs["target_al_mm"].toDouble() > 0);
+    const double hvl1 = doc["quality"].toObject()["hvl1_mm_al"].toDouble();
+    QVERIFY2(std::fabs(hvl1 - 2.58) < 1e-4, qPrintable(QString::number(hvl1, 'g', 17)));
+}
+
+void TestPipelines::qualityRowsPerCondition()
+{
+    const Run r = run(QStringList{"--rqr", "4:6:1", "--angle", "10,12", "--format", "quality"} +
+                      kShippedData);
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7);
+    const QStringList header = lines.first().split(',');
+    QCOMPARE(header.mid(0, 10), kColumns + QStringList({"target-hvl1", "target_al_mm"}));
+    int row = 1;
+    for (const char *rqr : {"4", "5", "6"}) {
+        for (const char *angle : {"10", "12"}) {
+            const QStringList fields = lines[row++].split(',');
+            QCOMPARE(fields.size(), header.size());
+            const QMap<QString, QString> single = qualityLines(
+                run(QStringList{"--rqr", rqr, "--angle", angle, "--format", "quality"} +
+                    kShippedData)
+                    .out);
+            QCOMPARE(fields[1], QString::fromLatin1(angle));
+            for (qsizetype c = 10; c < header.size(); ++c) {
+                QCOMPARE(fields[c], single[header[c]]);
+            }
+            QCOMPARE(fields[9].toDouble(), single["target_al_mm"].toDouble());
+            QCOMPARE(fields[8].toDouble(), single["target_hvl1_mm"].toDouble());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPipelines)

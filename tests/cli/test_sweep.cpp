@@ -54,6 +54,7 @@ private slots:
     void badSweeps();
     void nameLists();
     void productOrder();
+    void rqrTakesThePlaceOfTheVoltage();
     void filterThicknessSweeps();
     void productRefusals_data();
     void productRefusals();
@@ -192,6 +193,23 @@ void TestSweep::productOrder()
     }
 }
 
+void TestSweep::rqrTakesThePlaceOfTheVoltage()
+{
+    cli::SweepTexts texts;
+    texts.rqr = "2:10:1";
+    texts.angle = "10,12";
+    const std::vector<cli::Options> conditions = cli::expandSweeps(texts, cli::Options{});
+    QCOMPARE(conditions.size(), std::size_t{18});
+    const double kv[] = {40, 50, 60, 70, 80, 90, 100, 120, 150};
+    const double hvl1[] = {1.42, 1.78, 2.19, 2.58, 3.01, 3.48, 3.97, 5.00, 6.57};
+    for (std::size_t n = 0; n < conditions.size(); ++n) {
+        QCOMPARE(conditions[n].rqr, static_cast<int>(n / 2) + 2);
+        QCOMPARE(conditions[n].kv, kv[n / 2]);
+        QCOMPARE(conditions[n].targetHvl1Mm.value_or(0), hvl1[n / 2]);
+        QCOMPARE(conditions[n].angle, n % 2 == 0 ? 10.0 : 12.0);
+    }
+}
+
 void TestSweep::filterThicknessSweeps()
 {
     cli::SweepTexts texts;
@@ -258,6 +276,19 @@ void TestSweep::conditionsFile()
     QCOMPARE(rows[0].filters[1].thicknessMm, 2.0);
     QVERIFY(rows[1].filters.empty());
     QCOMPARE(rows[1].quantityMode, 3);
+    QVERIFY(!rows[0].targetHvl1Mm);
+
+    const auto targets = write("rqr,target-hvl1,kv\n10,,\n,3.5,90\n2,,\n");
+    const std::vector<cli::Options> qualities = cli::readConditionsFile(targets, base);
+    QCOMPARE(qualities.size(), std::size_t{3});
+    QCOMPARE(qualities[0].kv, 150.0);
+    QCOMPARE(qualities[0].targetHvl1Mm.value_or(0), 6.57);
+    QCOMPARE(qualities[0].rqr, 10);
+    QCOMPARE(qualities[1].kv, 90.0);
+    QCOMPARE(qualities[1].targetHvl1Mm.value_or(0), 3.5);
+    QCOMPARE(qualities[1].rqr, 0);
+    QCOMPARE(qualities[2].kv, 40.0);
+    QCOMPARE(qualities[2].targetHvl1Mm.value_or(0), 1.42);
 }
 
 void TestSweep::badConditionsFiles_data()
