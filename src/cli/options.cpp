@@ -12,8 +12,6 @@ namespace cli {
 
 namespace {
 
-const char *kSweepNote = " (a list 60,80,100 or a range START:STOP:STEP sweeps it)";
-
 /// The conditions of the command line, every one checked.
 std::vector<Options> conditionsOf(const SweepTexts &texts, const Options &common,
                                   const std::string &conditionsFile, bool &many)
@@ -93,41 +91,45 @@ ParseResult parseOptions(int argc, char **argv)
 {
     CLI::App app{"Computes the photon spectrum of a diagnostic X-ray tube with a tungsten target "
                  "(Tucker's semi-empirical formula), as the Kestrane window does, and prints it "
-                 "normalised to its maximum. Every numeric option takes a list 60,80,100 or an "
-                 "inclusive range START:STOP:STEP (40:150:10), --waveform and --width a list: "
-                 "the run computes every combination, the options in the order listed here with "
-                 "the last varying fastest, and prints them in one output (csv: one row per "
-                 "condition and channel; json: an array). Example: "
-                 "kestrane-calc --kv 60:120:20 --waveform cp,1p --data-dir data",
+                 "normalised to its maximum.",
                  "kestrane-calc"};
     SweepTexts texts;
     std::string quantity = "fluence", format = "csv", conditionsFile;
     std::string dataDir;
     bool resultFile = false;
 
-    app.add_option("--kv", texts.kv, std::string("Peak tube voltage in kV, 30 to 150") + kSweepNote)
+    // Options that sweep are listed in the order of the product; LIST marks them.
+    app.add_option("--kv", texts.kv, "Peak tube voltage in kV, 30 to 150")
+        ->type_name("LIST")
         ->capture_default_str();
     app.add_option("--rqr", texts.rqr,
-                   "IEC 61267 radiation quality RQR2 ... RQR10: sets the voltage (40, 50, 60, 70, "
-                   "80, 90, 100, 120, 150 kV) and --target-hvl1 (1.42, 1.78, 2.19, 2.58, 3.01, "
-                   "3.48, 3.97, 5.00, 6.57 mm Al); takes the place of --kv. Example: --rqr 2:10:1 "
-                   "--format quality");
-    app.add_option("--angle", texts.angle, "Target angle in degrees")->capture_default_str();
+                   "IEC 61267 quality RQR2 ... RQR10 in place of --kv: sets the voltage (40, 50, "
+                   "60, 70, 80, 90, 100, 120, 150 kV) and --target-hvl1 (1.42, 1.78, 2.19, 2.58, "
+                   "3.01, 3.48, 3.97, 5.00, 6.57 mm Al)")
+        ->type_name("LIST");
+    app.add_option("--angle", texts.angle, "Target angle in degrees")
+        ->type_name("LIST")
+        ->capture_default_str();
     app.add_option("--inherent", texts.inherent,
                    "Inherent filtration in mm of aluminium equivalent")
+        ->type_name("LIST")
         ->capture_default_str();
-    app.add_option("--al", texts.al, "Added aluminium filter in mm")->capture_default_str();
-    app.add_option("--cu", texts.cu, "Added copper filter in mm")->capture_default_str();
+    app.add_option("--al", texts.al, "Added aluminium filter in mm")
+        ->type_name("LIST")
+        ->capture_default_str();
+    app.add_option("--cu", texts.cu, "Added copper filter in mm")
+        ->type_name("LIST")
+        ->capture_default_str();
     app.add_option("--target-hvl1", texts.targetHvl1,
-                   "Adds on top of --al the aluminium (mm) for which HVL1 equals this many mm Al "
-                   "(solved to 1e-6 mm; shown as target_al_mm in json inputs and quality). "
-                   "Example: --kv 70 --target-hvl1 2.58 --format quality");
+                   "Adds on top of --al the aluminium for which HVL1 equals this many mm Al")
+        ->type_name("LIST");
     app.add_option("--waveform", texts.waveform,
                    "Voltage waveform: cp (constant potential), 3p12 (three-phase 12-peak), "
-                   "1p (single-phase full-wave); a list cp,1p sweeps it")
+                   "1p (single-phase full-wave)")
+        ->type_name("LIST")
         ->capture_default_str();
-    app.add_option("--width", texts.width,
-                   "Channel width in keV: 0.2, 0.5 or 1.0; a list 0.2,1.0 sweeps it")
+    app.add_option("--width", texts.width, "Channel width in keV: 0.2, 0.5 or 1.0")
+        ->type_name("LIST")
         ->capture_default_str();
     app.add_option("--quantity", quantity,
                    "Quantity: fluence (photon fluence), exposure, energy (energy fluence)")
@@ -135,14 +137,10 @@ ParseResult parseOptions(int argc, char **argv)
         ->capture_default_str();
     app.add_option("--filter", texts.filters,
                    "Material filter FILE:MM (a .ele or .mix material file and its thickness in "
-                   "mm, which may be a list or range: Sn.ele:0.1,0.2); up to three, set in the "
-                   "order given")
+                   "mm, MM a LIST); up to three, set in the order given")
         ->take_all();
     app.add_option("--conditions", conditionsFile,
-                   "CSV file of conditions, one spectrum per row; its header names columns of "
-                   "kv,angle,inherent,al,cu,waveform,width,filter (filter: FILE:MM items "
-                   "separated by ';'); the options give the columns it leaves out. Example row "
-                   "under 'kv,waveform,filter': 80,1p,Sn.ele:0.1");
+                   "CSV file of conditions, one spectrum per row (see below)");
     app.add_option("--data-dir", dataDir,
                    "Folder of MUs02.dat and MUs05.dat (default: the working folder, then the "
                    "installed data folder share/kestrane)");
@@ -155,28 +153,59 @@ ParseResult parseOptions(int argc, char **argv)
                    "Output: csv (energy_keV and the quantity per channel), json (inputs, "
                    "channels and a \"quality\" object), table (inputs and beam quality above "
                    "the channel table), quality (only the beam quality: one name,value line per "
-                   "figure; many conditions: one row each, the condition columns first), or a "
-                   "Monte Carlo source of the photon fluence as a histogram in MeV (one "
-                   "condition): mcnp (SI/SP cards), egsnrc (.spectrum), geant4 (GPS macro), "
-                   "phits ([ Source ] with e-type = 1). Example: --kv 80 --format geant4 > "
-                   "source.mac")
+                   "figure), or a Monte Carlo source (see below): mcnp, egsnrc, geant4, phits")
         ->check(
             CLI::IsMember({"csv", "json", "table", "quality", "mcnp", "egsnrc", "geant4", "phits"}))
         ->capture_default_str();
-    app.footer("Beam quality (json \"quality\", --format table and quality) is taken from the "
-               "filtered photon fluence, whatever --quantity shows. Channels are weighted by air "
-               "kerma, k = fluence * E * muen(air); the transmission through t of a material is "
-               "sum k exp(-mu t) / sum k (narrow beam).\n"
-               "  hvl1_mm_al, hvl1_mm_cu          first half-value layer (transmission 1/2), mm\n"
-               "  hvl2_mm_al, hvl2_mm_cu          second half-value layer: the quarter-value "
-               "layer minus HVL1, mm\n"
-               "  homogeneity_al, homogeneity_cu  homogeneity coefficient HVL1 / HVL2\n"
-               "  mean_energy_keV                 fluence-weighted mean energy, keV\n"
-               "  kerma_mean_energy_keV           air-kerma-weighted mean energy, keV\n"
-               "  effective_energy_keV            energy at which aluminium's coefficient is "
-               "ln 2 / HVL1 (log-log between channels above 2 keV), keV\n"
-               "Numbers are printed in full precision; a figure undefined for the spectrum is "
-               "null.");
+    app.footer(
+        "Many conditions: a LIST is a number 80, a list 60,80,100 or an inclusive range\n"
+        "START:STOP:STEP whose values are computed in decimal from the texts as typed (0:1:0.1\n"
+        "gives exactly 0.1, 0.2 ... 1; a step that does not divide the span stops at the last\n"
+        "value not above STOP); --waveform and --width take lists of names. The run computes\n"
+        "every combination, the options in the order listed above with the last varying fastest,\n"
+        "and prints one output: csv in long form (the condition columns\n"
+        "kv,angle,inherent,al,cu,waveform,width,filter, with a target also target-hvl1 and\n"
+        "target_al_mm, then energy_keV and the value), json as an array of the single-run\n"
+        "objects, quality as one row per condition after the condition columns, table as the\n"
+        "single-run tables one after another. One condition prints as it always has. Every input\n"
+        "is checked first: a bad value names its option or file line, exits with 2 and prints\n"
+        "nothing. Example:\n"
+        "  kestrane-calc --kv 60:120:20 --waveform cp,1p --data-dir data > sweep.csv\n"
+        "\n"
+        "Conditions file (--conditions): CSV whose header names any of the condition columns and\n"
+        "target-hvl1, rqr; each further line is one spectrum (filter: FILE:MM items separated by\n"
+        "';'); an empty field or a missing column takes the options' value. Example:\n"
+        "  printf 'kv,waveform,filter\\n80,1p,Sn.ele:0.1\\n120,cp,\\n' > runs.csv\n"
+        "  kestrane-calc --conditions runs.csv --data-dir data\n"
+        "\n"
+        "Monte Carlo sources (one condition, photon fluence): channel i (energy i*w) is the bin\n"
+        "(i - 1/2)*w to (i + 1/2)*w in MeV, from the first to the last channel that is not 0, the\n"
+        "values normalised to sum 1, after comment lines naming the conditions and the version.\n"
+        "mcnp: SDEF ... ERG=D1, SI1 H edges, SP1 D 0 and the probabilities, within 80 columns;\n"
+        "egsnrc: .spectrum (title, n, Emin, 0, then upper edge and probability per bin); geant4:\n"
+        "GPS macro of a user energy histogram; phits: [ Source ] with e-type = 1. Example:\n"
+        "  kestrane-calc --kv 80 --al 2 --format geant4 --data-dir data > source.mac\n"
+        "\n"
+        "Target half-value layer: --target-hvl1 MM solves the aluminium added on top of --al for\n"
+        "which HVL1 is MM mm Al (to 1e-6 mm), shown as target_al_mm in the json inputs and the\n"
+        "quality output; a target below the beam's own HVL1 or beyond aluminium's reach is an\n"
+        "error (exit 1). --rqr N sets the voltage and target of RQR N. Example:\n"
+        "  kestrane-calc --rqr 2:10:1 --format quality --data-dir data\n"
+        "\n"
+        "Beam quality (json \"quality\", --format table and quality) is taken from the "
+        "filtered photon fluence, whatever --quantity shows. Channels are weighted by air "
+        "kerma, k = fluence * E * muen(air); the transmission through t of a material is "
+        "sum k exp(-mu t) / sum k (narrow beam).\n"
+        "  hvl1_mm_al, hvl1_mm_cu          first half-value layer (transmission 1/2), mm\n"
+        "  hvl2_mm_al, hvl2_mm_cu          second half-value layer: the quarter-value "
+        "layer minus HVL1, mm\n"
+        "  homogeneity_al, homogeneity_cu  homogeneity coefficient HVL1 / HVL2\n"
+        "  mean_energy_keV                 fluence-weighted mean energy, keV\n"
+        "  kerma_mean_energy_keV           air-kerma-weighted mean energy, keV\n"
+        "  effective_energy_keV            energy at which aluminium's coefficient is "
+        "ln 2 / HVL1 (log-log between channels above 2 keV), keV\n"
+        "Numbers are printed in full precision; a figure undefined for the spectrum is "
+        "null.");
 
     ParseResult result;
     try {

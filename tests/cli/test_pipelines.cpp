@@ -102,6 +102,7 @@ private slots:
     void impossibleTargetRefused();
     void rqr5IsSeventyKvAndHvl1Of2_58();
     void qualityRowsPerCondition();
+    void helpDocumentsEachWithAnExample();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -398,6 +399,18 @@ void TestPipelines::qualityRowsPerCondition()
             QCOMPARE(fields[9].toDouble(), single["target_al_mm"].toDouble());
             QCOMPARE(fields[8].toDouble(), single["target_hvl1_mm"].toDouble());
         }
+    }
+}
+
+void TestPipelines::helpDocumentsEachWithAnExample()
+{
+    const Run r = run({"--help"});
+    QCOMPARE(r.exitCode, 0);
+    for (const char *text :
+         {"--conditions", "--rqr", "--target-hvl1", "mcnp", "egsnrc", "geant4", "phits",
+          "kestrane-calc --kv 60:120:20 --waveform cp,1p", "kestrane-calc --conditions runs.csv",
+          "kestrane-calc --kv 80 --al 2 --format geant4", "kestrane-calc --rqr 2:10:1"}) {
+        QVERIFY2(r.out.contains(QLatin1String(text)), text);
     }
 }
 
