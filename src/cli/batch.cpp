@@ -77,7 +77,7 @@ SharedInputs readInputs(const std::vector<Options> &conditions)
 
 /// One calculation of a condition with `alMm` of added aluminium, on a state of its own;
 /// `fluence` sees the photon fluence before the quantity conversion.
-std::unique_ptr<calc::CalcState> calculate(const Options &o, double alMm,
+std::unique_ptr<calc::CalcState> calculate(const Options &o, double alMm, bool writeResult,
                                            const SharedInputs &inputs,
                                            std::function<void(const calc::CalcState &)> fluence)
 {
@@ -100,8 +100,8 @@ std::unique_ptr<calc::CalcState> calculate(const Options &o, double alMm,
 
     calc::CalcContext context;
     context.dataDir = o.dataDir;
-    context.writeResultFile = o.resultFile;
-    if (o.resultFile) {
+    context.writeResultFile = writeResult;
+    if (writeResult) {
         context.resultFile = calc::resultFilePath({}, calc::userCacheFolder());
     }
     context.fluence = std::move(fluence);
@@ -126,14 +126,14 @@ Computed compute(const Options &o, const SharedInputs &inputs)
         // The spectrum as given tells how much aluminium the target needs; the spectrum itself
         // is then computed with that aluminium, as a single run with it would.
         std::vector<double> fluence;
-        const auto probe = calculate(o, o.alMm, inputs, [&](const calc::CalcState &s) {
+        const auto probe = calculate(o, o.alMm, false, inputs, [&](const calc::CalcState &s) {
             fluence.assign(s.Spectrum.begin(), s.Spectrum.end());
         });
         c.options.targetAlMm = targetAluminiumMm(fluence, *probe, mode, *o.targetHvl1Mm);
     }
-    c.state = calculate(o, o.alMm + c.options.targetAlMm, inputs, [&](const calc::CalcState &s) {
-        c.quality = calc::beamQuality(s.Spectrum, s, mode);
-    });
+    c.state = calculate(
+        o, o.alMm + c.options.targetAlMm, o.resultFile, inputs,
+        [&](const calc::CalcState &s) { c.quality = calc::beamQuality(s.Spectrum, s, mode); });
     return c;
 }
 
@@ -259,7 +259,8 @@ struct Outcome
 std::string runConditions(const std::vector<Options> &conditions, bool many)
 {
     const SharedInputs inputs = readInputs(conditions);
-    if (!many && conditions.size() == 1) {
+    // A source file, or a result file, holds one spectrum: such runs have one condition.
+    if (conditions.size() == 1 && (!many || isSourceFormat(conditions.front().format))) {
         return singleText(compute(conditions.front(), inputs));
     }
     const std::vector<std::string_view> columns = conditionColumns(conditions);

@@ -16,10 +16,16 @@ namespace cli {
 /// the pool is busy with the conditions). Every spectrum is the one a single run of its
 /// condition computes, bit for bit.
 ///
-/// One condition and `many` false gives exactly the single-run output. Otherwise: csv in long
-/// form (the condition columns, `energy_keV` and the quantity, one row per condition and
-/// channel), json as an array of the single-run objects, table as the single-run tables one
-/// after another with a blank line between.
+/// One condition and `many` false, or one condition and a Monte Carlo source format, gives
+/// exactly the single-run output. Otherwise: csv in long form (the condition columns, with a
+/// target also `target-hvl1` and `target_al_mm`, then `energy_keV` and the quantity, one row per
+/// condition and channel), json as an array of the single-run objects, quality as one row per
+/// condition (the condition columns, then the figures), table as the single-run tables one after
+/// another with a blank line between.
+///
+/// A condition with a target HVL1 is computed once as given to find the aluminium
+/// (`targetAluminiumMm`), then again with it added: only that second spectrum is printed and
+/// may leave the result file.
 ///
 /// Throws `calc::CalcError` as a single run does (a missing table or material file, or the
 /// first condition in output order that cannot be computed, then named in the detail).

@@ -29,14 +29,14 @@ std::vector<Options> conditionsOf(const SweepTexts &texts, const Options &common
     return readConditionsFile(conditionsFile, product.front());
 }
 
-void checkRun(const std::vector<Options> &conditions, const Options &common, bool many)
+void checkRun(const std::vector<Options> &conditions, const Options &common)
 {
-    if (many && common.resultFile) {
+    if (conditions.size() > 1 && common.resultFile) {
         throw UsageError("--result-file: the result file holds one spectrum, the run computes " +
                          std::to_string(conditions.size()));
     }
     if (isSourceFormat(common.format)) {
-        if (many) {
+        if (conditions.size() > 1) {
             throw UsageError("--format: a Monte Carlo source file holds one spectrum, the run "
                              "computes " +
                              std::to_string(conditions.size()));
@@ -227,7 +227,7 @@ ParseResult parseOptions(int argc, char **argv)
                 {"geant4", OutputFormat::Geant4}, {"phits", OutputFormat::Phits}}
                 .at(format);
         result.conditions = conditionsOf(texts, common, conditionsFile, result.many);
-        checkRun(result.conditions, common, result.many);
+        checkRun(result.conditions, common);
         result.run = true;
     } catch (const CLI::CallForHelp &e) {
         result.exitCode = app.exit(e);
