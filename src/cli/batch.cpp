@@ -51,9 +51,18 @@ int normalWidth(int channelWidthMode)
     return channelWidthMode == 1 || channelWidthMode == 2 ? channelWidthMode : 3;
 }
 
+/// Material files first, then tables, as a single run meets them.
 SharedInputs readInputs(const std::vector<Options> &conditions)
 {
     SharedInputs inputs;
+    for (const Options &o : conditions) {
+        for (const FilterOption &f : o.filters) {
+            const std::filesystem::path path = resolveFilter(f.file, o.dataDir);
+            if (inputs.materials.count(path) == 0) {
+                inputs.materials.emplace(path, calc::readMaterialFile(path));
+            }
+        }
+    }
     for (const Options &o : conditions) {
         const int mode = normalWidth(o.channelWidthMode);
         if (inputs.tables.count(mode) == 0) {
@@ -64,12 +73,6 @@ SharedInputs readInputs(const std::vector<Options> &conditions)
                     ? calc::findDataFile(layout.fileName, calc::ErrorKind::TableMissing)
                     : o.dataDir / layout.fileName);
             inputs.tables.emplace(mode, calc::readAttenuationTable(table, layout));
-        }
-        for (const FilterOption &f : o.filters) {
-            const std::filesystem::path path = resolveFilter(f.file, o.dataDir);
-            if (inputs.materials.count(path) == 0) {
-                inputs.materials.emplace(path, calc::readMaterialFile(path));
-            }
         }
     }
     return inputs;
