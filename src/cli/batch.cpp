@@ -188,6 +188,20 @@ std::string header(const std::vector<Options> &conditions)
     return columns + "energy_keV," + quantityName(o.quantityMode) + "\n";
 }
 
+/// A CSV field as written: in double quotes (a quote doubled) when it holds a comma or a quote,
+/// as a file name may.
+std::string csvField(const std::string &text)
+{
+    if (text.find_first_of(",\"") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
 /// The condition's part of the many-spectra output.
 std::string manyText(const Computed &c, const std::vector<std::string_view> &columns)
 {
@@ -212,7 +226,7 @@ std::string manyText(const Computed &c, const std::vector<std::string_view> &col
     }
     std::string prefix;
     for (std::string_view column : columns) {
-        prefix += conditionField(o, column) + ",";
+        prefix += csvField(conditionField(o, column)) + ",";
     }
     if (o.format == OutputFormat::Quality) {
         std::string values;

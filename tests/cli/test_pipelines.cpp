@@ -93,6 +93,7 @@ private slots:
     void tableRunsOneAfterAnother();
     void conditionsFileEqualsSingleRuns();
     void badConditionsRowPrintsNothing();
+    void fileNameWithACommaIsQuoted();
     void refusedBeforeComputing_data();
     void refusedBeforeComputing();
     void failedConditionPrintsNothing();
@@ -235,6 +236,21 @@ void TestPipelines::badConditionsRowPrintsNothing()
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains("runs.csv line 4: angle: 'twelve' is not a number"), qPrintable(r.err));
+}
+
+void TestPipelines::fileNameWithACommaIsQuoted()
+{
+    testsupport::writeText(testsupport::folderOf(*m_dir) / "tin, pure.ele", kTin);
+    const Run r = run({"--kv", "60,70", "--filter", "tin, pure.ele:0.1"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split('\n');
+    QCOMPARE(lines[1], QStringLiteral("60,12,2.5,0,0,cp,0.5,\"tin, pure.ele:0.1\",0.5,0"));
+    // The quoted field reads back in a conditions file.
+    testsupport::writeText(testsupport::folderOf(*m_dir) / "runs.csv",
+                           "kv,filter\n70,\"tin, pure.ele:0.1\"\n");
+    const Run again = run({"--conditions", "runs.csv"});
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY(r.out.endsWith(again.out.mid(again.out.indexOf('\n') + 1)));
 }
 
 void TestPipelines::refusedBeforeComputing_data()
