@@ -119,8 +119,6 @@ Axis modeAxis(const std::vector<std::string> &names,
             }};
 }
 
-// ---- conditions file ----------------------------------------------------------------------
-
 /// The fields of one CSV line: separated by commas, blanks around them dropped, a field in
 /// double quotes taken as written ("" for a quote inside). False when a quote is not closed.
 bool csvFields(std::string_view line, std::vector<std::string> &fields)
