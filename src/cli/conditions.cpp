@@ -42,8 +42,7 @@ double Options::*numberMember(std::string_view column)
 void checkNumber(std::string_view column, double value, const std::string &where)
 {
     if (column == "kv" && (value < 30 || value > 150)) {
-        throw UsageError(where + ": the tube voltage must be from 30 to 150 kV (" +
-                         shortestNumber(value) + " given)");
+        throw UsageError(where + ": the tube voltage must be from 30 to 150 kV");
     }
     if (column == "target-hvl1" && !(value > 0)) {
         throw UsageError(where + ": the target HVL1 must be above 0 mm Al (" +

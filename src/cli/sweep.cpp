@@ -198,11 +198,12 @@ std::vector<std::string> parseNameList(std::string_view text, const std::string 
             known = known || item == name;
         }
         if (!known) {
+            // Worded as the option parser words a value outside its set.
             std::string list;
             for (std::string_view name : allowed) {
-                list += (list.empty() ? "" : ", ") + std::string(name);
+                list += (list.empty() ? "" : ",") + std::string(name);
             }
-            throw UsageError(option + ": '" + std::string(item) + "' is not one of " + list);
+            throw UsageError(option + ": " + std::string(item) + " not in {" + list + "}");
         }
         names.emplace_back(item);
     }

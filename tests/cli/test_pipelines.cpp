@@ -263,9 +263,9 @@ void TestPipelines::refusedBeforeComputing_data()
     QTest::newRow("zero step") << QStringList{"--cu", "0:1:0"} << "--cu: the range 0:1:0 needs";
     QTest::newRow("1e400 in a list") << QStringList{"--al", "1,1e400"} << "--al: '1e400'";
     QTest::newRow("unknown waveform in a list")
-        << QStringList{"--waveform", "cp,2p"} << "--waveform: '2p' is not one of cp, 3p12, 1p";
+        << QStringList{"--waveform", "cp,2p"} << "--waveform: 2p not in {cp,3p12,1p}";
     QTest::newRow("a bad voltage late in a list")
-        << QStringList{"--kv", "60,80,151"} << "from 30 to 150 kV (151 given)";
+        << QStringList{"--kv", "60,80,151"} << "from 30 to 150 kV";
     QTest::newRow("missing conditions file")
         << QStringList{"--conditions", "none.csv"} << "none.csv cannot be opened";
     QTest::newRow("list with a conditions file")

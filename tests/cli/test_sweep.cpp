@@ -171,8 +171,10 @@ void TestSweep::nameLists()
     QCOMPARE(usageError([] {
                  cli::parseNameList("cp,2p", "--waveform", {"cp", "3p12", "1p"});
              }),
-             QStringLiteral("--waveform: '2p' is not one of cp, 3p12, 1p"));
-    QVERIFY(usageError([] { cli::parseNameList("cp,", "--waveform", {"cp"}); }).contains("''"));
+             QStringLiteral("--waveform: 2p not in {cp,3p12,1p}"));
+    QVERIFY(usageError([] {
+                cli::parseNameList("cp,", "--waveform", {"cp"});
+            }).contains("--waveform:  not in {cp}"));
 }
 
 void TestSweep::productOrder()
@@ -239,10 +241,10 @@ void TestSweep::productRefusals_data()
     QTest::newRow("a voltage of a range above 150")
         << "100:160:20"
         << "0.5"
-        << "--kv: the tube voltage must be from 30 to 150 kV (160 given)";
+        << "--kv: the tube voltage must be from 30 to 150 kV";
     QTest::newRow("unknown width in a list") << "100"
                                              << "0.5,0.3"
-                                             << "--width: '0.3'";
+                                             << "--width: 0.3 not in";
     QTest::newRow("product too large") << "30:150:0.01"
                                        << "0.2,0.5,1.0,1,0.2,0.5,1.0,1,0.2"
                                        << "more than 100000 conditions";
@@ -305,7 +307,7 @@ void TestSweep::badConditionsFiles_data()
     QTest::newRow("range in a field") << "al\n0:1:0.5\n"
                                       << "line 2: al: '0:1:0.5' is not one value";
     QTest::newRow("unknown waveform") << "waveform\n2p\n"
-                                      << "line 2: waveform: '2p' is not one of";
+                                      << "line 2: waveform: 2p not in";
     QTest::newRow("too few fields") << "kv,angle\n80\n"
                                     << "line 2: 1 fields where the header names 2";
     QTest::newRow("too many fields") << "kv\n80,12\n"
