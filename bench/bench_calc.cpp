@@ -54,11 +54,11 @@ void tubeOutput(benchmark::State &run, int variant, calc::FastPathOptions option
     for (auto _ : run) {
         zeroSpectrum(*state);
         if (variant == 0) {
-            calc::computeTubeOutputReference(*state, cot, 1);
+            calc::computeTubeOutputReference(*state, cot, calc::ChannelWidth::Fine);
         } else if (variant == 1) {
-            calc::computeTubeOutput(*state, cot, 1);
+            calc::computeTubeOutput(*state, cot, calc::ChannelWidth::Fine);
         } else {
-            calc::computeTubeOutputWith(*state, cot, 1, options);
+            calc::computeTubeOutputWith(*state, cot, calc::ChannelWidth::Fine, options);
         }
         benchmark::DoNotOptimize(state->Spectrum[2]);
     }
@@ -79,14 +79,14 @@ void readTable(benchmark::State &run, int widthMode)
 TubeOutputWork heaviestTubeOutputWork(int lanes)
 {
     const auto state = newState(Load::Heaviest, 1);
-    const calc::WidthParameters &p = calc::widthParameters(1);
+    const calc::WidthFacts &p = calc::widthFacts(calc::ChannelWidth::Fine);
     TubeOutputWork work;
     for (const calc::WaveformStep &step :
          calc::waveformSteps(state->RectifierMode, state->TubeVoltage)) {
         const int last = calc::lastChannelOfStep(p, step.X);
         for (int i = 2; i <= last; ++i) {
             long run = 0;
-            for (double T = i * p.width; T <= step.X; T = T + p.width) {
+            for (double T = i * p.keVPerChannel; T <= step.X; T = T + p.keVPerChannel) {
                 ++run;
             }
             work.terms += run;

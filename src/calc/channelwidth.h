@@ -53,7 +53,14 @@ struct ExportGrid
     double factor = 0;
 };
 
-/// Every fact in which the three channel widths differ, outside the tube output's K lines.
+/// A tungsten K line: the channel it falls in and its fraction of the line intensity K.
+struct KLine
+{
+    int channel = 0;
+    double fraction = 0;
+};
+
+/// Every fact in which the three channel widths differ.
 struct WidthFacts
 {
     ChannelWidth width;
@@ -67,8 +74,14 @@ struct WidthFacts
     ExportGrid exportGrid;     ///< rows and energy factor of the export
     std::string_view caption;  ///< the channel width caption, e.g. "0.5 keV/ch."
     std::string_view shortKeV; ///< the width as the command line writes it, e.g. "0.5"
+    /// Tungsten K lines (Ka1, Ka2, Kb1, Kb2, Kb3): channel and fraction of K, in the order the
+    /// tube output adds them; the first `kLineCount` are used.
+    std::array<KLine, 5> kLines;
+    int kLineCount;
 };
 
+// With 0.5 and 1.0 keV channels Kb1 and Kb3 share one channel (0.16); at 1.0 keV the Ka2
+// fraction is 0.29, so the fractions there add up to 0.998.
 inline constexpr std::array<WidthFacts, 3> kWidthFacts{{
     {ChannelWidth::Fine,
      0.2,
@@ -80,7 +93,9 @@ inline constexpr std::array<WidthFacts, 3> kWidthFacts{{
      0.4,
      {750, 0.4},
      "0.2 keV/ch.",
-     "0.2"},
+     "0.2",
+     {{{297, 0.506}, {290, 0.292}, {335, 0.105}, {346, 0.042}, {334, 0.055}}},
+     5},
     {ChannelWidth::Medium,
      0.5,
      2,
@@ -91,7 +106,9 @@ inline constexpr std::array<WidthFacts, 3> kWidthFacts{{
      1,
      {300, 1.0},
      "0.5 keV/ch.",
-     "0.5"},
+     "0.5",
+     {{{119, 0.506}, {116, 0.292}, {134, 0.16}, {138, 0.042}, {0, 0}}},
+     4},
     {ChannelWidth::Coarse,
      1.0,
      1,
@@ -102,7 +119,9 @@ inline constexpr std::array<WidthFacts, 3> kWidthFacts{{
      2,
      {150, 2.0},
      "1.0 keV/ch.",
-     "1.0"},
+     "1.0",
+     {{{59, 0.506}, {58, 0.29}, {67, 0.16}, {69, 0.042}, {0, 0}}},
+     4},
 }};
 
 /// The facts of `width`. Any value outside 1 .. 3 (an unset width is 0) counts as 1.0 keV, as

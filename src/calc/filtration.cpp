@@ -4,15 +4,15 @@
 
 namespace calc {
 
-double highestChannelBound(const CalcState &state, int channelWidthMode)
+double highestChannelBound(const CalcState &state, ChannelWidth width)
 {
-    return channelsPerKeV(channelWidthMode) * state.TubeVoltage;
+    return channelsPerKeV(width) * state.TubeVoltage;
 }
 
-void applyFiltration(CalcState &state, int channelWidthMode)
+void applyFiltration(CalcState &state, ChannelWidth width)
 {
-    const double w = channelWidth(channelWidthMode);
-    const double bound = highestChannelBound(state, channelWidthMode);
+    const double w = channelWidth(width);
+    const double bound = highestChannelBound(state, width);
     const auto &mu = state.FilterMu;
     const auto &t = state.FilterThickness;
     for (int i = 2; i <= bound; ++i) {
@@ -31,9 +31,9 @@ void applyFiltration(CalcState &state, int channelWidthMode)
     }
 }
 
-double spectrumMaximum(const CalcState &state, int channelWidthMode)
+double spectrumMaximum(const CalcState &state, ChannelWidth width)
 {
-    const double bound = highestChannelBound(state, channelWidthMode);
+    const double bound = highestChannelBound(state, width);
     double maximum = 0;
     for (int i = 2; i <= bound; ++i) {
         const double v = state.Spectrum[static_cast<std::size_t>(i)];
@@ -44,22 +44,22 @@ double spectrumMaximum(const CalcState &state, int channelWidthMode)
     return maximum;
 }
 
-void convertQuantity(CalcState &state, int channelWidthMode)
+void convertQuantity(CalcState &state, ChannelWidth width)
 {
-    const double w = channelWidth(channelWidthMode);
-    const double bound = highestChannelBound(state, channelWidthMode);
+    const double w = channelWidth(width);
+    const double bound = highestChannelBound(state, width);
     if (state.QuantityMode == Quantity::Exposure) {
         for (int i = 2; i <= bound; ++i) {
             const auto k = static_cast<std::size_t>(i);
             state.Spectrum[k] = i * w * (state.MuEnAir[k] * state.Spectrum[k]);
         }
-        state.SpectrumMax = spectrumMaximum(state, channelWidthMode);
+        state.SpectrumMax = spectrumMaximum(state, width);
     } else if (state.QuantityMode == Quantity::EnergyFluence) {
         for (int i = 2; i <= bound; ++i) {
             const auto k = static_cast<std::size_t>(i);
             state.Spectrum[k] = i * w * state.Spectrum[k];
         }
-        state.SpectrumMax = spectrumMaximum(state, channelWidthMode);
+        state.SpectrumMax = spectrumMaximum(state, width);
     }
     if (state.ReferenceMode == Reference::Next) {
         state.ReferenceMax = state.SpectrumMax;

@@ -12,10 +12,10 @@
 
 namespace calc {
 
-std::string resultFileText(const CalcState &state, int channelWidthMode)
+std::string resultFileText(const CalcState &state, ChannelWidth width)
 {
-    const int count = channelCount(channelWidthMode);
-    const double w = channelWidth(channelWidthMode);
+    const int count = channelCount(width);
+    const double w = channelWidth(width);
     std::string text;
     text.reserve(static_cast<std::size_t>(count) * 17 + 32);
     for (int i = 1; i <= count; ++i) {

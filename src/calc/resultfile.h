@@ -16,7 +16,7 @@ inline constexpr const char *kResultFileName = "B_SPCTL.temp";
 /// The text of the spectrum result file: channels 1..C of the width as "0000.0" energy, ", ",
 /// `Spectrum(i)` / `SpectrumMax` in "0.00000", each line ended by CR LF, then the scale line
 /// " " + plain number of 1000 * `SpectrumMax`.
-std::string resultFileText(const CalcState &state, int channelWidthMode);
+std::string resultFileText(const CalcState &state, ChannelWidth width);
 
 /// Writes `text` to `path` through a temporary file in the same folder renamed into place, so a
 /// failed write never leaves a half file. Throws `CalcError` (`kind`) naming the path and reason.

@@ -57,13 +57,13 @@ double checkedCotangent(const CalcState &state)
 
 /// Stages 1 to 5 (up to the result file) on `state`, where anything may be refused. Stage 1
 /// reads the table of the width unless `preloaded` holds it already.
-void computeSpectrum(CalcState &state, const CalcContext &context, int mode,
+void computeSpectrum(CalcState &state, const CalcContext &context, ChannelWidth width,
                      const AttenuationColumns *preloaded)
 {
     const double cot = checkedCotangent(state);
 
     // Stage 1: the attenuation table of the width, read whole before anything changes.
-    const TableLayout layout = tableLayout(mode);
+    const TableLayout layout = tableLayout(width);
     if (preloaded != nullptr) {
         storeAttenuationTable(state, *preloaded, layout.records);
     } else {
@@ -74,15 +74,15 @@ void computeSpectrum(CalcState &state, const CalcContext &context, int mode,
     }
 
     // Stage 2.
-    const int count = channelCount(mode);
+    const int count = channelCount(width);
     for (int i = 1; i <= count; ++i) {
         state.Spectrum[static_cast<std::size_t>(i)] = 0;
     }
 
     // Stages 3 and 4: tube output, filtration, photon fluence and its maximum.
-    computeTubeOutput(state, cot, mode);
-    applyFiltration(state, mode);
-    const double maximum = spectrumMaximum(state, mode);
+    computeTubeOutput(state, cot, width);
+    applyFiltration(state, width);
+    const double maximum = spectrumMaximum(state, width);
     if (maximum == 0) {
         throw CalcError(ErrorKind::AllFiltered, "", 0,
                         "the filters absorb the whole spectrum: every channel is 0");
@@ -96,14 +96,14 @@ void computeSpectrum(CalcState &state, const CalcContext &context, int mode,
     // Stage 5: the result file, the photon fluence for the caller, then the one yield to the
     // window system.
     if (context.writeResultFile) {
-        writeFileAtomically(context.resultFile, resultFileText(state, mode),
+        writeFileAtomically(context.resultFile, resultFileText(state, width),
                             ErrorKind::ResultWrite);
     }
 }
 
 /// The stages after the result file, which refuse nothing: the photon fluence for the caller,
 /// the one yield to the window system, quantity conversion and reference scale, plot.
-void finishSpectrum(CalcState &state, const CalcContext &context, int mode)
+void finishSpectrum(CalcState &state, const CalcContext &context, ChannelWidth width)
 {
     if (context.fluence) {
         context.fluence(state);
@@ -113,15 +113,15 @@ void finishSpectrum(CalcState &state, const CalcContext &context, int mode)
     }
 
     // Stages 6 and 7.
-    convertQuantity(state, mode);
+    convertQuantity(state, width);
     if (context.plot) {
         context.plot(state);
     }
 }
 
-/// Runs the calculation of width `mode` for `state`, with `inputs` in force when given. Every
+/// Runs the calculation of width `width` for `state`, with `inputs` in force when given. Every
 /// stage that may refuse works on a copy; `state` is replaced by it only when none refused.
-void runCalculation(CalcState &state, const CalcContext &context, int mode,
+void runCalculation(CalcState &state, const CalcContext &context, ChannelWidth width,
                     const Inputs *inputs = nullptr, const AttenuationColumns *preloaded = nullptr)
 {
     // The state is large (several thousand doubles): keep the copy off the stack.
@@ -129,38 +129,37 @@ void runCalculation(CalcState &state, const CalcContext &context, int mode,
     if (inputs != nullptr) {
         applyInputs(*inputs, *work);
     }
-    computeSpectrum(*work, context, mode, preloaded);
+    computeSpectrum(*work, context, width, preloaded);
     state = std::move(*work);
-    finishSpectrum(state, context, mode);
+    finishSpectrum(state, context, width);
 }
 
 } // namespace
 
 void CalcSpectrum02(CalcState &state, const CalcContext &context)
 {
-    runCalculation(state, context, 1);
+    runCalculation(state, context, ChannelWidth::Fine);
 }
 
 void CalcSpectrum05(CalcState &state, const CalcContext &context)
 {
-    runCalculation(state, context, 2);
+    runCalculation(state, context, ChannelWidth::Medium);
 }
 
 void CalcSpectrum10(CalcState &state, const CalcContext &context)
 {
-    runCalculation(state, context, 3);
+    runCalculation(state, context, ChannelWidth::Coarse);
 }
 
 void calculate(const Inputs &inputs, CalcState &state, const CalcContext &context)
 {
-    runCalculation(state, context, modeNumber(widthFacts(inputs.width).width), &inputs);
+    runCalculation(state, context, widthFacts(inputs.width).width, &inputs);
 }
 
 void calcSpectrumWithTable(CalcState &state, const AttenuationColumns &columns,
                            const CalcContext &context)
 {
-    runCalculation(state, context, modeNumber(widthFacts(state.ChannelWidthMode).width), nullptr,
-                   &columns);
+    runCalculation(state, context, widthFacts(state.ChannelWidthMode).width, nullptr, &columns);
 }
 
 void calcSpectrum(CalcState &state, const CalcContext &context)

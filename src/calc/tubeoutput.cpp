@@ -6,32 +6,10 @@ namespace calc {
 
 namespace {
 
-// Tungsten K lines (Ka1, Ka2, Kb1, Kb2, Kb3) per channel width: channel and fraction of K, in the
-// order they are added. With 0.5 and 1.0 keV channels Kb1 and Kb3 share one channel (0.16); at
-// 1.0 keV the Ka2 fraction is 0.29, so the fractions there add up to 0.998.
-const WidthParameters kWidth02{
-    0.2, 5, 750, {{297, 0.506}, {290, 0.292}, {335, 0.105}, {346, 0.042}, {334, 0.055}}, 5};
-const WidthParameters kWidth05{
-    0.5, 2, 300, {{119, 0.506}, {116, 0.292}, {134, 0.16}, {138, 0.042}, {0, 0}}, 4};
-const WidthParameters kWidth10{
-    1.0, 1, 150, {{59, 0.506}, {58, 0.29}, {67, 0.16}, {69, 0.042}, {0, 0}}, 4};
-
 // Degrees to radians everywhere in the model multiply by 3.14159 (not full-precision pi).
 constexpr double kPi = 3.14159;
 
 } // namespace
-
-const WidthParameters &widthParameters(int channelWidthMode)
-{
-    switch (channelWidthMode) {
-    case 1:
-        return kWidth02;
-    case 2:
-        return kWidth05;
-    default:
-        return kWidth10;
-    }
-}
 
 double targetCotangent(double targetAngleDegrees)
 {
@@ -96,7 +74,7 @@ double bremsstrahlungChannel(int i, double w, double mu, double cot, const Wavef
     return sum;
 }
 
-int lastChannelOfStep(const WidthParameters &p, double X)
+int lastChannelOfStep(const WidthFacts &p, double X)
 {
     const double bound = p.channelsPerKeV * X;
     if (!(bound >= 2)) {
@@ -108,8 +86,7 @@ int lastChannelOfStep(const WidthParameters &p, double X)
     return static_cast<int>(bound);
 }
 
-void addStepWithKLines(CalcState &state, const WidthParameters &p, const WaveformStep &step,
-                       int last)
+void addStepWithKLines(CalcState &state, const WidthFacts &p, const WaveformStep &step, int last)
 {
     if (step.X > 70) {
         double total = 0;
@@ -117,9 +94,10 @@ void addStepWithKLines(CalcState &state, const WidthParameters &p, const Wavefor
             total = total + state.StepSpectrum[static_cast<std::size_t>(i)];
         }
         const double K = 0.01 * step.Kf * total;
-        for (int l = 0; l < p.lineCount; ++l) {
-            const auto c = static_cast<std::size_t>(p.lines[l].channel);
-            state.StepSpectrum[c] = state.StepSpectrum[c] + p.lines[l].fraction * K;
+        for (int l = 0; l < p.kLineCount; ++l) {
+            const auto c = static_cast<std::size_t>(p.kLines[static_cast<std::size_t>(l)].channel);
+            state.StepSpectrum[c] =
+                state.StepSpectrum[c] + p.kLines[static_cast<std::size_t>(l)].fraction * K;
         }
     }
     for (int i = 2; i <= last; ++i) {
@@ -136,16 +114,16 @@ void averageOverSteps(CalcState &state, int last, int steps)
     }
 }
 
-void computeTubeOutputReference(CalcState &state, double cot, int channelWidthMode)
+void computeTubeOutputReference(CalcState &state, double cot, ChannelWidth width)
 {
-    const WidthParameters &p = widthParameters(channelWidthMode);
+    const WidthFacts &p = widthFacts(width);
     const std::vector<WaveformStep> steps = waveformSteps(state.RectifierMode, state.TubeVoltage);
     int last = 1;
     for (const WaveformStep &step : steps) {
         last = lastChannelOfStep(p, step.X);
         for (int i = 2; i <= last; ++i) {
             state.StepSpectrum[static_cast<std::size_t>(i)] = bremsstrahlungChannel(
-                i, p.width, state.MuTungsten[static_cast<std::size_t>(i)], cot, step);
+                i, p.keVPerChannel, state.MuTungsten[static_cast<std::size_t>(i)], cot, step);
         }
         addStepWithKLines(state, p, step, last);
     }

@@ -3,28 +3,9 @@
 #include <vector>
 
 #include "calcstate.h"
+#include "channelwidth.h"
 
 namespace calc {
-
-/// A tungsten K line: the channel it falls in and its fraction of the line intensity K.
-struct KLine
-{
-    int channel;
-    double fraction;
-};
-
-/// Everything in which the three channel widths differ for the tube output.
-struct WidthParameters
-{
-    double width; ///< keV per channel, also the step of the electron energy T
-    int channelsPerKeV;
-    int channels; ///< 750, 300, 150
-    KLine lines[5];
-    int lineCount;
-};
-
-/// The parameters of a `ChannelWidthMode` (any value other than 1 or 2 means 1.0 keV).
-const WidthParameters &widthParameters(int channelWidthMode);
 
 /// One step of the voltage waveform: phase angle, voltage and the quantities that depend on it.
 struct WaveformStep
@@ -56,14 +37,13 @@ double bremsstrahlungChannel(int i, double w, double mu, double cot, const Wavef
 
 /// The last i of `for (int i = 2; i <= channelsPerKeV * X; ++i)` for a step of voltage X, kept
 /// inside the arrays; 1 when the loop does not run.
-int lastChannelOfStep(const WidthParameters &p, double X);
+int lastChannelOfStep(const WidthFacts &p, double X);
 
 /// The tungsten K lines and the accumulation of one waveform step, shared by every way of forming
 /// the bremsstrahlung: with `StepSpectrum` holding the step's channels 2..last, adds the K lines
 /// (when X > 70, 0.01 * Kf times the step's total, split by the line fractions) to
 /// `StepSpectrum`, then g * StepSpectrum(i) to `Spectrum`(i) for i = 2..last.
-void addStepWithKLines(CalcState &state, const WidthParameters &p, const WaveformStep &step,
-                       int last);
+void addStepWithKLines(CalcState &state, const WidthFacts &p, const WaveformStep &step, int last);
 
 /// The average over the waveform: `Spectrum`(i) / steps for i = 2..last, `last` being the last
 /// channel of the final step.
@@ -75,6 +55,6 @@ void averageOverSteps(CalcState &state, int last, int steps);
 /// the width's channels on entry. This is the reference implementation: every operation in the
 /// order the model states it, one channel after another. It is the yardstick of the fast path
 /// (`computeTubeOutput` in tubeoutputfast.h).
-void computeTubeOutputReference(CalcState &state, double cot, int channelWidthMode);
+void computeTubeOutputReference(CalcState &state, double cot, ChannelWidth width);
 
 } // namespace calc

@@ -167,10 +167,10 @@ SimdLevel bestSimdLevel()
     return best;
 }
 
-void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
+void computeTubeOutputWith(CalcState &state, double cot, ChannelWidth width,
                            const FastPathOptions &options)
 {
-    const WidthParameters &p = widthParameters(channelWidthMode);
+    const WidthFacts &p = widthFacts(width);
     const SimdLevel level = processorSupports(options.level) ? options.level : SimdLevel::Portable;
 
     std::vector<StepPlan> plans;
@@ -209,7 +209,7 @@ void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
     const int stepCount = static_cast<int>(terms.size());
     // A block of the recurrence is never longer than a channel's sum.
     const int anchorEvery =
-        std::clamp(options.anchorEvery, 1, static_cast<int>(Xmax / p.width) + 2);
+        std::clamp(options.anchorEvery, 1, static_cast<int>(Xmax / p.keVPerChannel) + 2);
     // Everything a thread needs is allocated here, so that nothing on a helper can throw.
     std::vector<Scratch> scratch;
     for (int t = 0; t < threads; ++t) {
@@ -222,9 +222,9 @@ void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
              k = next.fetch_add(1, std::memory_order_relaxed)) {
             const int first = 2 + k * spanChannels;
             const int last = std::min(first + spanChannels - 1, highest);
-            const kernel::Span span{mu.data(),   p.width,     terms.data(), stepCount,
-                                    Xmax,        rows.data(), kRowSlots,    own.aligned(),
-                                    anchorEvery, first,       last};
+            const kernel::Span span{mu.data(),   p.keVPerChannel, terms.data(), stepCount,
+                                    Xmax,        rows.data(),     kRowSlots,    own.aligned(),
+                                    anchorEvery, first,           last};
             sumSpan(level, span, cot, plans);
             if (level != SimdLevel::Portable) {
                 takeTinySumsFromReference(span, cot, plans);
@@ -250,9 +250,9 @@ void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
     averageOverSteps(state, last, static_cast<int>(plans.size()));
 }
 
-void computeTubeOutput(CalcState &state, double cot, int channelWidthMode)
+void computeTubeOutput(CalcState &state, double cot, ChannelWidth width)
 {
-    computeTubeOutputWith(state, cot, channelWidthMode, FastPathOptions{});
+    computeTubeOutputWith(state, cot, width, FastPathOptions{});
 }
 
 } // namespace calc

@@ -59,11 +59,11 @@ struct FastPathOptions
 /// Results do not depend on the number of threads.
 /// Thread-safe for distinct states; concurrent calls take turns on the pool, a call that finds it
 /// busy runs on its own thread.
-void computeTubeOutput(CalcState &state, double cot, int channelWidthMode);
+void computeTubeOutput(CalcState &state, double cot, ChannelWidth width);
 
 /// `computeTubeOutput` with a chosen instruction set and thread count. The result does not
 /// depend on the thread count; with `Portable` it equals `computeTubeOutputReference` bit for bit.
-void computeTubeOutputWith(CalcState &state, double cot, int channelWidthMode,
+void computeTubeOutputWith(CalcState &state, double cot, ChannelWidth width,
                            const FastPathOptions &options);
 
 } // namespace calc

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -31,9 +32,9 @@ std::vector<double> relativeValues(const calc::CalcState &state, int count)
 /// Channel energies i * w as the decimal numbers kestrane-calc prints ("0.6", not the product
 /// 3 * 0.2 = 0.6000000000000001): whole tenths divided by ten are rounded once, to the double
 /// nearest the decimal.
-std::vector<double> channelEnergies(int channelWidthMode, int count)
+std::vector<double> channelEnergies(calc::ChannelWidth width, int count)
 {
-    const int tenths = channelWidthMode == 1 ? 2 : channelWidthMode == 2 ? 5 : 10;
+    const auto tenths = static_cast<int>(std::lround(calc::widthFacts(width).keVPerChannel * 10));
     std::vector<double> energies(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i) {
         energies[static_cast<std::size_t>(i - 1)] = (i * tenths) / 10.0;
@@ -119,18 +120,18 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
     // The photon fluence is in Spectrum now (the quantity conversion of a fluence run changes
     // nothing): the beam quality is taken from it, and the other two quantities are converted
     // from it by the procedure the calculation ends with, so each equals a run for that quantity.
-    const int mode = request.channelWidthMode;
-    const int count = calc::channelCount(mode);
-    result.quality = calc::beamQuality(state->Spectrum, *state, mode);
-    result.energies = channelEnergies(mode, count);
+    const calc::ChannelWidth width = inputs.width;
+    const int count = calc::channelCount(width);
+    result.quality = calc::beamQuality(state->Spectrum, *state, width);
+    result.energies = channelEnergies(width, count);
     result.fluence = relativeValues(*state, count);
     const calc::ChannelArray fluence = state->Spectrum;
     state->QuantityMode = calc::Quantity::Exposure;
-    calc::convertQuantity(*state, mode);
+    calc::convertQuantity(*state, width);
     result.exposure = relativeValues(*state, count);
     state->Spectrum = fluence;
     state->QuantityMode = calc::Quantity::EnergyFluence;
-    calc::convertQuantity(*state, mode);
+    calc::convertQuantity(*state, width);
     result.energyFluence = relativeValues(*state, count);
     return result;
 }

@@ -88,7 +88,7 @@ void loadTables(calc::CalcState &s, const std::filesystem::path &folder)
 /// result file that stage 5 writes.
 std::string referenceCalculation(calc::CalcState &s, const std::filesystem::path &folder)
 {
-    const int mode = calc::modeNumber(s.ChannelWidthMode);
+    const calc::ChannelWidth mode = s.ChannelWidthMode;
     loadTables(s, folder);
     for (int i = 1; i <= calc::channelCount(mode); ++i) {
         s.Spectrum[static_cast<std::size_t>(i)] = 0;
@@ -246,7 +246,7 @@ void TestFastPath::tubeOutputMatchesReference()
     const double cot = calc::targetCotangent(angle);
 
     StatePtr reference = std::make_unique<calc::CalcState>(*base);
-    calc::computeTubeOutputReference(*reference, cot, widthMode);
+    calc::computeTubeOutputReference(*reference, cot, base->ChannelWidthMode);
 
     for (const calc::SimdLevel level : calc::supportedSimdLevels()) {
         StatePtr previous;
@@ -257,7 +257,7 @@ void TestFastPath::tubeOutputMatchesReference()
                 continue;
             }
             StatePtr fast = std::make_unique<calc::CalcState>(*base);
-            calc::computeTubeOutputWith(*fast, cot, widthMode, {level, threads});
+            calc::computeTubeOutputWith(*fast, cot, base->ChannelWidthMode, {level, threads});
             const QByteArray where = QByteArray(calc::simdLevelName(level)) + ", " +
                                      QByteArray::number(threads) + " thread(s), ";
             // The portable sums are the reference's own operations: bit for bit.
@@ -319,7 +319,7 @@ void TestFastPath::deviationTable()
     loadTables(*base, folder);
     const double cot = calc::targetCotangent(angle);
     StatePtr reference = std::make_unique<calc::CalcState>(*base);
-    calc::computeTubeOutputReference(*reference, cot, widthMode);
+    calc::computeTubeOutputReference(*reference, cot, base->ChannelWidthMode);
 
     for (const calc::SimdLevel level : calc::supportedSimdLevels()) {
         if (level == calc::SimdLevel::Portable) {
@@ -328,7 +328,7 @@ void TestFastPath::deviationTable()
         StatePtr fast = std::make_unique<calc::CalcState>(*base);
         calc::FastPathOptions options;
         options.level = level;
-        calc::computeTubeOutputWith(*fast, cot, widthMode, options);
+        calc::computeTubeOutputWith(*fast, cot, base->ChannelWidthMode, options);
         for (const auto &[what, fastArray, referenceArray] :
              {std::tuple{"Spectrum", &fast->Spectrum, &reference->Spectrum},
               std::tuple{"StepSpectrum", &fast->StepSpectrum, &reference->StepSpectrum}}) {

@@ -110,7 +110,7 @@ void TestTubeOutput::channelRange()
     QFETCH(int, widthMode);
     QFETCH(int, lastComputed);
     calc::CalcState s = stateWith(kv, 1, widthMode);
-    calc::computeTubeOutput(s, calc::targetCotangent(12), widthMode);
+    calc::computeTubeOutput(s, calc::targetCotangent(12), s.ChannelWidthMode);
     QCOMPARE(s.Spectrum[1], 0.0);
     for (int i = 2; i <= lastComputed; ++i) {
         QVERIFY2(s.Spectrum[static_cast<std::size_t>(i)] > 0, qPrintable(QString::number(i)));
@@ -138,7 +138,7 @@ void TestTubeOutput::kLinesAddToTheirChannels()
     QFETCH(double, fraction);
     calc::CalcState s = stateWith(100, 1, widthMode);
     const double cot = calc::targetCotangent(12);
-    calc::computeTubeOutput(s, cot, widthMode);
+    calc::computeTubeOutput(s, cot, s.ChannelWidthMode);
     const calc::WaveformStep step = calc::waveformSteps(1, 100).front();
     const double w = calc::channelWidth(widthMode);
     double total = 0;
@@ -153,7 +153,7 @@ void TestTubeOutput::kLinesAddToTheirChannels()
 
     // Without lines (70 kV) the channel holds the bremsstrahlung alone.
     calc::CalcState low = stateWith(70, 1, widthMode);
-    calc::computeTubeOutput(low, cot, widthMode);
+    calc::computeTubeOutput(low, cot, low.ChannelWidthMode);
     const calc::WaveformStep lowStep = calc::waveformSteps(1, 70).front();
     if (channel <= calc::channelsPerKeV(widthMode) * lowStep.X) {
         QCOMPARE(low.Spectrum[static_cast<std::size_t>(channel)],
@@ -168,7 +168,7 @@ void TestTubeOutput::singlePhaseAverageCountsEmptySteps()
     // still counts in the average over 45 steps.
     calc::CalcState s = stateWith(30, 3, 3);
     const double cot = calc::targetCotangent(12);
-    calc::computeTubeOutput(s, cot, 3);
+    calc::computeTubeOutput(s, cot, calc::ChannelWidth::Coarse);
     const auto steps = calc::waveformSteps(3, 30);
     QVERIFY(steps.front().X < 2);
     double sum = 0;
