@@ -62,8 +62,7 @@ void MainWindow::drawSpectrum()
     std::optional<calc::BeamQuality> quality;
     QByteArray written;
     context.fluence = [&quality, &written](const calc::CalcState &state) {
-        const std::string text =
-            calc::resultFileText(state, calc::modeNumber(state.ChannelWidthMode));
+        const std::string text = calc::resultFileText(state, state.ChannelWidthMode);
         written = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
                                            QCryptographicHash::Sha256);
         try {
