@@ -151,4 +151,15 @@ template <typename Mode> constexpr int modeNumber(Mode mode)
     return static_cast<int>(mode);
 }
 
+/// The waveforms as the command line and the Python module name them, by number 1 .. 3.
+inline constexpr std::array<std::string_view, 3> kWaveformNames{"cp", "3p12", "1p"};
+
+/// The name of a waveform given by its number; any number outside 1 .. 3 reads as constant
+/// potential, as the calculation treats it.
+constexpr std::string_view waveformName(int waveformNumber)
+{
+    return kWaveformNames[static_cast<std::size_t>(
+        waveformNumber >= 2 && waveformNumber <= 3 ? waveformNumber - 1 : 0)];
+}
+
 } // namespace calc

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 
+#include "channelwidth.h"
 #include "conditions.h"
 #include "kestraneversion.h"
 #include "usageerror.h"
@@ -65,26 +66,12 @@ std::string quantityName(int quantityMode)
 
 std::string waveformName(int rectifierMode)
 {
-    switch (rectifierMode) {
-    case 2:
-        return "3p12";
-    case 3:
-        return "1p";
-    default:
-        return "cp";
-    }
+    return std::string(calc::waveformName(rectifierMode));
 }
 
 std::string widthName(int channelWidthMode)
 {
-    switch (channelWidthMode) {
-    case 1:
-        return "0.2";
-    case 2:
-        return "0.5";
-    default:
-        return "1.0";
-    }
+    return std::string(calc::widthFacts(channelWidthMode).shortKeV);
 }
 
 ParseResult parseOptions(int argc, char **argv)

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "calcerror.h"
+#include "channelwidth.h"
 #include "kestraneversion.h"
 #include "pycalculation.h"
 
@@ -129,7 +130,7 @@ int channelWidthModeOf(double width)
 
 const char *waveformName(int rectifierMode)
 {
-    return rectifierMode == 2 ? "3p12" : rectifierMode == 3 ? "1p" : "cp";
+    return calc::waveformName(rectifierMode).data(); // the names are null-terminated literals
 }
 
 py::dict inputsDict(const pyk::SpectrumRequest &request, const pyk::SpectrumResult &result,
