@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "calcstate.h"
+#include "childwidget.h"
 #include "dataexportdialog.h"
 #include "dialogfakes.h"
 #include "errortext.h"
@@ -145,11 +146,7 @@ private:
 
     template <typename T> T *child(const char *name)
     {
-        T *found = m_form->findChild<T *>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            qFatal("no child %s", name);
-        }
-        return found;
+        return testsupport::child<T>(m_form.data(), name);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "childwidget.h"
 #include "dialogfakes.h"
 #include "errortext.h"
 #include "folderclicks.h"
@@ -87,11 +88,7 @@ private:
 
     template <typename T> T *child(const char *name)
     {
-        T *found = m_form->findChild<T *>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            qFatal("no child %s", name);
-        }
-        return found;
+        return testsupport::child<T>(m_form.data(), name);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "calcstate.h"
+#include "childwidget.h"
 #include "dialogfakes.h"
 #include "materialfilterdialog.h"
 #include "tolerance.h"
@@ -90,11 +91,7 @@ private:
 
     template <typename T> T *child(const char *name)
     {
-        T *found = m_form->findChild<T *>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            qFatal("no child %s", name);
-        }
-        return found;
+        return testsupport::child<T>(m_form.data(), name);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -23,7 +23,6 @@
 #include "windowfixture.h"
 
 using testsupport::click;
-using testsupport::control;
 
 class TestReadOnlyFolder final : public QObject
 {
@@ -88,33 +87,34 @@ void TestReadOnlyFolder::drawExportAndLeave()
     QVERIFY(main != nullptr);
 
     // The draw finds the installed tables and leaves its result file in the cache folder.
-    click(control<QPushButton>(main, "Command1"));
+    click(testsupport::child<QPushButton>(main, "Command1"));
     QCOMPARE(session.messages.warnings, QStringList());
     QVERIFY(QFile::exists(cached));
     QCOMPARE(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
     // The filter dialog lists the installed material files.
-    click(control<QPushButton>(main, "Command4"));
+    click(testsupport::child<QPushButton>(main, "Command4"));
     auto *filterDialog = main->findChild<dialogs::MaterialFilterDialog *>(QStringLiteral("Form1"));
     QVERIFY(filterDialog != nullptr && filterDialog->isVisible());
-    auto *files = control<dialogs::FileList>(filterDialog, "File1");
+    auto *files = testsupport::child<dialogs::FileList>(filterDialog, "File1");
     QCOMPARE(files->folder(), m_dir.filePath(QStringLiteral("data/kestrane")));
     QCOMPARE(files->count(),
              QDir(QStringLiteral(KESTRANE_DATA_DIR))
                  .entryList({QStringLiteral("*.ele"), QStringLiteral("*.mix")}, QDir::Files)
                  .size());
-    click(control<QPushButton>(filterDialog, "Command2"));
+    click(testsupport::child<QPushButton>(filterDialog, "Command2"));
 
     // The data export reads the result file from the cache and saves where it is told.
-    click(control<QPushButton>(main, "Command7"));
+    click(testsupport::child<QPushButton>(main, "Command7"));
     auto *exportDialog = main->findChild<dialogs::DataExportDialog *>(QStringLiteral("Form3"));
     QVERIFY(exportDialog != nullptr && exportDialog->isVisible());
-    QTest::mouseClick(control<QToolButton>(exportDialog, "Command3"), Qt::LeftButton);
+    QTest::mouseClick(testsupport::child<QToolButton>(exportDialog, "Command3"), Qt::LeftButton);
     QCOMPARE(session.messages.warnings, QStringList());
-    QVERIFY(control<QPushButton>(exportDialog, "Command1")->isEnabled());
-    QVERIFY(control<dialogs::DirList>(exportDialog, "Dir1")->setFolder(saved));
-    testsupport::typeInto(control<QLineEdit>(exportDialog, "Text1"), QStringLiteral("spectrum"));
-    click(control<QPushButton>(exportDialog, "Command1"));
+    QVERIFY(testsupport::child<QPushButton>(exportDialog, "Command1")->isEnabled());
+    QVERIFY(testsupport::child<dialogs::DirList>(exportDialog, "Dir1")->setFolder(saved));
+    testsupport::typeInto(testsupport::child<QLineEdit>(exportDialog, "Text1"),
+                          QStringLiteral("spectrum"));
+    click(testsupport::child<QPushButton>(exportDialog, "Command1"));
     QCOMPARE(session.messages.warnings, QStringList());
     QCOMPARE(session.messages.informations.size(), 1);
     QFile exported(saved + QStringLiteral("/spectrum.csv"));

@@ -14,7 +14,6 @@
 #include "windowfixture.h"
 
 using testsupport::click;
-using testsupport::control;
 using testsupport::typeInto;
 
 /// The main window's commands open the real dialogs, which act on the shared state.
@@ -64,21 +63,21 @@ void TestDialogWiring::cleanup()
 
 void TestDialogWiring::tinFilterMatchesTheCommandLine()
 {
-    click(control<QPushButton>(m_main, "Command4"));
+    click(testsupport::child<QPushButton>(m_main, "Command4"));
     auto *filterDialog = dialog<dialogs::MaterialFilterDialog>("Form1");
     QVERIFY(filterDialog != nullptr && filterDialog->isVisible());
-    auto *files = control<QListWidget>(filterDialog, "File1");
+    auto *files = testsupport::child<QListWidget>(filterDialog, "File1");
     const QList<QListWidgetItem *> tin = files->findItems("Sn.ele", Qt::MatchExactly);
     QCOMPARE(tin.size(), 1);
     QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier,
                       files->visualItemRect(tin.first()).center());
-    typeInto(control<QLineEdit>(filterDialog, "Text2"), "0.1");
-    click(control<QPushButton>(filterDialog, "Command1"));
+    typeInto(testsupport::child<QLineEdit>(filterDialog, "Text2"), "0.1");
+    click(testsupport::child<QPushButton>(filterDialog, "Command1"));
     QVERIFY(!filterDialog->isVisible());
     QCOMPARE(ui::programState().ExtraFilterCount, 1);
     QVERIFY(m_session->messages.warnings.isEmpty());
 
-    click(control<QPushButton>(m_main, "Command1"));
+    click(testsupport::child<QPushButton>(m_main, "Command1"));
     QVERIFY(m_session->messages.warnings.isEmpty());
 
     // The same inputs through kestrane-calc in another folder give the same result file.
@@ -104,17 +103,18 @@ void TestDialogWiring::tinFilterMatchesTheCommandLine()
 
 void TestDialogWiring::exportDialogsOpenAndCloseWithTheWindow()
 {
-    click(control<QPushButton>(m_main, "Command1"));
-    click(control<QPushButton>(m_main, "Command7"));
+    click(testsupport::child<QPushButton>(m_main, "Command1"));
+    click(testsupport::child<QPushButton>(m_main, "Command7"));
     QPointer<dialogs::DataExportDialog> dataDialog = dialog<dialogs::DataExportDialog>("Form3");
     QVERIFY(dataDialog != nullptr && dataDialog->isVisible());
-    QCOMPARE(control<QLabel>(dataDialog, "Label8")->text(), QStringLiteral("0.5 keV/ch."));
-    click(control<QPushButton>(m_main, "Command8"));
+    QCOMPARE(testsupport::child<QLabel>(dataDialog, "Label8")->text(),
+             QStringLiteral("0.5 keV/ch."));
+    click(testsupport::child<QPushButton>(m_main, "Command8"));
     QPointer<dialogs::ImageExportDialog> imageDialog = dialog<dialogs::ImageExportDialog>("Form7");
     QVERIFY(imageDialog != nullptr && imageDialog->isVisible());
 
     // Opening again finds the same dialogs.
-    click(control<QPushButton>(m_main, "Command7"));
+    click(testsupport::child<QPushButton>(m_main, "Command7"));
     QCOMPARE(dialog<dialogs::DataExportDialog>("Form3"), dataDialog.data());
 
     m_main->close();
@@ -126,27 +126,27 @@ void TestDialogWiring::exportDialogsOpenAndCloseWithTheWindow()
 
 void TestDialogWiring::closedFilterDialogIsBuiltAgain()
 {
-    click(control<QPushButton>(m_main, "Command4"));
+    click(testsupport::child<QPushButton>(m_main, "Command4"));
     QPointer<dialogs::MaterialFilterDialog> first = dialog<dialogs::MaterialFilterDialog>("Form1");
     QVERIFY(first != nullptr);
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
-    click(control<QPushButton>(m_main, "Command4"));
+    click(testsupport::child<QPushButton>(m_main, "Command4"));
     auto *second = dialog<dialogs::MaterialFilterDialog>("Form1");
     QVERIFY(second != nullptr && second->isVisible());
 }
 
 void TestDialogWiring::exportRefusesTheResultFileOfAnotherRun()
 {
-    click(control<QRadioButton>(m_main, "Option17")); // 1.0 keV/ch.
-    click(control<QPushButton>(m_main, "Command1"));
+    click(testsupport::child<QRadioButton>(m_main, "Option17")); // 1.0 keV/ch.
+    click(testsupport::child<QPushButton>(m_main, "Command1"));
     QVERIFY(m_session->messages.warnings.isEmpty());
-    click(control<QPushButton>(m_main, "Command7"));
+    click(testsupport::child<QPushButton>(m_main, "Command7"));
     auto *dataDialog = dialog<dialogs::DataExportDialog>("Form3");
     QVERIFY(dataDialog != nullptr);
-    auto *preview = control<QListWidget>(dataDialog, "List1");
-    auto *show = control<QAbstractButton>(dataDialog, "Command3");
+    auto *preview = testsupport::child<QListWidget>(dataDialog, "List1");
+    auto *show = testsupport::child<QAbstractButton>(dataDialog, "Command3");
     QTest::mouseClick(show, Qt::LeftButton);
     QCOMPARE(preview->count(), 151);
 
@@ -161,12 +161,12 @@ void TestDialogWiring::exportRefusesTheResultFileOfAnotherRun()
     QCOMPARE(m_session->messages.warnings,
              QStringList{dialogs::staleResultMessage(QStringLiteral("B_SPCTL.temp"))});
     QCOMPARE(preview->count(), 0);
-    QVERIFY(!control<QPushButton>(dataDialog, "Command1")->isEnabled());
+    QVERIFY(!testsupport::child<QPushButton>(dataDialog, "Command1")->isEnabled());
 
     // The window's next draw makes the file its own again.
-    click(control<QPushButton>(m_main, "Command3"));
-    click(control<QRadioButton>(m_main, "Option17"));
-    click(control<QPushButton>(m_main, "Command1"));
+    click(testsupport::child<QPushButton>(m_main, "Command3"));
+    click(testsupport::child<QRadioButton>(m_main, "Option17"));
+    click(testsupport::child<QPushButton>(m_main, "Command1"));
     QTest::mouseClick(show, Qt::LeftButton);
     QCOMPARE(preview->count(), 151);
     QCOMPARE(m_session->messages.warnings.size(), 1);
@@ -175,21 +175,21 @@ void TestDialogWiring::exportRefusesTheResultFileOfAnotherRun()
 void TestDialogWiring::exportNeverReplacesTheTables()
 {
     const QByteArray table = QByteArray::fromStdString(testsupport::readText("MUs05.dat"));
-    click(control<QPushButton>(m_main, "Command1"));
-    click(control<QPushButton>(m_main, "Command7"));
+    click(testsupport::child<QPushButton>(m_main, "Command1"));
+    click(testsupport::child<QPushButton>(m_main, "Command7"));
     auto *dataDialog = dialog<dialogs::DataExportDialog>("Form3");
     QVERIFY(dataDialog != nullptr);
-    click(control<QRadioButton>(dataDialog, "Option2"));
-    QTest::mouseClick(control<QAbstractButton>(dataDialog, "Command3"), Qt::LeftButton);
-    typeInto(control<QLineEdit>(dataDialog, "Text1"), QStringLiteral("MUs05"));
+    click(testsupport::child<QRadioButton>(dataDialog, "Option2"));
+    QTest::mouseClick(testsupport::child<QAbstractButton>(dataDialog, "Command3"), Qt::LeftButton);
+    typeInto(testsupport::child<QLineEdit>(dataDialog, "Text1"), QStringLiteral("MUs05"));
     m_session->messages.answer = true;
-    click(control<QPushButton>(dataDialog, "Command1"));
+    click(testsupport::child<QPushButton>(dataDialog, "Command1"));
 
     QCOMPARE(m_session->messages.warnings, QStringList{dialogs::ownFileMessage("MUs05.dat")});
     QVERIFY(m_session->messages.questions.isEmpty());
     QCOMPARE(QByteArray::fromStdString(testsupport::readText("MUs05.dat")), table);
     // Every later 0.5 keV draw still finds its table.
-    click(control<QPushButton>(m_main, "Command1"));
+    click(testsupport::child<QPushButton>(m_main, "Command1"));
     QCOMPARE(m_session->messages.warnings.size(), 1);
 }
 
@@ -202,22 +202,22 @@ void TestDialogWiring::longMaterialNameStopsBeforeTheThickness()
     material.write(text);
     material.close();
 
-    click(control<QPushButton>(m_main, "Command4"));
+    click(testsupport::child<QPushButton>(m_main, "Command4"));
     auto *filterDialog = dialog<dialogs::MaterialFilterDialog>("Form1");
     QVERIFY(filterDialog != nullptr);
-    auto *files = control<QListWidget>(filterDialog, "File1");
+    auto *files = testsupport::child<QListWidget>(filterDialog, "File1");
     const QList<QListWidgetItem *> found = files->findItems("long.ele", Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier,
                       files->visualItemRect(found.first()).center());
-    typeInto(control<QLineEdit>(filterDialog, "Text2"), "0.1");
-    click(control<QPushButton>(filterDialog, "Command1"));
+    typeInto(testsupport::child<QLineEdit>(filterDialog, "Text2"), "0.1");
+    click(testsupport::child<QPushButton>(filterDialog, "Command1"));
     QVERIFY(m_session->messages.warnings.isEmpty());
     QCOMPARE(ui::programState().ExtraFilterCount, 1);
 
     // From the thickness column on, the list shows exactly what the thickness alone prints:
     // the name stops short of x = 60 instead of running into it.
-    auto *list = control<ui::GraphView>(m_main, "Picture1");
+    auto *list = testsupport::child<ui::GraphView>(m_main, "Picture1");
     const QImage shown = list->image();
     const QPointF userSize = list->pixelToUser(QPointF(shown.width(), shown.height()));
     ui::GraphView alone(shown.size(), userSize.x(), userSize.y(), ui::GraphView::CursorLines::None);

@@ -15,7 +15,6 @@
 #include "windowfixture.h"
 
 using testsupport::click;
-using testsupport::control;
 using testsupport::typeInto;
 
 class TestMainWindow final : public QObject
@@ -54,7 +53,7 @@ private:
     ui::MainWindow *openMain();
     void draw();
 
-    template <class T> T *at(const char *name) const { return control<T>(m_main, name); }
+    template <class T> T *at(const char *name) const { return testsupport::child<T>(m_main, name); }
 
     QRadioButton *option(int n) const;
 

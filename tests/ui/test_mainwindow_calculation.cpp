@@ -14,7 +14,6 @@
 #include "windowfixture.h"
 
 using testsupport::click;
-using testsupport::control;
 using testsupport::typeInto;
 
 namespace {
@@ -40,7 +39,7 @@ public:
         }
         ++deliveries;
         resultFileExisted = QFile::exists(QStringLiteral("B_SPCTL.temp"));
-        saveCommandEnabled = control<QPushButton>(m_window, "Command7")->isEnabled();
+        saveCommandEnabled = testsupport::child<QPushButton>(m_window, "Command7")->isEnabled();
         calculationRunning = m_window->calculationRunning();
         return true;
     }
@@ -85,7 +84,7 @@ private slots:
     void refusedCalculationChangesNothing();
 
 private:
-    template <class T> T *at(const char *name) const { return control<T>(m_main, name); }
+    template <class T> T *at(const char *name) const { return testsupport::child<T>(m_main, name); }
 
     void draw() { click(at<QPushButton>("Command1")); }
 

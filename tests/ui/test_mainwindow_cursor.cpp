@@ -13,7 +13,6 @@
 #include "windowfixture.h"
 
 using testsupport::click;
-using testsupport::control;
 
 namespace {
 
@@ -44,7 +43,7 @@ private slots:
     void cursorTakesTheColourOfTheNewestCurve();
 
 private:
-    template <class T> T *at(const char *name) const { return control<T>(m_main, name); }
+    template <class T> T *at(const char *name) const { return testsupport::child<T>(m_main, name); }
 
     ui::GraphView *graphView() const { return at<ui::GraphView>("Picture3"); }
 

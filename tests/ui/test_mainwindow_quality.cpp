@@ -18,7 +18,6 @@
 #include "windowfixture.h"
 
 using testsupport::click;
-using testsupport::control;
 using testsupport::typeInto;
 
 namespace {
@@ -62,7 +61,7 @@ private slots:
     void figureTexts();
 
 private:
-    template <class T> T *at(const char *name) const { return control<T>(m_main, name); }
+    template <class T> T *at(const char *name) const { return testsupport::child<T>(m_main, name); }
 
     void draw() { click(at<QPushButton>("Command1")); }
 

@@ -17,7 +17,6 @@
 #include "windowfixture.h"
 
 using testsupport::click;
-using testsupport::control;
 
 namespace {
 
@@ -124,13 +123,13 @@ void TestStartWindow::startWindowLayout()
     QCOMPARE(start.minimumSize(), start.maximumSize());
     QVERIFY(!(start.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(start.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(control<QPushButton>(&start, "Command1")->text(), QStringLiteral("OK"));
-    QCOMPARE(control<QPushButton>(&start, "Command3")->text(), QStringLiteral("Exit"));
-    QCOMPARE(control<QLabel>(&start, "Label4")->text(),
+    QCOMPARE(testsupport::child<QPushButton>(&start, "Command1")->text(), QStringLiteral("OK"));
+    QCOMPARE(testsupport::child<QPushButton>(&start, "Command3")->text(), QStringLiteral("Exit"));
+    QCOMPARE(testsupport::child<QLabel>(&start, "Label4")->text(),
              QStringLiteral("診断Ｘ線スペクトルの近似計算"));
     // The shadows lie behind their captions, offset right and down.
-    const auto *front = control<QLabel>(&start, "Label4");
-    const auto *shadow = control<QLabel>(&start, "Label3");
+    const auto *front = testsupport::child<QLabel>(&start, "Label4");
+    const auto *shadow = testsupport::child<QLabel>(&start, "Label3");
     QCOMPARE(shadow->pos() - front->pos(), QPoint(3, 3));
     const QList<QWidget *> order = start.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QVERIFY(order.indexOf(const_cast<QLabel *>(shadow)) <
@@ -155,7 +154,7 @@ void TestStartWindow::okOpensTheMainWindow()
     QCOMPARE(main->size(), QSize(1169, 805));
     QCOMPARE(main->minimumSize(), main->maximumSize());
     QCOMPARE(ui::programState().SpectrumMax, 0.0);
-    QCOMPARE(control<QLineEdit>(main, "Text5")->text(), QStringLiteral("12"));
+    QCOMPARE(testsupport::child<QLineEdit>(main, "Text5")->text(), QStringLiteral("12"));
 }
 
 void TestStartWindow::closingTheMainWindowReturnsToStart()
@@ -163,7 +162,7 @@ void TestStartWindow::closingTheMainWindowReturnsToStart()
     m_session = std::make_unique<testsupport::Session>();
     ui::MainWindow *main = m_session->pressOk();
     QVERIFY(main != nullptr);
-    click(control<QPushButton>(main, "Command1"));
+    click(testsupport::child<QPushButton>(main, "Command1"));
     QVERIFY(QFile::exists(QStringLiteral("B_SPCTL.temp")));
     const QPointer<ui::MainWindow> first = main;
 
@@ -178,8 +177,8 @@ void TestStartWindow::closingTheMainWindowReturnsToStart()
 
     ui::MainWindow *second = m_session->pressOk();
     QVERIFY(second != nullptr);
-    QVERIFY(!control<QPushButton>(second, "Command7")->isEnabled());
-    QVERIFY(!control<QPushButton>(second, "Command8")->isEnabled());
+    QVERIFY(!testsupport::child<QPushButton>(second, "Command7")->isEnabled());
+    QVERIFY(!testsupport::child<QPushButton>(second, "Command8")->isEnabled());
     QCOMPARE(second->graphImage(), testsupport::emptyGraph(1));
 }
 
@@ -195,7 +194,7 @@ void TestStartWindow::dialogsCloseWithTheMainWindow()
     m_session->start->setDialogOpeners(openers);
     ui::MainWindow *main = m_session->pressOk();
     QVERIFY(main != nullptr);
-    click(control<QPushButton>(main, "Command4"));
+    click(testsupport::child<QPushButton>(main, "Command4"));
     QVERIFY(dialog && dialog->isVisible());
 
     QVERIFY(main->close());
@@ -229,7 +228,7 @@ void TestStartWindow::leavingTheProgram()
         main = m_session->pressOk();
         QVERIFY(main != nullptr);
         if (withResultFile) {
-            click(control<QPushButton>(main, "Command1"));
+            click(testsupport::child<QPushButton>(main, "Command1"));
         }
     } else if (withResultFile) {
         QFile file(QStringLiteral("B_SPCTL.temp"));
@@ -239,11 +238,11 @@ void TestStartWindow::leavingTheProgram()
     QCOMPARE(QFile::exists(QStringLiteral("B_SPCTL.temp")), withResultFile);
 
     if (way == QStringLiteral("exit")) {
-        click(control<QPushButton>(&start, "Command3"));
+        click(testsupport::child<QPushButton>(&start, "Command3"));
     } else if (way == QStringLiteral("close")) {
         start.close();
     } else {
-        click(control<QPushButton>(main, "Command2"));
+        click(testsupport::child<QPushButton>(main, "Command2"));
         QVERIFY(!start.isVisible());
     }
 

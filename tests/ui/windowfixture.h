@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include "calcstate.h"
+#include "childwidget.h"
 #include "fonts.h"
 #include "graphframe.h"
 #include "graphview.h"
@@ -101,16 +102,6 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
 };
-
-/// The child of `root` named `name`; a missing control ends the test run with its name.
-template <class T> T *control(const QWidget *root, const char *name)
-{
-    T *found = root->findChild<T *>(QString::fromLatin1(name));
-    if (found == nullptr) {
-        qFatal("no control %s of type %s", name, T::staticMetaObject.className());
-    }
-    return found;
-}
 
 /// Where a click lands on a button: the centre of a command button, the indicator of an
 /// option button or check box.
@@ -209,7 +200,7 @@ public:
     /// Presses OK on the start window; the main window it opened (nullptr if none).
     ui::MainWindow *pressOk()
     {
-        click(control<QPushButton>(start.get(), "Command1"));
+        click(testsupport::child<QPushButton>(start.get(), "Command1"));
         return start->mainWindow();
     }
 
