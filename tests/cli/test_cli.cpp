@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "beamquality.h"
+#include "clirun.h"
 #include "materialfile.h"
 #include "numberformat.h"
 #include "resultfile.h"
@@ -21,12 +22,7 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = testsupport::CliRun;
 
 /// The numeric inputs of a run, in the command's units (kV, degrees, mm).
 struct Conditions
@@ -57,9 +53,6 @@ std::vector<std::optional<double>> figuresOf(const calc::BeamQuality &q)
     return {q.hvl1AlMm,      q.hvl2AlMm,      q.homogeneityAl,      q.hvl1CuMm,          q.hvl2CuMm,
             q.homogeneityCu, q.meanEnergyKeV, q.kermaMeanEnergyKeV, q.effectiveEnergyKeV};
 }
-
-const char *kTin = "錫 (Sn)\n7.31\n4\n0.001, 1, 2, 3000, 0, 0\n0.0292, 0.5, 0.1, 60, 0, 0\n"
-                   "0.0292, 0.5, 0.1, 300, 0, 0\n0.2, 0.1, 0.1, 1, 0, 0\n";
 
 } // namespace
 
@@ -115,24 +108,13 @@ private:
         return state;
     }
 
-    Run run(const QStringList &args)
-    {
-        QProcess p;
-        p.setWorkingDirectory(m_dir->path());
-        p.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane-calc"), args);
-        if (!p.waitForFinished(60000)) {
-            return {};
-        }
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run run(const QStringList &args) { return testsupport::runCalc(m_dir->path(), args); }
 };
 
 void TestCli::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    testsupport::writeSyntheticTables(testsupport::folderOf(*m_dir));
-    testsupport::writeText(testsupport::folderOf(*m_dir) / "Sn.ele", kTin);
+    testsupport::writeCliFolder(testsupport::folderOf(*m_dir));
 }
 
 void TestCli::usageErrors_data()

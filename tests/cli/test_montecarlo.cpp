@@ -6,14 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "clirun.h"
 #include "tablefixture.h"
 #include "tempfolder.h"
 #include "tolerance.h"
 
 namespace {
-
-const char *kTin = "錫 (Sn)\n7.31\n4\n0.001, 1, 2, 3000, 0, 0\n0.0292, 0.5, 0.1, 60, 0, 0\n"
-                   "0.0292, 0.5, 0.1, 300, 0, 0\n0.2, 0.1, 0.1, 1, 0, 0\n";
 
 /// A histogram source as a transport code reads it: n + 1 edges in MeV, n bin probabilities,
 /// and the comment text the code skips.
@@ -241,21 +239,15 @@ private:
 
     QString run(const QStringList &args)
     {
-        QProcess p;
-        p.setWorkingDirectory(m_dir->path());
-        p.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane-calc"), args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            return {};
-        }
-        return QString::fromUtf8(p.readAllStandardOutput());
+        const testsupport::CliRun r = testsupport::runCalc(m_dir->path(), args);
+        return r.exitCode == 0 ? r.out : QString();
     }
 };
 
 void TestMonteCarlo::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    testsupport::writeSyntheticTables(testsupport::folderOf(*m_dir));
-    testsupport::writeText(testsupport::folderOf(*m_dir) / "Sn.ele", kTin);
+    testsupport::writeCliFolder(testsupport::folderOf(*m_dir));
 }
 
 void TestMonteCarlo::readBackByTheCodesRules_data()

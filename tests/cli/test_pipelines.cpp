@@ -9,20 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "clirun.h"
 #include "tablefixture.h"
 #include "tempfolder.h"
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-const char *kTin = "錫 (Sn)\n7.31\n4\n0.001, 1, 2, 3000, 0, 0\n0.0292, 0.5, 0.1, 60, 0, 0\n"
-                   "0.0292, 0.5, 0.1, 300, 0, 0\n0.2, 0.1, 0.1, 1, 0, 0\n";
+using Run = testsupport::CliRun;
 
 /// The condition columns of the long csv, in their order.
 const QStringList kColumns{"kv", "angle", "inherent", "al", "cu", "waveform", "width", "filter"};
@@ -108,17 +101,7 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    Run run(const QStringList &args)
-    {
-        QProcess p;
-        p.setWorkingDirectory(m_dir->path());
-        p.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane-calc"), args);
-        if (!p.waitForFinished(60000)) {
-            return {};
-        }
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    Run run(const QStringList &args) { return testsupport::runCalc(m_dir->path(), args); }
 
     /// Each condition of a long csv printed exactly as its own single run prints it.
     void compareWithSingleRuns(const QString &csv, const QStringList &extra)
@@ -136,8 +119,7 @@ private:
 void TestPipelines::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    testsupport::writeSyntheticTables(testsupport::folderOf(*m_dir));
-    testsupport::writeText(testsupport::folderOf(*m_dir) / "Sn.ele", kTin);
+    testsupport::writeCliFolder(testsupport::folderOf(*m_dir));
 }
 
 void TestPipelines::sweepEqualsSingleRuns_data()
@@ -240,7 +222,8 @@ void TestPipelines::badConditionsRowPrintsNothing()
 
 void TestPipelines::fileNameWithACommaIsQuoted()
 {
-    testsupport::writeText(testsupport::folderOf(*m_dir) / "tin, pure.ele", kTin);
+    testsupport::writeText(testsupport::folderOf(*m_dir) / "tin, pure.ele",
+                           testsupport::kTinMaterial);
     const Run r = run({"--kv", "60,70", "--filter", "tin, pure.ele:0.1"});
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.out.split('\n');
