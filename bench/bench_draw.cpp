@@ -18,9 +18,9 @@ namespace {
 void drawSpectrum(benchmark::State &run, Load load)
 {
     // The main window's graph: 13695 x 7095 twips at 96 dpi, less the sunken border.
-    ui::GraphView view(QSize(909, 469), graph::kGraphUserWidth, graph::kGraphUserHeight,
-                       ui::GraphView::CursorLines::Shown);
-    view.setFont(ui::designFont(ui::kTimes, 18, false, true));
+    widgets::GraphView view(QSize(909, 469), graph::kGraphUserWidth, graph::kGraphUserHeight,
+                            widgets::GraphView::CursorLines::Shown);
+    view.setFont(widgets::designFont(widgets::kTimes, 18, false, true));
     graph::drawGraphFrame(view, 1);
     calc::CalcContext context = Workspace::instance().context();
     graph::CursorState cursor;

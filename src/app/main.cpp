@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The program ends through its Exit commands only; hiding the start window is not an end.
     QApplication::setQuitOnLastWindowClosed(false);
-    ui::installFontSubstitutions();
+    widgets::installFontSubstitutions();
 
     ui::StartWindow start(ui::programState());
     start.setDialogOpeners(ui::dialogOpeners(ui::programState()));

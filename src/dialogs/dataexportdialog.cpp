@@ -37,7 +37,7 @@ const QString kResultFile = QString::fromLatin1(calc::kResultFileName);
 
 // Option buttons are placed relative to their frame; everything else relative to the window.
 // Frame4 and Frame5 lie on the window inside the outline of Frame6.
-constexpr std::array<ui::TwipGeometry, 35> kLayout{{
+constexpr std::array<widgets::TwipGeometry, 35> kLayout{{
     {"Label2", 2400, 120, 9135, 465},     {"Label9", 480, 720, 2880, 420},
     {"Label8", 3600, 720, 1815, 375},     {"Label4", 480, 1320, 3420, 420},
     {"Frame3", 360, 2040, 3975, 1575},    {"Option5", 240, 480, 3255, 375},
@@ -58,9 +58,9 @@ constexpr std::array<ui::TwipGeometry, 35> kLayout{{
     {"Command2", 13080, 9000, 1455, 735},
 }};
 
-const ui::TwipGeometry &at(std::string_view name)
+const widgets::TwipGeometry &at(std::string_view name)
 {
-    return ui::geometryOf(kLayout, name);
+    return widgets::geometryOf(kLayout, name);
 }
 
 /// Dialog labels centre their text vertically in the box.
@@ -69,12 +69,12 @@ constexpr Qt::Alignment kLabelAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 /// A blue label of the dialog.
 QLabel *addBlueLabel(QWidget *parent, std::string_view name, const QString &text, const QFont &font)
 {
-    return ui::addLabel(parent, at(name), text, font, kLabelAlignment, ui::kBlue);
+    return widgets::addLabel(parent, at(name), text, font, kLabelAlignment, widgets::kBlue);
 }
 
 QFont meiryo(double points)
 {
-    return ui::designFont(ui::kMeiryo, points);
+    return widgets::designFont(widgets::kMeiryo, points);
 }
 
 } // namespace
@@ -87,7 +87,8 @@ DataExportDialog::DataExportDialog(calc::CalcState &state, MainWindowLink &link,
     , m_workingFolder(workingFolder)
 {
     setObjectName(QStringLiteral("Form3"));
-    ui::makeDialogWindow(this, QStringLiteral(" スペクトルデータ保存"), kWidthTwips, kHeightTwips);
+    widgets::makeDialogWindow(this, QStringLiteral(" スペクトルデータ保存"), kWidthTwips,
+                              kHeightTwips);
     setFont(meiryo(12));
     build();
 
@@ -104,44 +105,46 @@ void DataExportDialog::build()
                  QStringLiteral("最後に計算した光子数スペクトルデータをファイルに保存します"),
                  meiryo(15.75));
     addBlueLabel(this, "Label9", QStringLiteral("光子エネルギー間隔 ="), meiryo(14.25));
-    m_widthCaption = ui::addLabel(this, at("Label8"), QStringLiteral("Label8"),
-                                  ui::designFont(ui::kTimes, 15.75), kLabelAlignment);
+    m_widthCaption =
+        widgets::addLabel(this, at("Label8"), QStringLiteral("Label8"),
+                          widgets::designFont(widgets::kTimes, 15.75), kLabelAlignment);
     addBlueLabel(this, "Label4", QStringLiteral("保存形式を選択して下さい"), meiryo(14.25));
     buildOptions();
 
-    m_show = new ui::CommandToolButton(this);
-    ui::place(m_show, at("Command3"));
+    m_show = new widgets::CommandToolButton(this);
+    widgets::place(m_show, at("Command3"));
     m_show->setText(QStringLiteral("表示"));
     m_show->setFont(meiryo(11.25));
     m_show->setIcon(QIcon(rightArrowPixmap(32)));
     m_show->setIconSize(QSize(32, 32));
     m_show->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ui::setBackground(m_show, ui::kLightYellow);
+    widgets::setBackground(m_show, widgets::kLightYellow);
     connect(m_show, &QToolButton::clicked, this, &DataExportDialog::preview);
 
     addBlueLabel(this, "Label6", QStringLiteral("ファイルに保存される内容・形式"), font());
     m_preview = new QListWidget(this);
-    ui::place(m_preview, at("List1"));
-    m_preview->setFont(ui::designFont(ui::kMsGothic, 14.25));
-    const QFont times = ui::designFont(ui::kTimes, 14.25);
-    m_clear =
-        ui::addCommand(this, at("Command4"), QStringLiteral("Clear"), times, ui::kLightYellow);
+    widgets::place(m_preview, at("List1"));
+    m_preview->setFont(widgets::designFont(widgets::kMsGothic, 14.25));
+    const QFont times = widgets::designFont(widgets::kTimes, 14.25);
+    m_clear = widgets::addCommand(this, at("Command4"), QStringLiteral("Clear"), times,
+                                  widgets::kLightYellow);
     connect(m_clear, &QPushButton::clicked, this, &DataExportDialog::clearPreview);
 
     buildFolderControls();
 
     m_arrow = new QLabel(this);
-    ui::place(m_arrow, at("Picture1"));
+    widgets::place(m_arrow, at("Picture1"));
     m_arrow->setPixmap(rightArrowPixmap(28));
     m_arrow->setAlignment(Qt::AlignCenter);
     m_arrow->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ui::setBackground(m_arrow, ui::kLightYellow);
+    widgets::setBackground(m_arrow, widgets::kLightYellow);
     m_arrow->installEventFilter(this);
     addBlueLabel(this, "Label7", QStringLiteral("保存"), font());
 
     addBlueLabel(this, "Label1", QStringLiteral("保存ファイル名（拡張子なしで入力）"),
                  meiryo(11.25));
-    m_name = ui::addTextBox(this, at("Text1"), ui::designFont(ui::kMsGothic, 12), Qt::black);
+    m_name = widgets::addTextBox(this, at("Text1"), widgets::designFont(widgets::kMsGothic, 12),
+                                 Qt::black);
     m_name->setText(QStringLiteral("Text1"));
     // Enter moves on to OK; while OK is disabled (no preview yet) it does nothing.
     connect(m_name, &QLineEdit::returnPressed, this, [this] {
@@ -149,10 +152,11 @@ void DataExportDialog::build()
             m_ok->setFocus(Qt::OtherFocusReason);
         }
     });
-    m_ok = ui::addCommand(this, at("Command1"), QStringLiteral("OK"), times, ui::kLightYellow);
+    m_ok = widgets::addCommand(this, at("Command1"), QStringLiteral("OK"), times,
+                               widgets::kLightYellow);
     connect(m_ok, &QPushButton::clicked, this, &DataExportDialog::save);
-    m_cancel =
-        ui::addCommand(this, at("Command2"), QStringLiteral("Cancel"), times, ui::kLightYellow);
+    m_cancel = widgets::addCommand(this, at("Command2"), QStringLiteral("Cancel"), times,
+                                   widgets::kLightYellow);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -196,22 +200,22 @@ void DataExportDialog::selectDefaultOptions()
 
 QGroupBox *DataExportDialog::addFrame(std::string_view name, const QString &caption)
 {
-    return ui::addFrame(this, at(name), caption, font());
+    return widgets::addFrame(this, at(name), caption, font());
 }
 
 QRadioButton *DataExportDialog::addOption(QWidget *frame, std::string_view name,
                                           const QString &text)
 {
-    return ui::addOption(frame, at(name), text, frame->font());
+    return widgets::addOption(frame, at(name), text, frame->font());
 }
 
 void DataExportDialog::buildFolderControls()
 {
     addBlueLabel(this, "Label5", QStringLiteral("保存フォルダを指定して下さい"), font());
     m_lists = makeFolderLists(this, QStringLiteral("*.csv;*.dat"), m_workingFolder);
-    ui::place(m_lists.drives, at("Drive1"));
-    ui::place(m_lists.folders, at("Dir1"));
-    ui::place(m_lists.files, at("File1"));
+    widgets::place(m_lists.drives, at("Drive1"));
+    widgets::place(m_lists.folders, at("Dir1"));
+    widgets::place(m_lists.files, at("File1"));
     addBlueLabel(this, "Label3", QStringLiteral("既存ファイル (.csv  and  .dat)"), meiryo(11.25));
 }
 
@@ -266,12 +270,12 @@ void DataExportDialog::preview()
         const QByteArray digest = QCryptographicHash::hash(
             QByteArrayView(text.data(), qsizetype(text.size())), QCryptographicHash::Sha256);
         if (m_link.resultFileDigest().isEmpty() || digest != m_link.resultFileDigest()) {
-            ui::messages().warning(this, staleResultMessage(kResultFile));
+            widgets::messages().warning(this, staleResultMessage(kResultFile));
             return;
         }
         values = calc::parseResultValues(path.string(), text, grid.count);
     } catch (const calc::CalcError &error) {
-        ui::messages().warning(this, resultErrorMessage(kResultFile, error));
+        widgets::messages().warning(this, resultErrorMessage(kResultFile, error));
         return;
     }
     buildExportLines(*m_table, chosen, grid.factor, std::move(values));
@@ -294,7 +298,7 @@ void DataExportDialog::save()
 {
     const QString name = m_name->text();
     if (name.isEmpty()) {
-        ui::messages().warning(this, QStringLiteral("ファイル名を入力して下さい"));
+        widgets::messages().warning(this, QStringLiteral("ファイル名を入力して下さい"));
         return;
     }
     const Separator separator =
@@ -302,14 +306,14 @@ void DataExportDialog::save()
     const QString path =
         savePath(m_lists.files->folder(), name, QString::fromStdString(fileExtension(separator)));
     if (nameLeavesFolder(name)) {
-        ui::messages().warning(this, badNameMessage(path));
+        widgets::messages().warning(this, badNameMessage(path));
         return;
     }
     if (const QString own = ownFileAt(path, m_workingFolder); !own.isEmpty()) {
-        ui::messages().warning(this, ownFileMessage(own));
+        widgets::messages().warning(this, ownFileMessage(own));
         return;
     }
-    if (QFileInfo::exists(path) && !ui::messages().question(this, replaceQuestion(path))) {
+    if (QFileInfo::exists(path) && !widgets::messages().question(this, replaceQuestion(path))) {
         return;
     }
     try {
@@ -317,12 +321,12 @@ void DataExportDialog::save()
                                   exportFileText(m_exportHeader, *m_table, m_exportCount),
                                   calc::ErrorKind::FileWrite);
     } catch (const calc::CalcError &error) {
-        ui::messages().warning(this,
-                               saveErrorMessage(path, QString::fromStdString(error.detail())));
+        widgets::messages().warning(this,
+                                    saveErrorMessage(path, QString::fromStdString(error.detail())));
         return;
     }
-    ui::messages().information(this, QStringLiteral("データを ") + path +
-                                         QStringLiteral(" に保存しました"));
+    widgets::messages().information(this, QStringLiteral("データを ") + path +
+                                              QStringLiteral(" に保存しました"));
     hide();
 }
 

@@ -26,7 +26,7 @@ namespace {
 constexpr int kWidthTwips = 5805;
 constexpr int kHeightTwips = 8010;
 
-constexpr std::array<ui::TwipGeometry, 9> kLayout{{
+constexpr std::array<widgets::TwipGeometry, 9> kLayout{{
     {"Label1", 840, 120, 3840, 360},
     {"Label3", 1080, 480, 3360, 360},
     {"Drive1", 360, 960, 4935, 345},
@@ -38,9 +38,9 @@ constexpr std::array<ui::TwipGeometry, 9> kLayout{{
     {"Command2", 3120, 7200, 1335, 495},
 }};
 
-const ui::TwipGeometry &at(std::string_view name)
+const widgets::TwipGeometry &at(std::string_view name)
 {
-    return ui::geometryOf(kLayout, name);
+    return widgets::geometryOf(kLayout, name);
 }
 
 /// Dialog labels centre their text vertically in the box.
@@ -77,7 +77,8 @@ ImageExportDialog::ImageExportDialog(MainWindowLink &link, const QString &workin
     , m_workingFolder(workingFolder)
 {
     setObjectName(QStringLiteral("Form7"));
-    ui::makeDialogWindow(this, QStringLiteral(" スペクトル画像保存"), kWidthTwips, kHeightTwips);
+    widgets::makeDialogWindow(this, QStringLiteral(" スペクトル画像保存"), kWidthTwips,
+                              kHeightTwips);
     build();
     setTabOrder(m_lists.drives, m_lists.folders);
     setTabOrder(m_lists.folders, m_lists.files);
@@ -88,28 +89,29 @@ ImageExportDialog::ImageExportDialog(MainWindowLink &link, const QString &workin
 
 void ImageExportDialog::build()
 {
-    const QFont meiryo = ui::designFont(ui::kMeiryo, 12);
-    ui::addLabel(this, at("Label1"), QStringLiteral("表示されているスペクトルの画像を"), meiryo,
-                 kLabelAlignment, ui::kBlue);
-    ui::addLabel(this, at("Label3"), QStringLiteral("ビットマップ形式で保存します"), meiryo,
-                 kLabelAlignment, ui::kBlue);
+    const QFont meiryo = widgets::designFont(widgets::kMeiryo, 12);
+    widgets::addLabel(this, at("Label1"), QStringLiteral("表示されているスペクトルの画像を"),
+                      meiryo, kLabelAlignment, widgets::kBlue);
+    widgets::addLabel(this, at("Label3"), QStringLiteral("ビットマップ形式で保存します"), meiryo,
+                      kLabelAlignment, widgets::kBlue);
     m_lists = makeFolderLists(this, QStringLiteral("*.bmp"), m_workingFolder);
-    ui::place(m_lists.drives, at("Drive1"));
-    ui::place(m_lists.folders, at("Dir1"));
-    ui::place(m_lists.files, at("File1"));
-    m_lists.drives->setFont(ui::designFont(ui::kMsGothic, 11.25));
-    m_lists.folders->setFont(ui::designFont(ui::kMsGothic, 11.25));
-    m_lists.files->setFont(ui::designFont(ui::kMsGothic, 12));
+    widgets::place(m_lists.drives, at("Drive1"));
+    widgets::place(m_lists.folders, at("Dir1"));
+    widgets::place(m_lists.files, at("File1"));
+    m_lists.drives->setFont(widgets::designFont(widgets::kMsGothic, 11.25));
+    m_lists.folders->setFont(widgets::designFont(widgets::kMsGothic, 11.25));
+    m_lists.files->setFont(widgets::designFont(widgets::kMsGothic, 12));
     connect(m_lists.files, &FileList::fileChosen, this, &ImageExportDialog::chooseFile);
-    ui::addLabel(this, at("Label2"), QStringLiteral("ファイル名（拡張子なしで入力）"), meiryo,
-                 kLabelAlignment, ui::kBlue);
-    m_name = ui::addTextBox(this, at("Text1"), meiryo, Qt::black);
+    widgets::addLabel(this, at("Label2"), QStringLiteral("ファイル名（拡張子なしで入力）"), meiryo,
+                      kLabelAlignment, widgets::kBlue);
+    m_name = widgets::addTextBox(this, at("Text1"), meiryo, Qt::black);
     m_name->setText(QStringLiteral("Text1"));
-    const QFont times = ui::designFont(ui::kTimes, 14.25);
-    m_ok = ui::addCommand(this, at("Command1"), QStringLiteral("OK"), times, ui::kLightYellow);
+    const QFont times = widgets::designFont(widgets::kTimes, 14.25);
+    m_ok = widgets::addCommand(this, at("Command1"), QStringLiteral("OK"), times,
+                               widgets::kLightYellow);
     connect(m_ok, &QPushButton::clicked, this, &ImageExportDialog::save);
-    m_cancel =
-        ui::addCommand(this, at("Command2"), QStringLiteral("Cancel"), times, ui::kLightYellow);
+    m_cancel = widgets::addCommand(this, at("Command2"), QStringLiteral("Cancel"), times,
+                                   widgets::kLightYellow);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -133,22 +135,22 @@ void ImageExportDialog::save()
     const QString name = m_name->text();
     const QString path = savePath(m_lists.files->folder(), name, QStringLiteral(".bmp"));
     if (nameLeavesFolder(name)) {
-        ui::messages().warning(this, badNameMessage(path));
+        widgets::messages().warning(this, badNameMessage(path));
         return;
     }
     if (const QString own = ownFileAt(path, m_workingFolder); !own.isEmpty()) {
-        ui::messages().warning(this, ownFileMessage(own));
+        widgets::messages().warning(this, ownFileMessage(own));
         return;
     }
-    if (QFileInfo::exists(path) && !ui::messages().question(this, replaceQuestion(path))) {
+    if (QFileInfo::exists(path) && !widgets::messages().question(this, replaceQuestion(path))) {
         return;
     }
     const QString failure = writeBitmap(m_link.graphImage(), path);
     if (!failure.isEmpty()) {
-        ui::messages().warning(this, saveErrorMessage(path, failure));
+        widgets::messages().warning(this, saveErrorMessage(path, failure));
         return;
     }
-    ui::messages().information(this, QStringLiteral("グラフをBMP画像として保存しました。"));
+    widgets::messages().information(this, QStringLiteral("グラフをBMP画像として保存しました。"));
     hide();
 }
 

@@ -27,7 +27,7 @@ namespace {
 constexpr int kWidthTwips = 7230;
 constexpr int kHeightTwips = 2955;
 
-constexpr std::array<ui::TwipGeometry, 9> kLayout{{
+constexpr std::array<widgets::TwipGeometry, 9> kLayout{{
     {"Label1", 600, 360, 1935, 240},
     {"File1", 360, 720, 2655, 1770},
     {"Label4", 3240, 840, 495, 240},
@@ -51,9 +51,9 @@ double lineTop(int filter)
     return 12.0 * filter - 10.0;
 }
 
-const ui::TwipGeometry &at(std::string_view name)
+const widgets::TwipGeometry &at(std::string_view name)
 {
-    return ui::geometryOf(kLayout, name);
+    return widgets::geometryOf(kLayout, name);
 }
 
 /// Dialog labels centre their text vertically in the box.
@@ -69,8 +69,9 @@ MaterialFilterDialog::MaterialFilterDialog(calc::CalcState &state, MainWindowLin
     , m_workingFolder(workingFolder)
 {
     setObjectName(QStringLiteral("Form1"));
-    ui::makeDialogWindow(this, QStringLiteral("任意フィルター設定"), kWidthTwips, kHeightTwips);
-    setFont(ui::designFont(ui::kMsGothic, 9));
+    widgets::makeDialogWindow(this, QStringLiteral("任意フィルター設定"), kWidthTwips,
+                              kHeightTwips);
+    setFont(widgets::designFont(widgets::kMsGothic, 9));
     build();
     setTabOrder(m_files, m_ok);
     setTabOrder(m_ok, m_cancel);
@@ -79,37 +80,41 @@ MaterialFilterDialog::MaterialFilterDialog(calc::CalcState &state, MainWindowLin
 
 void MaterialFilterDialog::build()
 {
-    ui::addLabel(this, at("Label1"), QStringLiteral("フィルターを選択"),
-                 ui::designFont(ui::kMaruGothic, 12), kLabelAlignment, ui::kBlue);
+    widgets::addLabel(this, at("Label1"), QStringLiteral("フィルターを選択"),
+                      widgets::designFont(widgets::kMaruGothic, 12), kLabelAlignment,
+                      widgets::kBlue);
     m_files = new FileList(QStringLiteral("*.ele;*.mix"), this);
-    ui::place(m_files, at("File1"));
-    m_files->setFont(ui::designFont(ui::kMsPGothic, 12));
+    widgets::place(m_files, at("File1"));
+    m_files->setFont(widgets::designFont(widgets::kMsPGothic, 12));
     connect(m_files, &FileList::fileChosen, this, &MaterialFilterDialog::chooseFile);
 
-    ui::addLabel(this, at("Label4"), QStringLiteral("材質"), ui::designFont(ui::kMsGothic, 12),
-                 kLabelAlignment);
-    m_material = ui::addLabel(this, at("Label5"), QStringLiteral("Label5"),
-                              ui::designFont(ui::kTimes, 14.25), Qt::AlignCenter);
+    widgets::addLabel(this, at("Label4"), QStringLiteral("材質"),
+                      widgets::designFont(widgets::kMsGothic, 12), kLabelAlignment);
+    m_material = widgets::addLabel(this, at("Label5"), QStringLiteral("Label5"),
+                                   widgets::designFont(widgets::kTimes, 14.25), Qt::AlignCenter);
     m_material->setFrameStyle(QFrame::Box | QFrame::Plain);
-    ui::setBackground(m_material, Qt::white);
+    widgets::setBackground(m_material, Qt::white);
 
-    ui::addLabel(this, at("Label2"), QStringLiteral("厚さ"), ui::designFont(ui::kMaruGothic, 12),
-                 kLabelAlignment);
-    m_thickness = ui::addTextBox(this, at("Text2"), ui::designFont(ui::kTimes, 14.25), Qt::black);
+    widgets::addLabel(this, at("Label2"), QStringLiteral("厚さ"),
+                      widgets::designFont(widgets::kMaruGothic, 12), kLabelAlignment);
+    m_thickness = widgets::addTextBox(this, at("Text2"),
+                                      widgets::designFont(widgets::kTimes, 14.25), Qt::black);
     m_thickness->setText(QStringLiteral("Text2"));
     connect(m_thickness, &QLineEdit::returnPressed, this, [this] {
         if (!m_thickness->text().isEmpty()) {
             m_ok->setFocus(Qt::OtherFocusReason);
         }
     });
-    ui::widenToText(ui::addLabel(this, at("Label3"), QStringLiteral("mm"),
-                                 ui::designFont(ui::kCentury, 12), kLabelAlignment));
+    widgets::widenToText(widgets::addLabel(this, at("Label3"), QStringLiteral("mm"),
+                                           widgets::designFont(widgets::kCentury, 12),
+                                           kLabelAlignment));
 
-    const QFont century = ui::designFont(ui::kCentury, 12);
-    m_ok = ui::addCommand(this, at("Command1"), QStringLiteral("OK"), century, ui::kLightYellow);
+    const QFont century = widgets::designFont(widgets::kCentury, 12);
+    m_ok = widgets::addCommand(this, at("Command1"), QStringLiteral("OK"), century,
+                               widgets::kLightYellow);
     connect(m_ok, &QPushButton::clicked, this, &MaterialFilterDialog::accept);
-    m_cancel =
-        ui::addCommand(this, at("Command2"), QStringLiteral("Cancel"), century, ui::kLightYellow);
+    m_cancel = widgets::addCommand(this, at("Command2"), QStringLiteral("Cancel"), century,
+                                   widgets::kLightYellow);
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -128,7 +133,7 @@ void MaterialFilterDialog::open()
     m_thickness->clear();
     if (!m_placed) {
         m_placed = true;
-        ui::centreOnScreen(this);
+        widgets::centreOnScreen(this);
     }
     show();
     raise();
@@ -146,7 +151,7 @@ void MaterialFilterDialog::chooseFile(const QString &name)
         m_state.MaterialName = calc::readMaterialTitle(toFsPath(materialPath(name)));
     } catch (const calc::CalcError &error) {
         m_material->clear();
-        ui::messages().warning(this, materialErrorMessage(name, error));
+        widgets::messages().warning(this, materialErrorMessage(name, error));
         return;
     }
     m_material->setText(QString::fromStdString(m_state.MaterialName));
@@ -160,11 +165,11 @@ void MaterialFilterDialog::accept()
     }
     const QString name = m_files->selectedFile();
     if (name.isEmpty()) {
-        ui::messages().warning(this, QStringLiteral("フィルター材質が未選択です。"));
+        widgets::messages().warning(this, QStringLiteral("フィルター材質が未選択です。"));
         return;
     }
     if (m_thickness->text().isEmpty()) {
-        ui::messages().warning(this, QStringLiteral("フィルターの厚さを入力して下さい。"));
+        widgets::messages().warning(this, QStringLiteral("フィルターの厚さを入力して下さい。"));
         return;
     }
     if (m_state.ExtraFilterCount >= calc::kMaxFilters) {
@@ -175,11 +180,11 @@ void MaterialFilterDialog::accept()
     try {
         material = calc::readMaterialFile(toFsPath(materialPath(name)));
     } catch (const calc::CalcError &error) {
-        ui::messages().warning(this, materialErrorMessage(name, error) +
-                                         QStringLiteral("\nフィルターは追加されていません。"));
+        widgets::messages().warning(this, materialErrorMessage(name, error) +
+                                              QStringLiteral("\nフィルターは追加されていません。"));
         return;
     }
-    const double thicknessMm = ui::numberIn(m_thickness);
+    const double thicknessMm = widgets::numberIn(m_thickness);
     const int filter = calc::addMaterialFilter(m_state, material, thicknessMm);
     m_link.materialFilterAdded(filter, QString::fromStdString(material.title));
     if (filter >= calc::kMaxFilters) {

@@ -90,7 +90,7 @@ void MainWindow::connectHandlers()
         connect(modeOption(m_rectifierOptions, waveform), &QRadioButton::clicked, this,
                 [this, waveform] { chooseRectifier(waveform); });
     }
-    connect(m_graph, &GraphView::mouseMovedUser, this, &MainWindow::cursorMoved);
+    connect(m_graph, &widgets::GraphView::mouseMovedUser, this, &MainWindow::cursorMoved);
 }
 
 void MainWindow::InitSettings()
@@ -149,7 +149,7 @@ void MainWindow::setTargetAngleText(const QString &text)
 
 void MainWindow::showCentred()
 {
-    centreOnScreen(this);
+    widgets::centreOnScreen(this);
     show();
 }
 

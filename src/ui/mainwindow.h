@@ -26,9 +26,12 @@ namespace graph {
 struct CursorView;
 }
 
+namespace widgets {
+class GraphView;
+}
+
 namespace ui {
 
-class GraphView;
 class QualityStrip;
 class MainWindow;
 
@@ -140,8 +143,8 @@ private:
     const QEvent *m_previewedKey = nullptr;
     QPointer<QWidget> m_previewedAt;
 
-    GraphView *m_graph = nullptr;
-    GraphView *m_filterList = nullptr;
+    widgets::GraphView *m_graph = nullptr;
+    widgets::GraphView *m_filterList = nullptr;
     QLabel *m_quantityCaption = nullptr;
     QLabel *m_widthCaption = nullptr;
     QLabel *m_tuckerCaption = nullptr;

@@ -111,7 +111,7 @@ void MainWindow::forgetResultFileIfWritten(const QByteArray &written)
 
 calc::Inputs MainWindow::readInputs()
 {
-    double voltage = numberIn(m_tubeVoltage);
+    double voltage = widgets::numberIn(m_tubeVoltage);
     if (voltage > kMaxVoltage) {
         m_tubeVoltage->setText(QStringLiteral("150"));
         voltage = kMaxVoltage;
@@ -121,10 +121,10 @@ calc::Inputs MainWindow::readInputs()
     }
     calc::Inputs inputs;
     inputs.tubeVoltage = voltage;
-    inputs.targetAngle = numberIn(m_targetAngle);
-    inputs.inherentFilterAlMm = numberIn(m_inherentFilterAl);
-    inputs.addedFilterAlMm = numberIn(m_addedFilterAl);
-    inputs.addedFilterCuMm = numberIn(m_addedFilterCu);
+    inputs.targetAngle = widgets::numberIn(m_targetAngle);
+    inputs.inherentFilterAlMm = widgets::numberIn(m_inherentFilterAl);
+    inputs.addedFilterAlMm = widgets::numberIn(m_addedFilterAl);
+    inputs.addedFilterCuMm = widgets::numberIn(m_addedFilterCu);
     // The options and the material filter dialog keep their choices in the state.
     inputs.waveform = m_state.RectifierMode;
     inputs.width = m_state.ChannelWidthMode;
@@ -150,7 +150,7 @@ void MainWindow::plotCurve(const calc::CalcState &state)
 
 void MainWindow::showCalcFailure(const QString &text)
 {
-    messages().warning(this, text);
+    widgets::messages().warning(this, text);
 }
 
 void MainWindow::cursorMoved(double x, double y)

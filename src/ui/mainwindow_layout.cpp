@@ -21,7 +21,7 @@ namespace ui {
 
 namespace {
 
-constexpr TwipGeometry kLayout[] = {
+constexpr widgets::TwipGeometry kLayout[] = {
     // Coloured panels behind the controls.
     {"PanelDisplay", 14760, 1080, 2415, 3015},
     {"PanelColour", 14760, 4320, 2415, 3255},
@@ -106,30 +106,31 @@ constexpr int kClientHeight = 11145 + 720 + 210;
 constexpr double kFilterListTwipsX = 16.500076;
 constexpr double kFilterListTwipsY = 16.875069;
 
-const TwipGeometry &at(std::string_view name)
+const widgets::TwipGeometry &at(std::string_view name)
 {
-    return geometryOf(kLayout, name);
+    return widgets::geometryOf(kLayout, name);
 }
 
 QFont meiryo(double points)
 {
-    return designFont(kMeiryo, points);
+    return widgets::designFont(widgets::kMeiryo, points);
 }
 
 QFont maru(double points)
 {
-    return designFont(kMaruGothic, points);
+    return widgets::designFont(widgets::kMaruGothic, points);
 }
 
 QFont times(double points, bool italic = false)
 {
-    return designFont(kTimes, points, false, italic);
+    return widgets::designFont(widgets::kTimes, points, false, italic);
 }
 
 /// The inner drawing area of a picture box with a 3-D border: the outer size less the border.
-QSize innerPixels(const TwipGeometry &g)
+QSize innerPixels(const widgets::TwipGeometry &g)
 {
-    return g.rect().size() - QSize(2 * GraphView::kBorder, 2 * GraphView::kBorder);
+    return g.rect().size() -
+           QSize(2 * widgets::GraphView::kBorder, 2 * widgets::GraphView::kBorder);
 }
 
 } // namespace
@@ -141,7 +142,7 @@ void MainWindow::build()
     setWindowIcon(QIcon(windowIconPicture()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(kClientWidth), px(kClientHeight));
+    setFixedSize(widgets::px(kClientWidth), widgets::px(kClientHeight));
 
     buildPanels();
     buildGraph();
@@ -154,39 +155,42 @@ void MainWindow::build()
 
 void MainWindow::buildPanels()
 {
-    addPanel(this, at("PanelDisplay"), kLightCyan);
-    addPanel(this, at("PanelColour"), kLightCyan);
-    addPanel(this, at("PanelInterval"), kLightYellow);
-    addPanel(this, at("PanelIrradiation"), kLightCyan);
-    addPanel(this, at("PanelCommand"), kLightCyan);
+    widgets::addPanel(this, at("PanelDisplay"), widgets::kLightCyan);
+    widgets::addPanel(this, at("PanelColour"), widgets::kLightCyan);
+    widgets::addPanel(this, at("PanelInterval"), widgets::kLightYellow);
+    widgets::addPanel(this, at("PanelIrradiation"), widgets::kLightCyan);
+    widgets::addPanel(this, at("PanelCommand"), widgets::kLightCyan);
 }
 
 void MainWindow::buildGraph()
 {
-    const TwipGeometry &g = at("Picture3");
-    m_graph = new GraphView(innerPixels(g), graph::kGraphUserWidth, graph::kGraphUserHeight,
-                            GraphView::CursorLines::Shown, this);
+    const widgets::TwipGeometry &g = at("Picture3");
+    m_graph =
+        new widgets::GraphView(innerPixels(g), graph::kGraphUserWidth, graph::kGraphUserHeight,
+                               widgets::GraphView::CursorLines::Shown, this);
     m_graph->setObjectName(QString::fromLatin1(g.name));
     m_graph->move(g.rect().topLeft());
     m_graph->setFont(times(18, true));
 
     QWidget *area = m_graph->drawingArea();
-    addLabel(area, at("Label24"), QStringLiteral("光子エネルギー"), meiryo(12));
-    widenToText(addLabel(area, at("Label23"), QStringLiteral("keV"), times(12)));
-    m_quantityCaption =
-        addLabel(area, at("Label25"), QStringLiteral("相対フルエンス"), meiryo(12), Qt::AlignRight);
+    widgets::addLabel(area, at("Label24"), QStringLiteral("光子エネルギー"), meiryo(12));
+    widgets::widenToText(widgets::addLabel(area, at("Label23"), QStringLiteral("keV"), times(12)));
+    m_quantityCaption = widgets::addLabel(area, at("Label25"), QStringLiteral("相対フルエンス"),
+                                          meiryo(12), Qt::AlignRight);
 
-    m_cursorEnergy = addTextBox(this, at("Text6"), times(14.25), Qt::black, kLightYellow);
-    m_cursorValue = addTextBox(this, at("Text7"), times(14.25), Qt::black, kLightYellow);
+    m_cursorEnergy =
+        widgets::addTextBox(this, at("Text6"), times(14.25), Qt::black, widgets::kLightYellow);
+    m_cursorValue =
+        widgets::addTextBox(this, at("Text7"), times(14.25), Qt::black, widgets::kLightYellow);
 }
 
 void MainWindow::buildRightColumn()
 {
     const QFont tucker = times(18, true);
-    m_tuckerShadow =
-        addLabel(this, at("Label35"), QStringLiteral("by Tucker"), tucker, Qt::AlignLeft, kYellow);
-    m_tuckerCaption =
-        addLabel(this, at("Label36"), QStringLiteral("by Tucker"), tucker, Qt::AlignLeft, kRed);
+    m_tuckerShadow = widgets::addLabel(this, at("Label35"), QStringLiteral("by Tucker"), tucker,
+                                       Qt::AlignLeft, widgets::kYellow);
+    m_tuckerCaption = widgets::addLabel(this, at("Label36"), QStringLiteral("by Tucker"), tucker,
+                                        Qt::AlignLeft, widgets::kRed);
 
     auto *dog = new QLabel(this);
     dog->setObjectName(QStringLiteral("Picture2"));
@@ -195,59 +199,70 @@ void MainWindow::buildRightColumn()
     dog->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     dog->setToolTip(QStringLiteral(" ウゥー！ "));
 
-    addLabel(this, at("Label1_4"), QStringLiteral("スペクトル表示"), meiryo(12), Qt::AlignHCenter,
-             kDarkBlue);
-    QGroupBox *frame3 =
-        addFrame(this, at("Frame3"), QStringLiteral("グラフの縦軸"), maru(12), kLightCyan);
+    widgets::addLabel(this, at("Label1_4"), QStringLiteral("スペクトル表示"), meiryo(12),
+                      Qt::AlignHCenter, widgets::kDarkBlue);
+    QGroupBox *frame3 = widgets::addFrame(this, at("Frame3"), QStringLiteral("グラフの縦軸"),
+                                          maru(12), widgets::kLightCyan);
     m_quantityOptions[0] =
-        addOption(frame3, at("Option10"), QStringLiteral("フルエンス"), maru(11.25));
+        widgets::addOption(frame3, at("Option10"), QStringLiteral("フルエンス"), maru(11.25));
     m_quantityOptions[0]->setToolTip(QStringLiteral("光子束スペクトル"));
-    m_quantityOptions[1] = addOption(frame3, at("Option11"), QStringLiteral("照射線量"), maru(12));
+    m_quantityOptions[1] =
+        widgets::addOption(frame3, at("Option11"), QStringLiteral("照射線量"), maru(12));
     m_quantityOptions[1]->setToolTip(QStringLiteral("照射線量スペクトル"));
-    auto *option12 = new WrappingRadioButton(QStringLiteral("エネルギーフルエンス"), frame3);
+    auto *option12 =
+        new widgets::WrappingRadioButton(QStringLiteral("エネルギーフルエンス"), frame3);
     option12->setObjectName(QStringLiteral("Option12"));
     option12->setGeometry(at("Option12").rect());
     option12->setFont(maru(11.25));
     option12->setToolTip(QStringLiteral("エネルギー束スペクトル"));
     m_quantityOptions[2] = option12;
 
-    QGroupBox *frame1 = addFrame(this, at("Frame1"), QString(), meiryo(12), kLightCyan);
-    addLabel(frame1, at("Label14"), QStringLiteral("描画色"), meiryo(12));
-    m_colour.red = addOption(frame1, at("Option1"), QStringLiteral("赤"), meiryo(12), kRed);
-    m_colour.magenta =
-        addOption(frame1, at("Option4"), QStringLiteral("マゼンタ"), meiryo(12), kMagenta);
-    m_colour.green = addOption(frame1, at("Option3"), QStringLiteral("緑"), meiryo(12), kGreen);
-    m_colour.cyan = addOption(frame1, at("Option5"), QStringLiteral("シアン"), meiryo(12), kCyan);
-    m_colour.blue = addOption(frame1, at("Option2"), QStringLiteral("青"), meiryo(12), kBlue);
-    m_colour.black = addOption(frame1, at("Option6"), QStringLiteral("黒"), meiryo(12), Qt::black);
+    QGroupBox *frame1 =
+        widgets::addFrame(this, at("Frame1"), QString(), meiryo(12), widgets::kLightCyan);
+    widgets::addLabel(frame1, at("Label14"), QStringLiteral("描画色"), meiryo(12));
+    m_colour.red =
+        widgets::addOption(frame1, at("Option1"), QStringLiteral("赤"), meiryo(12), widgets::kRed);
+    m_colour.magenta = widgets::addOption(frame1, at("Option4"), QStringLiteral("マゼンタ"),
+                                          meiryo(12), widgets::kMagenta);
+    m_colour.green = widgets::addOption(frame1, at("Option3"), QStringLiteral("緑"), meiryo(12),
+                                        widgets::kGreen);
+    m_colour.cyan = widgets::addOption(frame1, at("Option5"), QStringLiteral("シアン"), meiryo(12),
+                                       widgets::kCyan);
+    m_colour.blue =
+        widgets::addOption(frame1, at("Option2"), QStringLiteral("青"), meiryo(12), widgets::kBlue);
+    m_colour.black =
+        widgets::addOption(frame1, at("Option6"), QStringLiteral("黒"), meiryo(12), Qt::black);
     m_colour.red->setChecked(true);
 }
 
 void MainWindow::buildEnergyInterval()
 {
-    addLabel(this, at("Label1_5"), QStringLiteral("エネルギー間隔"), meiryo(12), Qt::AlignHCenter,
-             kDarkBlue);
-    QGroupBox *frame5 = addFrame(this, at("Frame5"), QString(), meiryo(12), kLightYellow);
+    widgets::addLabel(this, at("Label1_5"), QStringLiteral("エネルギー間隔"), meiryo(12),
+                      Qt::AlignHCenter, widgets::kDarkBlue);
+    QGroupBox *frame5 =
+        widgets::addFrame(this, at("Frame5"), QString(), meiryo(12), widgets::kLightYellow);
     m_channelWidthOptions[0] =
-        addOption(frame5, at("Option15"), QStringLiteral("0.2 keV"), times(15.75));
+        widgets::addOption(frame5, at("Option15"), QStringLiteral("0.2 keV"), times(15.75));
     m_channelWidthOptions[1] =
-        addOption(frame5, at("Option16"), QStringLiteral("0.5 keV"), times(15.75));
+        widgets::addOption(frame5, at("Option16"), QStringLiteral("0.5 keV"), times(15.75));
     m_channelWidthOptions[2] =
-        addOption(frame5, at("Option17"), QStringLiteral("1.0 keV"), times(15.75));
-    m_widthCaption = addLabel(this, at("Label12"), QStringLiteral("0.5 keV/ch."), times(15.75),
-                              Qt::AlignHCenter);
+        widgets::addOption(frame5, at("Option17"), QStringLiteral("1.0 keV"), times(15.75));
+    m_widthCaption = widgets::addLabel(this, at("Label12"), QStringLiteral("0.5 keV/ch."),
+                                       times(15.75), Qt::AlignHCenter);
 }
 
 void MainWindow::buildIrradiation()
 {
-    addLabel(this, at("Label1_2"), QStringLiteral("照 射 条 件"), meiryo(14.25), Qt::AlignLeft,
-             kDarkBlue);
-    QGroupBox *frame2 =
-        addFrame(this, at("Frame2"), QStringLiteral("整流方式"), maru(12), kLightCyan);
-    m_rectifierOptions[0] = addOption(frame2, at("Option7"), QStringLiteral("定電圧"), maru(12));
+    widgets::addLabel(this, at("Label1_2"), QStringLiteral("照 射 条 件"), meiryo(14.25),
+                      Qt::AlignLeft, widgets::kDarkBlue);
+    QGroupBox *frame2 = widgets::addFrame(this, at("Frame2"), QStringLiteral("整流方式"), maru(12),
+                                          widgets::kLightCyan);
+    m_rectifierOptions[0] =
+        widgets::addOption(frame2, at("Option7"), QStringLiteral("定電圧"), maru(12));
     m_rectifierOptions[1] =
-        addOption(frame2, at("Option8"), QStringLiteral("三相12ピーク"), maru(12));
-    m_rectifierOptions[2] = addOption(frame2, at("Option9"), QStringLiteral("単相全波"), maru(12));
+        widgets::addOption(frame2, at("Option8"), QStringLiteral("三相12ピーク"), maru(12));
+    m_rectifierOptions[2] =
+        widgets::addOption(frame2, at("Option9"), QStringLiteral("単相全波"), maru(12));
 
     struct Row
     {
@@ -261,64 +276,69 @@ void MainWindow::buildIrradiation()
     };
 
     const Row rows[] = {
-        {"Label1_1", "Ｘ線管電圧", "Text1", &m_tubeVoltage, kDarkBlue, "Label6", "kV"},
-        {"Label1_0", "ターゲット角度", "Text5", &m_targetAngle, kBlue, "Label5", "degree"},
-        {"Label2_1", "固有ろ過（Al 当量）", "Text2", &m_inherentFilterAl, kDarkBlue, "Label7",
-         "mm Al"},
-        {"Label3", "アルミ付加フィルタ", "Text3", &m_addedFilterAl, kDarkBlue, "Label8", "mm"},
-        {"Label4", "銅付加フィルタ", "Text4", &m_addedFilterCu, kDarkBlue, "Label9", "mm"},
+        {"Label1_1", "Ｘ線管電圧", "Text1", &m_tubeVoltage, widgets::kDarkBlue, "Label6", "kV"},
+        {"Label1_0", "ターゲット角度", "Text5", &m_targetAngle, widgets::kBlue, "Label5", "degree"},
+        {"Label2_1", "固有ろ過（Al 当量）", "Text2", &m_inherentFilterAl, widgets::kDarkBlue,
+         "Label7", "mm Al"},
+        {"Label3", "アルミ付加フィルタ", "Text3", &m_addedFilterAl, widgets::kDarkBlue, "Label8",
+         "mm"},
+        {"Label4", "銅付加フィルタ", "Text4", &m_addedFilterCu, widgets::kDarkBlue, "Label9", "mm"},
     };
     for (const Row &row : rows) {
-        addLabel(this, at(row.caption), QString::fromUtf8(row.captionText), meiryo(12),
-                 Qt::AlignHCenter);
-        *row.target = addTextBox(this, at(row.box), times(14.25), row.textColor);
+        widgets::addLabel(this, at(row.caption), QString::fromUtf8(row.captionText), meiryo(12),
+                          Qt::AlignHCenter);
+        *row.target = widgets::addTextBox(this, at(row.box), times(14.25), row.textColor);
         // Unit captions have nothing to their right: their whole text shows in our fonts.
-        widenToText(addLabel(this, at(row.unit), QString::fromUtf8(row.unitText), times(12)));
+        widgets::widenToText(
+            widgets::addLabel(this, at(row.unit), QString::fromUtf8(row.unitText), times(12)));
     }
 
-    addLabel(this, at("Label10"), QStringLiteral("任意材質フィルタ"), maru(12), Qt::AlignHCenter);
-    addLabel(this, at("Label1_3"), QStringLiteral("（最大３種類）"), maru(12));
+    widgets::addLabel(this, at("Label10"), QStringLiteral("任意材質フィルタ"), maru(12),
+                      Qt::AlignHCenter);
+    widgets::addLabel(this, at("Label1_3"), QStringLiteral("（最大３種類）"), maru(12));
 
-    const TwipGeometry &g = at("Picture1");
+    const widgets::TwipGeometry &g = at("Picture1");
     const QSize inner = innerPixels(g);
-    m_filterList = new GraphView(inner, inner.width() * kTwipsPerPixel / kFilterListTwipsX,
-                                 inner.height() * kTwipsPerPixel / kFilterListTwipsY,
-                                 GraphView::CursorLines::None, this);
+    m_filterList =
+        new widgets::GraphView(inner, inner.width() * widgets::kTwipsPerPixel / kFilterListTwipsX,
+                               inner.height() * widgets::kTwipsPerPixel / kFilterListTwipsY,
+                               widgets::GraphView::CursorLines::None, this);
     m_filterList->setObjectName(QString::fromLatin1(g.name));
     m_filterList->move(g.rect().topLeft());
     m_filterList->setFont(meiryo(9.75));
 
-    m_setFilter =
-        addCommand(this, at("Command4"), QStringLiteral("設定"), meiryo(12), kLightYellow);
-    m_releaseFilter =
-        addCommand(this, at("Command5"), QStringLiteral("解除"), meiryo(12), kLightYellow);
+    m_setFilter = widgets::addCommand(this, at("Command4"), QStringLiteral("設定"), meiryo(12),
+                                      widgets::kLightYellow);
+    m_releaseFilter = widgets::addCommand(this, at("Command5"), QStringLiteral("解除"), meiryo(12),
+                                          widgets::kLightYellow);
 }
 
 void MainWindow::buildCommands()
 {
-    m_setReference = addCheck(this, at("Check1"), QStringLiteral("基準スペクトルに設定"),
-                              meiryo(12), kBlue, kLightCyan);
-    m_draw = addCommand(this, at("Command1"), QStringLiteral("スペクトル描画"), meiryo(12),
-                        kLightYellow);
-    m_reset =
-        addCommand(this, at("Command3"), QStringLiteral("リセット"), meiryo(12), kLightYellow);
-    m_saveData = addCommand(this, at("Command7"), QStringLiteral("スペクトルデータ保存"),
-                            meiryo(12), kLightYellow);
-    m_saveImage = addCommand(this, at("Command8"), QStringLiteral("グラフ画像保存"), meiryo(12),
-                             kLightYellow);
-    m_exit = addCommand(this, at("Command2"), QString(), meiryo(12), palette().button().color());
+    m_setReference = widgets::addCheck(this, at("Check1"), QStringLiteral("基準スペクトルに設定"),
+                                       meiryo(12), widgets::kBlue, widgets::kLightCyan);
+    m_draw = widgets::addCommand(this, at("Command1"), QStringLiteral("スペクトル描画"), meiryo(12),
+                                 widgets::kLightYellow);
+    m_reset = widgets::addCommand(this, at("Command3"), QStringLiteral("リセット"), meiryo(12),
+                                  widgets::kLightYellow);
+    m_saveData = widgets::addCommand(this, at("Command7"), QStringLiteral("スペクトルデータ保存"),
+                                     meiryo(12), widgets::kLightYellow);
+    m_saveImage = widgets::addCommand(this, at("Command8"), QStringLiteral("グラフ画像保存"),
+                                      meiryo(12), widgets::kLightYellow);
+    m_exit = widgets::addCommand(this, at("Command2"), QString(), meiryo(12),
+                                 palette().button().color());
     m_exit->setIcon(QIcon(exitSignPicture()));
     m_exit->setIconSize(QSize(32, 32));
 }
 
 void MainWindow::buildQualityStrip()
 {
-    const TwipGeometry &g = at("QualityStrip");
+    const widgets::TwipGeometry &g = at("QualityStrip");
     m_qualityStrip = new QualityStrip(this);
     m_qualityStrip->setGeometry(g.rect());
     m_qualityStrip->setFont(meiryo(12));
     QPalette colours = m_qualityStrip->palette();
-    colours.setColor(QPalette::Window, kLightYellow);
+    colours.setColor(QPalette::Window, widgets::kLightYellow);
     colours.setColor(QPalette::WindowText, Qt::black);
     m_qualityStrip->setPalette(colours);
     m_qualityStrip->setAutoFillBackground(true);

@@ -20,9 +20,9 @@ constexpr double kVoltages[] = {100, 80, 60};
 
 QImage renderSampleGraph()
 {
-    GraphView view(QSize(909, 469), graph::kGraphUserWidth, graph::kGraphUserHeight,
-                   GraphView::CursorLines::None);
-    view.setFont(designFont(kTimes, 18, false, true));
+    widgets::GraphView view(QSize(909, 469), graph::kGraphUserWidth, graph::kGraphUserHeight,
+                            widgets::GraphView::CursorLines::None);
+    view.setFont(widgets::designFont(widgets::kTimes, 18, false, true));
     graph::drawGraphFrame(view, calc::modeNumber(kQuantity));
 
     calc::CalcState state;

@@ -16,7 +16,7 @@ namespace ui {
 
 namespace {
 
-constexpr TwipGeometry kLayout[] = {
+constexpr widgets::TwipGeometry kLayout[] = {
     {"Label3", 2280, 480, 10080, 720},    {"Label4", 2235, 435, 10080, 720},
     {"Label1", 4920, 1440, 5085, 615},    {"Label2", 2280, 2160, 4050, 615},
     {"Label9", 6600, 2240, 4170, 465},    {"Label8", 11160, 2160, 1620, 615},
@@ -28,9 +28,9 @@ constexpr TwipGeometry kLayout[] = {
 constexpr int kClientWidth = 14805;
 constexpr int kClientHeight = 11085;
 
-const TwipGeometry &at(std::string_view name)
+const widgets::TwipGeometry &at(std::string_view name)
 {
-    return geometryOf(kLayout, name);
+    return widgets::geometryOf(kLayout, name);
 }
 
 /// A picture box with a 3-D border showing an image from its top-left corner, cut off at the
@@ -90,29 +90,29 @@ void StartWindow::build()
     setWindowIcon(QIcon(windowIconPicture()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(kClientWidth), px(kClientHeight));
+    setFixedSize(widgets::px(kClientWidth), widgets::px(kClientHeight));
 
     const QString title = QStringLiteral("診断Ｘ線スペクトルの近似計算");
-    const QFont titleFont = designFont(kMaruGothic, 36);
-    addLabel(this, at("Label3"), title, titleFont, Qt::AlignLeft, kYellow);
-    addLabel(this, at("Label4"), title, titleFont, Qt::AlignLeft, kRed);
+    const QFont titleFont = widgets::designFont(widgets::kMaruGothic, 36);
+    widgets::addLabel(this, at("Label3"), title, titleFont, Qt::AlignLeft, widgets::kYellow);
+    widgets::addLabel(this, at("Label4"), title, titleFont, Qt::AlignLeft, widgets::kRed);
 
-    const QFont meiryo = designFont(kMeiryo, 20.25);
-    addLabel(this, at("Label1"), QStringLiteral("Tucker による近似式で計算"), meiryo);
-    addLabel(this, at("Label2"), QStringLiteral("光子エネルギー間隔："), meiryo);
-    addLabel(this, at("Label9"), QStringLiteral("0.2, 0.5, 1.0 keV/channel"),
-             designFont(kTimes, 20.25));
-    addLabel(this, at("Label8"), QStringLiteral("から選択"), meiryo);
+    const QFont meiryo = widgets::designFont(widgets::kMeiryo, 20.25);
+    widgets::addLabel(this, at("Label1"), QStringLiteral("Tucker による近似式で計算"), meiryo);
+    widgets::addLabel(this, at("Label2"), QStringLiteral("光子エネルギー間隔："), meiryo);
+    widgets::addLabel(this, at("Label9"), QStringLiteral("0.2, 0.5, 1.0 keV/channel"),
+                      widgets::designFont(widgets::kTimes, 20.25));
+    widgets::addLabel(this, at("Label8"), QStringLiteral("から選択"), meiryo);
 
     auto *sample = new ImageBox(renderSampleGraph(), this);
     sample->setObjectName(QStringLiteral("Picture1"));
     sample->setGeometry(at("Picture1").rect());
 
-    const QFont nameFont = designFont(kTimes, 20.25, true, true);
-    fitToText(
-        addLabel(this, at("Label6"), QStringLiteral("Kestrane"), nameFont, Qt::AlignLeft, kYellow));
-    fitToText(
-        addLabel(this, at("Label7"), QStringLiteral("Kestrane"), nameFont, Qt::AlignLeft, kRed));
+    const QFont nameFont = widgets::designFont(widgets::kTimes, 20.25, true, true);
+    fitToText(widgets::addLabel(this, at("Label6"), QStringLiteral("Kestrane"), nameFont,
+                                Qt::AlignLeft, widgets::kYellow));
+    fitToText(widgets::addLabel(this, at("Label7"), QStringLiteral("Kestrane"), nameFont,
+                                Qt::AlignLeft, widgets::kRed));
 
     auto *dog = new QLabel(this);
     dog->setObjectName(QStringLiteral("Picture2"));
@@ -120,14 +120,15 @@ void StartWindow::build()
     dog->setPixmap(dogPicture());
     dog->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_ok = addCommand(this, at("Command1"), QStringLiteral("OK"), meiryo, kLightYellow);
-    m_exit = addCommand(this, at("Command3"), QStringLiteral("Exit"), designFont(kMeiryo, 18),
-                        kLightYellow);
+    m_ok = widgets::addCommand(this, at("Command1"), QStringLiteral("OK"), meiryo,
+                               widgets::kLightYellow);
+    m_exit = widgets::addCommand(this, at("Command3"), QStringLiteral("Exit"),
+                                 widgets::designFont(widgets::kMeiryo, 18), widgets::kLightYellow);
 }
 
 void StartWindow::showCentred()
 {
-    centreOnScreen(this);
+    widgets::centreOnScreen(this);
     show();
 }
 

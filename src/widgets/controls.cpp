@@ -15,7 +15,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -236,4 +236,4 @@ bool WrappingRadioButton::hitButton(const QPoint &pos) const
     return rect().contains(pos);
 }
 
-} // namespace ui
+} // namespace widgets

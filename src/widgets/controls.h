@@ -19,7 +19,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-namespace ui {
+namespace widgets {
 
 /// Colours of the layouts, as red, green, blue.
 inline const QColor kLightYellow{255, 255, 192};
@@ -129,4 +129,4 @@ protected:
     bool hitButton(const QPoint &pos) const override;
 };
 
-} // namespace ui
+} // namespace widgets

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace ui {
+namespace widgets {
 
 void installFontSubstitutions()
 {
@@ -30,4 +30,4 @@ QFont designFont(const QString &family, double points, bool bold, bool italic)
     return font;
 }
 
-} // namespace ui
+} // namespace widgets

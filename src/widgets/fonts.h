@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QString>
 
-namespace ui {
+namespace widgets {
 
 /// Maps the families the layouts ask for onto installed fonts of the same kind:
 /// "メイリオ", "ＭＳ ゴシック", "ＭＳ Ｐゴシック" -> IPAexGothic, "HG丸ｺﾞｼｯｸM-PRO" -> MotoyaLMaru,
@@ -21,4 +21,4 @@ inline const QString kMaruGothic = QStringLiteral("HG丸ｺﾞｼｯｸM-PRO");
 inline const QString kTimes = QStringLiteral("Times New Roman");
 inline const QString kCentury = QStringLiteral("Century");
 
-} // namespace ui
+} // namespace widgets

@@ -12,7 +12,7 @@
 
 #include "palette.h"
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -322,4 +322,4 @@ void GraphView::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
-} // namespace ui
+} // namespace widgets

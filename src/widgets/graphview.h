@@ -11,7 +11,7 @@
 class QMouseEvent;
 class QPaintEvent;
 
-namespace ui {
+namespace widgets {
 
 /// A picture box: a sunken 3-D border two pixels wide around a drawing area backed by a persistent
 /// QImage, drawn in a user scale (userWidth x userHeight units across the drawing area, origin at
@@ -117,4 +117,4 @@ private:
     QWidget *m_cursorHorizontal = nullptr;
 };
 
-} // namespace ui
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -44,4 +44,4 @@ void setMessageSink(MessageSink *sink)
     g_sink = sink;
 }
 
-} // namespace ui
+} // namespace widgets

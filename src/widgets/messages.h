@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace ui {
+namespace widgets {
 
 /// Where the program's message boxes go. The program shows real boxes; tests install a
 /// recorder with `setMessageSink` so that nothing blocks.
@@ -27,4 +27,4 @@ MessageSink &messages();
 /// Replaces the sink (nullptr restores the real message boxes). Not owned.
 void setMessageSink(MessageSink *sink);
 
-} // namespace ui
+} // namespace widgets

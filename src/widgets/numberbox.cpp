@@ -4,7 +4,7 @@
 
 #include "numberformat.h"
 
-namespace ui {
+namespace widgets {
 
 double leadingNumberOf(const QString &text)
 {
@@ -16,4 +16,4 @@ double numberIn(const QLineEdit *box)
     return leadingNumberOf(box->text());
 }
 
-} // namespace ui
+} // namespace widgets

@@ -4,7 +4,7 @@
 
 class QLineEdit;
 
-namespace ui {
+namespace widgets {
 
 /// The number a numeric box's text reads as: the text folded by Unicode compatibility
 /// normalisation (NFKC: full-width digits, sign, decimal point and exponent letter become their
@@ -15,4 +15,4 @@ double leadingNumberOf(const QString &text);
 /// `leadingNumberOf` the text of `box`.
 double numberIn(const QLineEdit *box);
 
-} // namespace ui
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-namespace ui {
+namespace widgets {
 
 /// The layouts are written in twips; the program draws them at 15 twips per pixel (96 dpi).
 inline constexpr int kTwipsPerPixel = 15;
@@ -31,4 +31,4 @@ struct TwipGeometry
     QRect rect() const { return twipRect(left, top, width, height); }
 };
 
-} // namespace ui
+} // namespace widgets

@@ -45,7 +45,7 @@ public:
 };
 
 /// Records every message box instead of showing it.
-class RecordingMessages final : public ui::MessageSink
+class RecordingMessages final : public widgets::MessageSink
 {
 public:
     enum class Kind
@@ -61,9 +61,9 @@ public:
         QString text;
     };
 
-    RecordingMessages() { ui::setMessageSink(this); }
+    RecordingMessages() { widgets::setMessageSink(this); }
 
-    ~RecordingMessages() override { ui::setMessageSink(nullptr); }
+    ~RecordingMessages() override { widgets::setMessageSink(nullptr); }
 
     RecordingMessages(const RecordingMessages &) = delete;
     RecordingMessages &operator=(const RecordingMessages &) = delete;

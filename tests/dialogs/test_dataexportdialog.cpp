@@ -455,7 +455,7 @@ void TestDataExportDialog::realQuestionDefaultsToNo()
 {
     const QString path = folder() + QStringLiteral("/old.csv");
     writeFile(path, "previous");
-    ui::setMessageSink(nullptr);
+    widgets::setMessageSink(nullptr);
     QString shown;
     bool noIsDefault = false;
     // Answers the box with Enter once it is up, as a user accepting the default does.
@@ -474,7 +474,7 @@ void TestDataExportDialog::realQuestionDefaultsToNo()
     });
     answerer.start();
     previewAndSave(QStringLiteral("old"));
-    ui::setMessageSink(m_messages.get());
+    widgets::setMessageSink(m_messages.get());
     QCOMPARE(shown, path + QStringLiteral(" は既に存在します。\n上書きしますか？"));
     QVERIFY(noIsDefault);
     QCOMPARE(readFile(path), QByteArray("previous"));

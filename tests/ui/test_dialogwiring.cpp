@@ -217,10 +217,11 @@ void TestDialogWiring::longMaterialNameStopsBeforeTheThickness()
 
     // From the thickness column on, the list shows exactly what the thickness alone prints:
     // the name stops short of x = 60 instead of running into it.
-    auto *list = testsupport::child<ui::GraphView>(m_main, "Picture1");
+    auto *list = testsupport::child<widgets::GraphView>(m_main, "Picture1");
     const QImage shown = list->image();
     const QPointF userSize = list->pixelToUser(QPointF(shown.width(), shown.height()));
-    ui::GraphView alone(shown.size(), userSize.x(), userSize.y(), ui::GraphView::CursorLines::None);
+    widgets::GraphView alone(shown.size(), userSize.x(), userSize.y(),
+                             widgets::GraphView::CursorLines::None);
     alone.setFont(list->font());
     alone.setCurrentPosition(60, 2);
     alone.print("0.1mm");

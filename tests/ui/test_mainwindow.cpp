@@ -423,7 +423,7 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
     m_main->filterList().setCurrentPosition(10, 10);
     m_main->filterList().print("Cu 0.5 mm");
     m_main->setFilterCommandEnabled(false);
-    const auto *picture1 = at<ui::GraphView>("Picture1");
+    const auto *picture1 = at<widgets::GraphView>("Picture1");
     QVERIFY(picture1->image() != QImage(picture1->image().size(), QImage::Format_RGB32));
 
     click(at<QPushButton>("Command3"));
@@ -563,7 +563,7 @@ void TestMainWindow::filterReleaseCommand()
         QCOMPARE(state.FilterThickness[static_cast<std::size_t>(k)], 0.1 * k);
     }
     QVERIFY(at<QPushButton>("Command4")->isEnabled());
-    const QImage list = at<ui::GraphView>("Picture1")->image();
+    const QImage list = at<widgets::GraphView>("Picture1")->image();
     QImage white(list.size(), QImage::Format_RGB32);
     white.fill(Qt::white);
     QCOMPARE(list, white);
@@ -605,14 +605,14 @@ void TestMainWindow::linkReportsTheWindow()
     QVERIFY(!link.calculationRunning());
     QCOMPARE(link.channelWidthCaption(), QStringLiteral("0.5 keV/ch."));
     draw();
-    QCOMPARE(link.graphImage(), at<ui::GraphView>("Picture3")->image());
+    QCOMPARE(link.graphImage(), at<widgets::GraphView>("Picture3")->image());
     QCOMPARE(link.graphImage().size(), QSize(909, 469));
     QVERIFY(link.graphImage() != testsupport::emptyGraph(1));
     link.setFilterCommandEnabled(false);
     QVERIFY(!at<QPushButton>("Command4")->isEnabled());
     link.setFilterCommandEnabled(true);
     QVERIFY(at<QPushButton>("Command4")->isEnabled());
-    QCOMPARE(&link.filterList(), static_cast<graph::Surface *>(at<ui::GraphView>("Picture1")));
+    QCOMPARE(&link.filterList(), static_cast<graph::Surface *>(at<widgets::GraphView>("Picture1")));
 }
 
 namespace {

@@ -45,7 +45,7 @@ private slots:
 private:
     template <class T> T *at(const char *name) const { return testsupport::child<T>(m_main, name); }
 
-    ui::GraphView *graphView() const { return at<ui::GraphView>("Picture3"); }
+    widgets::GraphView *graphView() const { return at<widgets::GraphView>("Picture3"); }
 
     void chooseWidthAndDraw(int widthOption);
     /// Moves the pointer to pixel (x, y) of the graph's drawing area.
@@ -92,8 +92,8 @@ void TestMainWindowCursor::chooseWidthAndDraw(int widthOption)
 
 void TestMainWindowCursor::pointAt(int x, int y)
 {
-    QTest::mouseMove(graphView(),
-                     QPoint(x, y) + QPoint(ui::GraphView::kBorder, ui::GraphView::kBorder));
+    QTest::mouseMove(graphView(), QPoint(x, y) + QPoint(widgets::GraphView::kBorder,
+                                                        widgets::GraphView::kBorder));
 }
 
 void TestMainWindowCursor::nothingBeforeTheFirstSpectrum()

@@ -33,7 +33,7 @@
 namespace testsupport {
 
 /// Records the program's message boxes instead of showing them.
-class RecordingMessages final : public ui::MessageSink
+class RecordingMessages final : public widgets::MessageSink
 {
 public:
     void warning(QWidget *, const QString &text) override { warnings << text; }
@@ -57,7 +57,7 @@ public:
 inline void setUpApplication()
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    ui::installFontSubstitutions();
+    widgets::installFontSubstitutions();
 }
 
 /// A temporary working folder made current for its lifetime, holding the attenuation tables
@@ -160,9 +160,9 @@ inline double spectrumPeak(const calc::CalcState &state, int count)
 /// lines repainted for `repaintMode` when it is not 0.
 inline QImage emptyGraph(int quantityMode, int repaintMode = 0)
 {
-    ui::GraphView view(QSize(909, 469), graph::kGraphUserWidth, graph::kGraphUserHeight,
-                       ui::GraphView::CursorLines::None);
-    view.setFont(ui::designFont(ui::kTimes, 18, false, true));
+    widgets::GraphView view(QSize(909, 469), graph::kGraphUserWidth, graph::kGraphUserHeight,
+                            widgets::GraphView::CursorLines::None);
+    view.setFont(widgets::designFont(widgets::kTimes, 18, false, true));
     graph::drawGraphFrame(view, quantityMode);
     if (repaintMode != 0) {
         graph::repaintQuantityTitle(view, repaintMode);
@@ -180,7 +180,7 @@ public:
         : folder(withTables)
     {
         ui::programState() = calc::CalcState{};
-        ui::setMessageSink(&messages);
+        widgets::setMessageSink(&messages);
         ui::setProgramEndHandler([this] { ++programEnds; });
         start = std::make_unique<ui::StartWindow>(ui::programState());
         start->showCentred();
@@ -191,7 +191,7 @@ public:
         start.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ui::setProgramEndHandler({});
-        ui::setMessageSink(nullptr);
+        widgets::setMessageSink(nullptr);
     }
 
     Session(const Session &) = delete;

@@ -26,11 +26,11 @@ QRgb paletteRgb(int index)
 
 /// The spectrum graph as the main window builds it: 909 x 469 pixels inside a 2-pixel border,
 /// 6000 x 2500 units, Times New Roman 18 pt italic, with the cursor lines.
-std::unique_ptr<ui::GraphView> spectrumGraph()
+std::unique_ptr<widgets::GraphView> spectrumGraph()
 {
-    auto view = std::make_unique<ui::GraphView>(QSize(909, 469), 6000, 2500,
-                                                ui::GraphView::CursorLines::Shown);
-    view->setFont(ui::designFont(ui::kTimes, 18, false, true));
+    auto view = std::make_unique<widgets::GraphView>(QSize(909, 469), 6000, 2500,
+                                                     widgets::GraphView::CursorLines::Shown);
+    view->setFont(widgets::designFont(widgets::kTimes, 18, false, true));
     return view;
 }
 
@@ -63,7 +63,7 @@ class TestGraphView final : public QObject
 
 private slots:
 
-    void initTestCase() { ui::installFontSubstitutions(); }
+    void initTestCase() { widgets::installFontSubstitutions(); }
 
     void sizes()
     {
@@ -333,8 +333,8 @@ private slots:
 
     void withoutCursorLinesThereAreNone()
     {
-        ui::GraphView list(QSize(173, 61), 173 * 15 / 16.500076, 61 * 15 / 16.875069,
-                           ui::GraphView::CursorLines::None);
+        widgets::GraphView list(QSize(173, 61), 173 * 15 / 16.500076, 61 * 15 / 16.875069,
+                                widgets::GraphView::CursorLines::None);
         QVERIFY(list.findChild<QWidget *>(QStringLiteral("Line6")) == nullptr);
         list.setCursorVisible(true);
         list.setCursorX(10);
@@ -368,7 +368,7 @@ private slots:
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         QTest::mouseMove(view.get(), QPoint(450, 300));
-        QSignalSpy spy(view.get(), &ui::GraphView::mouseMovedUser);
+        QSignalSpy spy(view.get(), &widgets::GraphView::mouseMovedUser);
 
         QTest::mouseMove(view.get(), widgetPos);
 
@@ -389,7 +389,7 @@ private slots:
         view->setCursorVisible(true);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QSignalSpy spy(view.get(), &ui::GraphView::mouseMovedUser);
+        QSignalSpy spy(view.get(), &widgets::GraphView::mouseMovedUser);
 
         QTest::mouseMove(view.get(), QPoint(2 + 303, 2 + 300)); // on Line6
         QTest::mouseMove(view.get(), QPoint(2 + 600, 2 + 188)); // on Line7
