@@ -1,8 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+
+namespace calc {
+struct MaterialFile;
+}
 
 namespace graph {
 class Surface;
@@ -11,6 +17,8 @@ class Surface;
 namespace dialogs {
 
 /// What the dialogs need of the main window. The main window implements it; tests use a fake.
+/// The dialogs read the calculation state but never write it: what they change in it (the
+/// material filters and the material title) goes through here to the window that owns it.
 class MainWindowLink
 {
 public:
@@ -20,8 +28,12 @@ public:
     virtual graph::Surface &filterList() = 0;
     /// Enables or disables the material filter command (`Command4`).
     virtual void setFilterCommandEnabled(bool enabled) = 0;
-    /// Material filter `n` (1..3) has been set, from the material titled `title`.
-    virtual void materialFilterAdded(int n, const QString &title) = 0;
+    /// The title line of the material file the filter dialog read last (`MaterialName`).
+    virtual void materialTitleRead(const std::string &title) = 0;
+    /// Sets `material`, `thicknessMm` thick, as the next material filter of the calculation
+    /// state (`calc::addMaterialFilter`, which also makes its title `MaterialName`) and returns
+    /// its number 1..3. The caller has checked that fewer than three are set.
+    virtual int addMaterialFilter(const calc::MaterialFile &material, double thicknessMm) = 0;
     /// The channel width caption (`Label12`), e.g. "0.5 keV/ch.".
     virtual QString channelWidthCaption() const = 0;
     /// The persistent image of the spectrum graph (`Picture3`), 909 x 469 pixels.

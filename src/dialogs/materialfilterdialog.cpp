@@ -61,7 +61,7 @@ constexpr Qt::Alignment kLabelAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
 } // namespace
 
-MaterialFilterDialog::MaterialFilterDialog(calc::CalcState &state, MainWindowLink &link,
+MaterialFilterDialog::MaterialFilterDialog(const calc::CalcState &state, MainWindowLink &link,
                                            const QString &workingFolder, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
@@ -147,14 +147,16 @@ QString MaterialFilterDialog::materialPath(const QString &name) const
 
 void MaterialFilterDialog::chooseFile(const QString &name)
 {
+    std::string title;
     try {
-        m_state.MaterialName = calc::readMaterialTitle(toFsPath(materialPath(name)));
+        title = calc::readMaterialTitle(toFsPath(materialPath(name)));
     } catch (const calc::CalcError &error) {
         m_material->clear();
         widgets::messages().warning(this, materialErrorMessage(name, error));
         return;
     }
-    m_material->setText(QString::fromStdString(m_state.MaterialName));
+    m_link.materialTitleRead(title);
+    m_material->setText(QString::fromStdString(title));
     m_thickness->setFocus(Qt::OtherFocusReason);
 }
 
@@ -185,8 +187,7 @@ void MaterialFilterDialog::accept()
         return;
     }
     const double thicknessMm = widgets::numberIn(m_thickness);
-    const int filter = calc::addMaterialFilter(m_state, material, thicknessMm);
-    m_link.materialFilterAdded(filter, QString::fromStdString(material.title));
+    const int filter = m_link.addMaterialFilter(material, thicknessMm);
     if (filter >= calc::kMaxFilters) {
         m_link.setFilterCommandEnabled(false);
     }

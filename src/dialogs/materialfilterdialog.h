@@ -33,8 +33,8 @@ class MaterialFilterDialog final : public QWidget
     Q_OBJECT
 
 public:
-    MaterialFilterDialog(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
-                         QWidget *parent = nullptr);
+    MaterialFilterDialog(const calc::CalcState &state, MainWindowLink &link,
+                         const QString &workingFolder, QWidget *parent = nullptr);
 
     /// Re-reads the material file list, empties `Label5` and `Text2` and shows the dialog without
     /// blocking the main window; centred on the screen the first time.
@@ -47,7 +47,7 @@ private:
     void printFilterLine(int filter);
     QString materialPath(const QString &name) const;
 
-    calc::CalcState &m_state;
+    const calc::CalcState &m_state;
     MainWindowLink &m_link;
     QString m_workingFolder;
     FileList *m_files = nullptr;

@@ -12,6 +12,7 @@
 #include "controls.h"
 #include "graphframe.h"
 #include "graphview.h"
+#include "materialfile.h"
 #include "programend.h"
 #include "qualitystrip.h"
 
@@ -306,12 +307,19 @@ void MainWindow::setFilterCommandEnabled(bool enabled)
     m_setFilter->setEnabled(enabled);
 }
 
-void MainWindow::materialFilterAdded(int n, const QString &title)
+void MainWindow::materialTitleRead(const std::string &title)
 {
+    m_state.MaterialName = title;
+}
+
+int MainWindow::addMaterialFilter(const calc::MaterialFile &material, double thicknessMm)
+{
+    const int n = calc::addMaterialFilter(m_state, material, thicknessMm);
     while (m_filterNames.size() < n) {
         m_filterNames.append(QString());
     }
-    m_filterNames[n - 1] = title;
+    m_filterNames[n - 1] = QString::fromStdString(material.title);
+    return n;
 }
 
 QString MainWindow::channelWidthCaption() const

@@ -80,7 +80,8 @@ public:
 
     graph::Surface &filterList() override;
     void setFilterCommandEnabled(bool enabled) override;
-    void materialFilterAdded(int n, const QString &title) override;
+    void materialTitleRead(const std::string &title) override;
+    int addMaterialFilter(const calc::MaterialFile &material, double thicknessMm) override;
     QString channelWidthCaption() const override;
     QImage graphImage() const override;
 

@@ -1,19 +1,23 @@
 #pragma once
 
+#include <stdexcept>
+
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "calcstate.h"
 #include "mainwindowlink.h"
+#include "materialfile.h"
 #include "messages.h"
 #include "recordingsurface.h"
 
 namespace testsupport {
 
 /// The main window as the dialogs see it: a recording filter list, a command enable flag that
-/// remembers every change, the filters it was told of, a fixed channel width caption and graph
-/// image.
+/// remembers every change, the filters set through it (into `state`, as the main window sets
+/// them into its own), a fixed channel width caption and graph image.
 class FakeMainWindow final : public dialogs::MainWindowLink
 {
 public:
@@ -21,9 +25,17 @@ public:
 
     void setFilterCommandEnabled(bool enabled) override { filterCommandChanges.append(enabled); }
 
-    void materialFilterAdded(int n, const QString &title) override
+    void materialTitleRead(const std::string &title) override
     {
-        filtersAdded.append(QStringLiteral("%1 %2").arg(n).arg(title));
+        requireState().MaterialName = title;
+    }
+
+    int addMaterialFilter(const calc::MaterialFile &material, double thicknessMm) override
+    {
+        const int n = calc::addMaterialFilter(requireState(), material, thicknessMm);
+        filtersAdded.append(
+            QStringLiteral("%1 %2").arg(n).arg(QString::fromStdString(material.title)));
+        return n;
     }
 
     QString channelWidthCaption() const override { return caption; }
@@ -34,6 +46,16 @@ public:
 
     bool calculationRunning() const override { return running; }
 
+    calc::CalcState &requireState()
+    {
+        if (state == nullptr) {
+            throw std::logic_error("FakeMainWindow: the test gave no state to write filters into");
+        }
+        return *state;
+    }
+
+    /// The calculation state the main window owns; the material filter tests set it.
+    calc::CalcState *state = nullptr;
     graph::RecordingSurface surface;
     QList<bool> filterCommandChanges;
     QStringList filtersAdded; ///< "n title" of each filter set

@@ -125,6 +125,7 @@ void TestMaterialFilterDialog::init()
     m_state = std::make_unique<calc::CalcState>();
     m_state->ChannelWidthMode = calc::ChannelWidth::Medium;
     m_main = std::make_unique<testsupport::FakeMainWindow>();
+    m_main->state = m_state.get();
     m_messages = std::make_unique<testsupport::RecordingMessages>();
     m_form = new dialogs::MaterialFilterDialog(*m_state, *m_main, folder());
     m_form->open();

@@ -135,8 +135,7 @@ void TestMainWindowQuality::newestCurveWithItsConditions()
     typeInto(at<QLineEdit>("Text4"), QStringLiteral("0.1"));
     QVERIFY(QFile::copy(QStringLiteral(KESTRANE_DATA_DIR "/Sn.ele"), QStringLiteral("Sn.ele")));
     const calc::MaterialFile tin = calc::readMaterialFile("Sn.ele");
-    m_main->materialFilterAdded(calc::addMaterialFilter(ui::programState(), tin, 0.05),
-                                QString::fromStdString(tin.title));
+    QCOMPARE(m_main->addMaterialFilter(tin, 0.05), 1);
     draw();
 
     QCOMPARE(conditionsText(),
@@ -235,10 +234,11 @@ void TestMainWindowQuality::longConditionsAreElided()
 {
     QVERIFY(QFile::copy(QStringLiteral(KESTRANE_DATA_DIR "/Sn.ele"), QStringLiteral("Sn.ele")));
     const calc::MaterialFile tin = calc::readMaterialFile("Sn.ele");
+    calc::MaterialFile named = tin;
     const QString longTitle = QStringLiteral("とても長い名前の材料フィルター %1 (Sn)");
     for (int k = 1; k <= 3; ++k) {
-        m_main->materialFilterAdded(calc::addMaterialFilter(ui::programState(), tin, 0.01),
-                                    longTitle.arg(k));
+        named.title = longTitle.arg(k).toStdString();
+        QCOMPARE(m_main->addMaterialFilter(named, 0.01), k);
     }
     draw();
 
