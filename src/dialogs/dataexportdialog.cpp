@@ -79,7 +79,7 @@ QFont meiryo(double points)
 
 } // namespace
 
-DataExportDialog::DataExportDialog(calc::CalcState &state, MainWindowLink &link,
+DataExportDialog::DataExportDialog(const calc::CalcState &state, MainWindowLink &link,
                                    const QString &workingFolder, QWidget *parent)
     : QWidget(parent)
     , m_state(state)

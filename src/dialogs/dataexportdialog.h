@@ -44,8 +44,8 @@ class DataExportDialog final : public QWidget
     Q_OBJECT
 
 public:
-    DataExportDialog(calc::CalcState &state, MainWindowLink &link, const QString &workingFolder,
-                     QWidget *parent = nullptr);
+    DataExportDialog(const calc::CalcState &state, MainWindowLink &link,
+                     const QString &workingFolder, QWidget *parent = nullptr);
 
     /// The opening state: empty preview, the file list re-read at the folder list's folder,
     /// comma / keV / maximum / decimal / decimal selected, empty name, OK disabled, the channel
@@ -70,7 +70,7 @@ private:
     void clearPreview();
     void save();
 
-    calc::CalcState &m_state;
+    const calc::CalcState &m_state;
     MainWindowLink &m_link;
     QString m_workingFolder;
     std::unique_ptr<ExportTable> m_table = std::make_unique<ExportTable>();

@@ -24,7 +24,7 @@ template <typename T, typename Make> T &ownedDialog(MainWindow &owner, const cha
 
 } // namespace
 
-DialogOpeners dialogOpeners(calc::CalcState &state)
+DialogOpeners dialogOpeners(const calc::CalcState &state)
 {
     DialogOpeners openers;
     openers.openMaterialFilterDialog = [&state](MainWindow &window) {
