@@ -149,23 +149,17 @@ int addMaterialFilter(CalcState &state, const MaterialFile &material, double thi
     const MaterialTable table = materialTable(material);
 
     auto &filterMu = state.FilterMu[static_cast<std::size_t>(n)];
-    // Each grid starts at exactly 0.001 MeV: the inner product is formed first.
-    if (state.ChannelWidthMode == ChannelWidth::Fine) {
-        for (int i = 5; i <= 750; ++i) {
-            filterMu[static_cast<std::size_t>(i)] = interpolate(table, count, 0.2 * (0.001 * i));
-        }
-        for (int i = 1; i <= 4; ++i) {
-            filterMu[static_cast<std::size_t>(i)] = filterMu[5];
-        }
-    } else if (state.ChannelWidthMode == ChannelWidth::Medium) {
-        for (int i = 2; i <= 300; ++i) {
-            filterMu[static_cast<std::size_t>(i)] = interpolate(table, count, 0.5 * (0.001 * i));
-        }
-        filterMu[1] = filterMu[2];
-    } else {
-        for (int i = 1; i <= 150; ++i) {
-            filterMu[static_cast<std::size_t>(i)] = interpolate(table, count, 0.001 * i);
-        }
+    // The grid of the width in force from its 1 keV channel up; the channels below 1 keV (under
+    // the files' first energy, 0.001 MeV) take the value at 1 keV. The energy is the width times
+    // 0.001 i, formed in that order so that the 1 keV channel is exactly 0.001 MeV.
+    const WidthFacts &facts = widthFacts(state.ChannelWidthMode);
+    const int first = facts.channelsPerKeV;
+    for (int i = first; i <= facts.channelCount; ++i) {
+        filterMu[static_cast<std::size_t>(i)] =
+            interpolate(table, count, facts.keVPerChannel * (0.001 * i));
+    }
+    for (int i = 1; i < first; ++i) {
+        filterMu[static_cast<std::size_t>(i)] = filterMu[static_cast<std::size_t>(first)];
     }
     state.FilterThickness[static_cast<std::size_t>(n)] = cmFromMm(thicknessMm);
     return n;
