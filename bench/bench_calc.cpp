@@ -22,12 +22,12 @@ const char *loadName(Load load)
     return load == Load::Typical ? "typical" : "heaviest";
 }
 
-void wholeCalculation(benchmark::State &run, Procedure procedure, int widthMode, Load load,
-                      bool materialFilter, bool resultFile)
+void wholeCalculation(benchmark::State &run, Procedure procedure, calc::ChannelWidth width,
+                      Load load, bool materialFilter, bool resultFile)
 {
     calc::CalcContext context = Workspace::instance().context();
     context.writeResultFile = resultFile;
-    auto state = newState(load, widthMode);
+    auto state = newState(load, width);
     if (materialFilter) {
         addCopperFilter(*state);
     }
@@ -48,7 +48,7 @@ void zeroSpectrum(calc::CalcState &state)
 /// runs it, or the fast path with a chosen instruction set and thread count.
 void tubeOutput(benchmark::State &run, int variant, calc::FastPathOptions options)
 {
-    auto state = newState(Load::Heaviest, 1);
+    auto state = newState(Load::Heaviest, calc::ChannelWidth::Fine);
     loadTables(*state);
     const double cot = calc::targetCotangent(state->TargetAngle);
     for (auto _ : run) {
@@ -64,9 +64,9 @@ void tubeOutput(benchmark::State &run, int variant, calc::FastPathOptions option
     }
 }
 
-void readTable(benchmark::State &run, int widthMode)
+void readTable(benchmark::State &run, calc::ChannelWidth width)
 {
-    const calc::TableLayout layout = calc::tableLayout(widthMode);
+    const calc::TableLayout layout = calc::tableLayout(width);
     const std::filesystem::path path = Workspace::instance().dataDir() / layout.fileName;
     for (auto _ : run) {
         auto columns = calc::readAttenuationTable(path, layout);
@@ -78,7 +78,7 @@ void readTable(benchmark::State &run, int widthMode)
 
 TubeOutputWork heaviestTubeOutputWork(int lanes)
 {
-    const auto state = newState(Load::Heaviest, 1);
+    const auto state = newState(Load::Heaviest, calc::ChannelWidth::Fine);
     const calc::WidthFacts &p = calc::widthFacts(calc::ChannelWidth::Fine);
     TubeOutputWork work;
     for (const calc::WaveformStep &step :
@@ -104,27 +104,28 @@ void registerCalcBenchmarks()
     {
         const char *name;
         Procedure procedure;
-        int widthMode;
-    } procedures[] = {{"CalcSpectrum02", calc::CalcSpectrum02, 1},
-                      {"CalcSpectrum05", calc::CalcSpectrum05, 2},
-                      {"CalcSpectrum10", calc::CalcSpectrum10, 3}};
+        calc::ChannelWidth width;
+    } procedures[] = {{"CalcSpectrum02", calc::CalcSpectrum02, calc::ChannelWidth::Fine},
+                      {"CalcSpectrum05", calc::CalcSpectrum05, calc::ChannelWidth::Medium},
+                      {"CalcSpectrum10", calc::CalcSpectrum10, calc::ChannelWidth::Coarse}};
 
     for (const auto &p : procedures) {
         for (Load load : {Load::Typical, Load::Heaviest}) {
             benchmark::RegisterBenchmark((std::string(p.name) + "/" + loadName(load)).c_str(),
-                                         wholeCalculation, p.procedure, p.widthMode, load, false,
-                                         true)
+                                         wholeCalculation, p.procedure, p.width, load, false, true)
                 ->UseRealTime()
                 ->Unit(benchmark::kMicrosecond);
         }
     }
     // As kestrane-calc runs it without --result-file: the calculation without the disk.
     benchmark::RegisterBenchmark("CalcSpectrum05/typical/no-result-file", wholeCalculation,
-                                 calc::CalcSpectrum05, 2, Load::Typical, false, false)
+                                 calc::CalcSpectrum05, calc::ChannelWidth::Medium, Load::Typical,
+                                 false, false)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("CalcSpectrum05/typical/copper-material-filter", wholeCalculation,
-                                 calc::CalcSpectrum05, 2, Load::Typical, true, true)
+                                 calc::CalcSpectrum05, calc::ChannelWidth::Medium, Load::Typical,
+                                 true, true)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
 
@@ -149,10 +150,10 @@ void registerCalcBenchmarks()
         }
     }
 
-    benchmark::RegisterBenchmark("ReadTable/MUs02.dat", readTable, 1)
+    benchmark::RegisterBenchmark("ReadTable/MUs02.dat", readTable, calc::ChannelWidth::Fine)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("ReadTable/MUs05.dat", readTable, 2)
+    benchmark::RegisterBenchmark("ReadTable/MUs05.dat", readTable, calc::ChannelWidth::Medium)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
 }

@@ -21,13 +21,13 @@ void drawSpectrum(benchmark::State &run, Load load)
     widgets::GraphView view(QSize(909, 469), graph::kGraphUserWidth, graph::kGraphUserHeight,
                             widgets::GraphView::CursorLines::Shown);
     view.setFont(widgets::designFont(widgets::kTimes, 18, false, true));
-    graph::drawGraphFrame(view, 1);
+    graph::drawGraphFrame(view, calc::Quantity::PhotonFluence);
     calc::CalcContext context = Workspace::instance().context();
     graph::CursorState cursor;
     context.plot = [&view, &cursor](const calc::CalcState &s) {
         graph::plotSpectrum(view, s, cursor, graph::kLightRed, "0.5 keV/ch.");
     };
-    auto state = newState(load, 2);
+    auto state = newState(load, calc::ChannelWidth::Medium);
     for (auto _ : run) {
         calc::calcSpectrum(*state, context);
         benchmark::DoNotOptimize(view.image().constBits());

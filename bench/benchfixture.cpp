@@ -59,7 +59,7 @@ calc::CalcContext Workspace::context() const
     return context;
 }
 
-std::unique_ptr<calc::CalcState> newState(Load load, int channelWidthMode)
+std::unique_ptr<calc::CalcState> newState(Load load, calc::ChannelWidth width)
 {
     auto state = std::make_unique<calc::CalcState>();
     state->TubeVoltage = load == Load::Typical ? 100 : 150;
@@ -67,7 +67,7 @@ std::unique_ptr<calc::CalcState> newState(Load load, int channelWidthMode)
         load == Load::Typical ? calc::Waveform::ConstantPotential : calc::Waveform::SinglePhase;
     state->TargetAngle = 12;
     state->InherentFilterAl = 2.5 * 0.1;
-    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(channelWidthMode);
+    state->ChannelWidthMode = width;
     state->QuantityMode = calc::Quantity::PhotonFluence;
     return state;
 }

@@ -42,9 +42,9 @@ private:
     bool m_shipped = false;
 };
 
-/// A fresh calculation state with the inputs of `load` for a `ChannelWidthMode`, as the draw
-/// command leaves it before calling the calculation (2.5 mm inherent aluminium, 12 degrees).
-std::unique_ptr<calc::CalcState> newState(Load load, int channelWidthMode);
+/// A fresh calculation state with the inputs of `load` for a channel width, as the draw command
+/// leaves it before calling the calculation (2.5 mm inherent aluminium, 12 degrees).
+std::unique_ptr<calc::CalcState> newState(Load load, calc::ChannelWidth width);
 
 /// Adds a material filter as the material filter dialog would: 0.1 mm of copper from the shipped
 /// material file when it is there, otherwise from synthetic coefficients.

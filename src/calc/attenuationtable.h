@@ -9,16 +9,17 @@
 
 namespace calc {
 
-/// The layout for a `ChannelWidthMode` (1: MUs02.dat, 750; 2: MUs05.dat, 300; other: MUs05.dat,
-/// every second row, 150), from the width table.
-inline TableLayout tableLayout(int channelWidthMode)
-{
-    return widthFacts(channelWidthMode).table;
-}
-
+/// The layout of a width's table (0.2 keV: MUs02.dat, 750; 0.5 keV: MUs05.dat, 300; 1.0 keV or
+/// any other value: MUs05.dat, every second row, 150), from the width table.
 inline TableLayout tableLayout(ChannelWidth width)
 {
     return widthFacts(width).table;
+}
+
+/// kept for the command line until its options are typed
+inline TableLayout tableLayout(int channelWidthMode)
+{
+    return tableLayout(static_cast<ChannelWidth>(channelWidthMode));
 }
 
 /// Attenuation coefficients of one table, channels 1..records (index 0 unused).

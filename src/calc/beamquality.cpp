@@ -233,11 +233,10 @@ BeamQuality beamQuality(std::span<const double> fluence, std::span<const double>
     return quality;
 }
 
-BeamQuality beamQuality(std::span<const double> fluence, const CalcState &state,
-                        int channelWidthMode)
+BeamQuality beamQuality(std::span<const double> fluence, const CalcState &state, ChannelWidth width)
 {
     return beamQuality(fluence, state.MuAluminium, state.MuCopper, state.MuEnAir,
-                       channelCount(channelWidthMode), channelWidth(channelWidthMode));
+                       channelCount(width), channelWidth(width));
 }
 
 } // namespace calc

@@ -49,15 +49,16 @@ BeamQuality beamQuality(std::span<const double> fluence, std::span<const double>
                         std::span<const double> muCopper, std::span<const double> muEnAir,
                         int channels, double widthKeV);
 
-/// The same over `fluence` with the coefficients the calculation left in `state` for
-/// `channelWidthMode` (its channels 1 .. `channelCount`, energies i * `channelWidth`).
+/// The same over `fluence` with the coefficients the calculation left in `state` for `width`
+/// (its channels 1 .. `channelCount`, energies i * `channelWidth`).
 BeamQuality beamQuality(std::span<const double> fluence, const CalcState &state,
-                        int channelWidthMode);
+                        ChannelWidth width);
 
+/// kept for the command line until its options are typed
 inline BeamQuality beamQuality(std::span<const double> fluence, const CalcState &state,
-                               ChannelWidth width)
+                               int channelWidthMode)
 {
-    return beamQuality(fluence, state, modeNumber(width));
+    return beamQuality(fluence, state, static_cast<ChannelWidth>(channelWidthMode));
 }
 
 } // namespace calc

@@ -4,21 +4,6 @@
 
 namespace calc {
 
-double channelWidth(int channelWidthMode)
-{
-    return widthFacts(channelWidthMode).keVPerChannel;
-}
-
-int channelsPerKeV(int channelWidthMode)
-{
-    return widthFacts(channelWidthMode).channelsPerKeV;
-}
-
-int channelCount(int channelWidthMode)
-{
-    return widthFacts(channelWidthMode).channelCount;
-}
-
 void releaseMaterialFilters(CalcState &state)
 {
     state.ExtraFilterCount = 0;

@@ -54,29 +54,34 @@ struct CalcState
     std::array<double, kMaxFilters + 1> FilterThickness{}; ///< [filter k], cm
 };
 
-/// Channel width in keV of a `ChannelWidthMode` (any value other than 1 or 2 means 1.0 keV).
-double channelWidth(int channelWidthMode);
-
-/// Channels per keV of a `ChannelWidthMode`: 5, 2 or 1.
-int channelsPerKeV(int channelWidthMode);
-
-/// Highest channel of a width: 750, 300 or 150.
-int channelCount(int channelWidthMode);
-
-/// The same three facts of a width given as its type.
+/// Channel width in keV: 0.2, 0.5 or 1.0 (also for any value other than Fine or Medium).
 inline double channelWidth(ChannelWidth width)
 {
     return widthFacts(width).keVPerChannel;
 }
 
+/// Channels per keV of a width: 5, 2 or 1.
 inline int channelsPerKeV(ChannelWidth width)
 {
     return widthFacts(width).channelsPerKeV;
 }
 
+/// Highest channel of a width: 750, 300 or 150.
 inline int channelCount(ChannelWidth width)
 {
     return widthFacts(width).channelCount;
+}
+
+/// kept for the command line until its options are typed
+inline double channelWidth(int channelWidthMode)
+{
+    return channelWidth(static_cast<ChannelWidth>(channelWidthMode));
+}
+
+/// kept for the command line until its options are typed
+inline int channelCount(int channelWidthMode)
+{
+    return channelCount(static_cast<ChannelWidth>(channelWidthMode));
 }
 
 /// Zeroes `FilterMu` for filters 1..3 and channels 1..750 and sets `ExtraFilterCount` to 0.

@@ -139,27 +139,35 @@ constexpr const WidthFacts &widthFacts(ChannelWidth width)
     return kWidthFacts[2];
 }
 
-/// The facts of a width given by its number 1 .. 3 (as above for any other number).
+/// kept for the command line until its options are typed
 constexpr const WidthFacts &widthFacts(int widthNumber)
 {
     return widthFacts(static_cast<ChannelWidth>(widthNumber));
 }
 
-/// The calculation's number of a mode (1 .. 3, 0 .. 2 for the reference).
+/// The calculation's number of a mode (1 .. 3, 0 .. 2 for the reference), for where a number is
+/// written out.
 template <typename Mode> constexpr int modeNumber(Mode mode)
 {
     return static_cast<int>(mode);
 }
 
-/// The waveforms as the command line and the Python module name them, by number 1 .. 3.
+/// The waveforms as the command line and the Python module name them, in the order of their
+/// numbers 1 .. 3.
 inline constexpr std::array<std::string_view, 3> kWaveformNames{"cp", "3p12", "1p"};
 
-/// The name of a waveform given by its number; any number outside 1 .. 3 reads as constant
-/// potential, as the calculation treats it.
+/// The name of a waveform; any value outside the three reads as constant potential, as the
+/// calculation treats it.
+constexpr std::string_view waveformName(Waveform waveform)
+{
+    const int number = static_cast<int>(waveform);
+    return kWaveformNames[static_cast<std::size_t>(number >= 2 && number <= 3 ? number - 1 : 0)];
+}
+
+/// kept for the command line until its options are typed
 constexpr std::string_view waveformName(int waveformNumber)
 {
-    return kWaveformNames[static_cast<std::size_t>(
-        waveformNumber >= 2 && waveformNumber <= 3 ? waveformNumber - 1 : 0)];
+    return waveformName(static_cast<Waveform>(waveformNumber));
 }
 
 } // namespace calc

@@ -16,13 +16,13 @@ double targetCotangent(double targetAngleDegrees)
     return 1 / std::tan(kPi * targetAngleDegrees / 180);
 }
 
-std::vector<WaveformStep> waveformSteps(int rectifierMode, double tubeVoltage)
+std::vector<WaveformStep> waveformSteps(Waveform waveform, double tubeVoltage)
 {
     int from = 90;
     int step = 1;
-    if (rectifierMode == 2) {
+    if (waveform == Waveform::ThreePhase12Peak) {
         from = 75; // three-phase 12-peak: the voltage stays between sin 75 deg and the peak
-    } else if (rectifierMode == 3) {
+    } else if (waveform == Waveform::SinglePhase) {
         from = 2; // single-phase full-wave: the rising quarter of a half sine
         step = 2;
     }
@@ -33,7 +33,7 @@ std::vector<WaveformStep> waveformSteps(int rectifierMode, double tubeVoltage)
         st.s = std::sin(kPi * phi / 180);
         st.X = tubeVoltage * st.s;
         st.g = 1;
-        if (rectifierMode == 3) {
+        if (waveform == Waveform::SinglePhase) {
             // The tube current grows with the 1.5th power of the voltage up to 75 % of the peak.
             double r = st.s / 0.75;
             if (r > 1) {

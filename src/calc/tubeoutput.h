@@ -18,14 +18,10 @@ struct WaveformStep
     double Kf;  ///< characteristic-line factor, 0 unless X > 70
 };
 
-/// The steps of a `RectifierMode` for a tube voltage (1: phi 90; 2: 75..90 by 1;
-/// 3: 2..90 by 2), with every per-step quantity computed as Tucker's model writes it.
-std::vector<WaveformStep> waveformSteps(int rectifierMode, double tubeVoltage);
-
-inline std::vector<WaveformStep> waveformSteps(Waveform waveform, double tubeVoltage)
-{
-    return waveformSteps(modeNumber(waveform), tubeVoltage);
-}
+/// The steps of a waveform for a tube voltage (constant potential: phi 90; three-phase 12-peak:
+/// 75..90 by 1; single-phase: 2..90 by 2; any other value as constant potential), with every
+/// per-step quantity computed as Tucker's model writes it.
+std::vector<WaveformStep> waveformSteps(Waveform waveform, double tubeVoltage);
 
 /// Cotangent of the target angle: 1 / tan(3.14159 * angle / 180).
 double targetCotangent(double targetAngleDegrees);

@@ -260,7 +260,7 @@ void DataExportDialog::preview()
     m_preview->clear();
     m_ok->setEnabled(false);
     const ExportChoice chosen = choice();
-    const ExportGrid grid = exportGrid(calc::modeNumber(m_state.ChannelWidthMode));
+    const ExportGrid grid = exportGrid(m_state.ChannelWidthMode);
     const std::filesystem::path path = resultFileLocation(m_workingFolder);
     std::vector<double> values;
     try {

@@ -23,9 +23,9 @@ const char *valuePattern(const ExportChoice &choice)
 
 } // namespace
 
-ExportGrid exportGrid(int channelWidthMode)
+ExportGrid exportGrid(calc::ChannelWidth width)
 {
-    return calc::widthFacts(channelWidthMode).exportGrid;
+    return calc::widthFacts(width).exportGrid;
 }
 
 std::string separatorText(Separator separator)

@@ -42,11 +42,11 @@ struct ExportChoice
     NumberForm valueForm = NumberForm::Decimal;
 };
 
-/// Channels of the export and the energy factor f of a `ChannelWidthMode`:
-/// 1 -> 750 and 0.4, 2 -> 300 and 1.0, any other value -> 150 and 2.0.
+/// Channels of the export and the energy factor f of a channel width: 0.2 keV -> 750 and 0.4,
+/// 0.5 keV -> 300 and 1.0, 1.0 keV or any other value -> 150 and 2.0.
 using calc::ExportGrid;
 
-ExportGrid exportGrid(int channelWidthMode);
+ExportGrid exportGrid(calc::ChannelWidth width);
 
 /// ", " or "  ".
 std::string separatorText(Separator separator);

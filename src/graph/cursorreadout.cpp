@@ -10,6 +10,12 @@ namespace graph {
 
 namespace {
 
+/// x units per cursor channel of 0.5 * f keV: 15 * f (30 * 0.5 is exactly 15).
+double cursorUnitsPerChannel(double factor)
+{
+    return kUnitsPerKeV * 0.5 * factor;
+}
+
 bool hasSpectrum(const calc::CalcState &state)
 {
     return state.SpectrumMax != 0 && std::isfinite(state.SpectrumMax);
@@ -22,8 +28,8 @@ CursorView shownAt(const calc::CalcState &state, double factor, int c, std::stri
     const double value = state.Spectrum[static_cast<std::size_t>(c)];
     CursorView view;
     view.kind = CursorView::Kind::Shown;
-    view.lineX = 1000 + 15 * factor * c;
-    view.lineY = 2100 - 2000 * value / state.SpectrumMax;
+    view.lineX = channelX(cursorUnitsPerChannel(factor), c);
+    view.lineY = valueY(value, state.SpectrumMax);
     view.energyText = calc::formatPattern(0.5 * factor * c, "##0.0");
     view.valueText = calc::formatPattern(100 * value / state.SpectrumMax, pattern);
     return view;
@@ -31,9 +37,9 @@ CursorView shownAt(const calc::CalcState &state, double factor, int c, std::stri
 
 } // namespace
 
-double channelWidthFactor(int channelWidthMode)
+double channelWidthFactor(calc::ChannelWidth width)
 {
-    return calc::widthFacts(channelWidthMode).cursorFactor;
+    return calc::widthFacts(width).cursorFactor;
 }
 
 int cursorLastChannel(double factor)
@@ -51,7 +57,7 @@ CursorView cursorMouseMove(const calc::CalcState &state, CursorState &cursor, do
     if (!hasSpectrum(state)) {
         return {};
     }
-    factor = channelWidthFactor(calc::modeNumber(state.ChannelWidthMode));
+    factor = channelWidthFactor(state.ChannelWidthMode);
     const bool inside = std::isfinite(x) && std::isfinite(y) && x > kFrameLeft && x < kFrameRight &&
                         y > kFrameTop && y < kFrameBottom;
     if (!inside) {
@@ -65,7 +71,7 @@ CursorView cursorMouseMove(const calc::CalcState &state, CursorState &cursor, do
     // the index inside the arrays.
     const int last = cursorLastChannel(factor);
     int c = 1;
-    while (c < last && x > 1000 + 15 * factor * c) {
+    while (c < last && x > channelX(cursorUnitsPerChannel(factor), c)) {
         ++c;
     }
     cursor.CursorChannel = c;

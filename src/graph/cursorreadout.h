@@ -16,8 +16,8 @@ struct CursorState
     int CursorChannel = 0;
 };
 
-/// Channel width divided by 0.5 keV: 0.4 for `ChannelWidthMode` 1, 1 for 2, 2 for any other value.
-double channelWidthFactor(int channelWidthMode);
+/// Channel width divided by 0.5 keV: 0.4 for Fine, 1 for Medium, 2 for Coarse or any other value.
+double channelWidthFactor(calc::ChannelWidth width);
 
 /// Last channel of a width factor: 150 / (0.5 * factor), i.e. 750, 300 or 150 (rounded to the
 /// nearest integer). 0 for a factor that is not positive and finite.

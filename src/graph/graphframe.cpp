@@ -11,24 +11,27 @@ namespace {
 /// at x 260.
 struct QuantityTitle
 {
+    calc::Quantity quantity;
     const char *first;
     const char *frameSecond;
     const char *repaintSecond;
 };
 
 constexpr QuantityTitle kQuantityTitles[] = {
-    {"Photon", "Fluence", "Fluence"}, // Quantity::PhotonFluence
-    {"Exposure", nullptr, nullptr},   // Quantity::Exposure
-    {"Energy", "fluence", "Fluence"}, // Quantity::EnergyFluence
+    {calc::Quantity::PhotonFluence, "Photon", "Fluence", "Fluence"},
+    {calc::Quantity::Exposure, "Exposure", nullptr, nullptr},
+    {calc::Quantity::EnergyFluence, "Energy", "fluence", "Fluence"},
 };
 
-/// The title of a quantity 1 .. 3; nullptr (no title) for any other number.
-const QuantityTitle *quantityTitle(int quantityMode)
+/// The title of a quantity; nullptr (no title) for any value outside the three.
+const QuantityTitle *quantityTitle(calc::Quantity quantity)
 {
-    if (quantityMode < 1 || quantityMode > 3) {
-        return nullptr;
+    for (const QuantityTitle &title : kQuantityTitles) {
+        if (title.quantity == quantity) {
+            return &title;
+        }
     }
-    return &kQuantityTitles[quantityMode - 1];
+    return nullptr;
 }
 
 void printAt(Surface &surface, double x, double y, const std::string &text)
@@ -39,15 +42,18 @@ void printAt(Surface &surface, double x, double y, const std::string &text)
 
 } // namespace
 
-void drawGraphFrame(Surface &surface, int quantityMode)
+void drawGraphFrame(Surface &surface, calc::Quantity quantity)
 {
     surface.clear();
     surface.setLineWidth(1);
-    // Every 10 keV (300 units) across, every tenth of full scale (200 units) down.
-    for (int x = 1300; x <= 5200; x += 300) {
+    // Every 10 keV across (x 1300 .. 5200), every tenth of full scale from the top down
+    // (y 300 .. 1900). Whole numbers throughout: every position is exact.
+    for (int keV = 10; keV <= 140; keV += 10) {
+        const double x = energyX(keV);
         surface.line(x, kFrameTop, x, kFrameBottom, kGrey);
     }
-    for (int y = 300; y <= 1900; y += 200) {
+    for (int tenths = 9; tenths >= 1; --tenths) {
+        const double y = valueY(tenths, 10);
         surface.line(kFrameLeft, y, kFrameRight, y, kGrey);
     }
     // "0" starts at the origin; the others start a little left of their energy so that they
@@ -59,7 +65,7 @@ void drawGraphFrame(Surface &surface, int quantityMode)
     printAt(surface, 3750, 2250, "Photon energy in keV");
     printAt(surface, 200, 500, "Relative");
     surface.setCurrentPosition(230, 700);
-    if (const QuantityTitle *title = quantityTitle(quantityMode)) {
+    if (const QuantityTitle *title = quantityTitle(quantity)) {
         surface.print(title->first);
         if (title->frameSecond != nullptr) {
             printAt(surface, 230, 900, title->frameSecond);
@@ -69,10 +75,10 @@ void drawGraphFrame(Surface &surface, int quantityMode)
     surface.box(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, kBlack);
 }
 
-void repaintQuantityTitle(Surface &surface, int quantityMode)
+void repaintQuantityTitle(Surface &surface, calc::Quantity quantity)
 {
     surface.filledBox(0, 690, 980, 1100, kWhite);
-    if (const QuantityTitle *title = quantityTitle(quantityMode)) {
+    if (const QuantityTitle *title = quantityTitle(quantity)) {
         printAt(surface, 230, 700, title->first);
         if (title->repaintSecond != nullptr) {
             printAt(surface, 260, 900, title->repaintSecond);

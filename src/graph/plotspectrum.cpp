@@ -27,14 +27,14 @@ int curveColorFromOptions(bool option1, bool option2, bool option3, bool option4
     return kBlack;
 }
 
-double barWidth(int channelWidthMode)
+double barWidth(calc::ChannelWidth width)
 {
-    return calc::widthFacts(channelWidthMode).barWidth;
+    return calc::widthFacts(width).barWidth;
 }
 
-int lastDrawnChannel(int channelWidthMode)
+int lastDrawnChannel(calc::ChannelWidth width)
 {
-    return calc::widthFacts(channelWidthMode).lastDrawnChannel;
+    return calc::widthFacts(width).lastDrawnChannel;
 }
 
 bool plotSpectrum(Surface &surface, const calc::CalcState &state, CursorState &cursor,
@@ -45,16 +45,16 @@ bool plotSpectrum(Surface &surface, const calc::CalcState &state, CursorState &c
         return false;
     }
     cursor.CurveColor = curveColor;
-    const double w = barWidth(calc::modeNumber(state.ChannelWidthMode));
-    const int last = lastDrawnChannel(calc::modeNumber(state.ChannelWidthMode));
+    const double w = barWidth(state.ChannelWidthMode);
+    const int last = lastDrawnChannel(state.ChannelWidthMode);
 
     surface.setLineWidth(2);
     surface.setPoint(kFrameLeft, kFrameBottom, kBlack);
     for (int i = 2; i <= last; ++i) {
         const double value = state.Spectrum[static_cast<std::size_t>(i)];
-        const double y = 2100 - 2000 * value / full;
-        surface.lineTo(1000 + w * (i - 0.5), y, curveColor);
-        surface.lineTo(1000 + w * (i + 0.5), y, curveColor);
+        const double y = valueY(value, full);
+        surface.lineTo(channelX(w, i - 0.5), y, curveColor);
+        surface.lineTo(channelX(w, i + 0.5), y, curveColor);
     }
     surface.setLineWidth(2);
     surface.box(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, kBlack);

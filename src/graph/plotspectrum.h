@@ -12,13 +12,13 @@ namespace graph {
 /// green (10), magenta (13), cyan (11): the first one selected decides; none selected is black (0).
 int curveColorFromOptions(bool option1, bool option2, bool option3, bool option4, bool option5);
 
-/// Bar width W in x units of a `ChannelWidthMode`: 6 (0.2 keV), 15 (0.5 keV), 30 (1.0 keV, also
-/// for any value other than 1 or 2).
-double barWidth(int channelWidthMode);
+/// Bar width W in x units of a channel width: 6 (0.2 keV), 15 (0.5 keV), 30 (1.0 keV, also for
+/// any value other than Fine or Medium).
+double barWidth(calc::ChannelWidth width);
 
-/// Highest channel drawn for a `ChannelWidthMode`: 749, 299 or 149 (the last channel of the
-/// 150 keV range is not drawn).
-int lastDrawnChannel(int channelWidthMode);
+/// Highest channel drawn for a channel width: 749, 299 or 149 (the last channel of the 150 keV
+/// range is not drawn).
+int lastDrawnChannel(calc::ChannelWidth width);
 
 /// Draws `state.Spectrum` as a staircase curve over what the surface shows, without clearing:
 /// sets `cursor.CurveColor` to `curveColor`; line width 2; point (1000, 2100) in black; for

@@ -99,38 +99,26 @@ py::array_t<double> toArray(std::vector<double> &&values)
     return py::array_t<double>(static_cast<py::ssize_t>(data->size()), data->data(), free);
 }
 
-int rectifierModeOf(const std::string &waveform)
+calc::Waveform waveformOf(const std::string &waveform)
 {
-    if (waveform == "cp") {
-        return 1;
-    }
-    if (waveform == "3p12") {
-        return 2;
-    }
-    if (waveform == "1p") {
-        return 3;
+    for (const calc::Waveform w : {calc::Waveform::ConstantPotential,
+                                   calc::Waveform::ThreePhase12Peak, calc::Waveform::SinglePhase}) {
+        if (waveform == calc::waveformName(w)) {
+            return w;
+        }
     }
     throw py::value_error("waveform: " + waveform + " not in {cp,3p12,1p}");
 }
 
-int channelWidthModeOf(double width)
+calc::ChannelWidth channelWidthOf(double width)
 {
-    if (width == 0.2) {
-        return 1;
-    }
-    if (width == 0.5) {
-        return 2;
-    }
-    if (width == 1.0) {
-        return 3;
+    for (const calc::WidthFacts &facts : calc::kWidthFacts) {
+        if (width == facts.keVPerChannel) {
+            return facts.width;
+        }
     }
     throw py::value_error("width: " + py::repr(py::float_(width)).cast<std::string>() +
                           " not in {0.2,0.5,1.0}");
-}
-
-const char *waveformName(int rectifierMode)
-{
-    return calc::waveformName(rectifierMode).data(); // the names are null-terminated literals
 }
 
 py::dict inputsDict(const pyk::SpectrumRequest &request, const pyk::SpectrumResult &result,
@@ -142,7 +130,7 @@ py::dict inputsDict(const pyk::SpectrumRequest &request, const pyk::SpectrumResu
     inputs["inherent_al_mm"] = request.inherentMm;
     inputs["added_al_mm"] = request.alMm;
     inputs["added_cu_mm"] = request.cuMm;
-    inputs["waveform"] = waveformName(request.rectifierMode);
+    inputs["waveform"] = std::string(calc::waveformName(request.waveform));
     inputs["channel_width_keV"] = width;
     py::list filters;
     for (std::size_t k = 0; k < request.filters.size(); ++k) {
@@ -167,8 +155,8 @@ Spectrum spectrum(double kv, double angle, double inherentAl, double al, double 
     request.inherentMm = inherentAl;
     request.alMm = al;
     request.cuMm = cu;
-    request.rectifierMode = rectifierModeOf(waveform);
-    request.channelWidthMode = channelWidthModeOf(width);
+    request.waveform = waveformOf(waveform);
+    request.width = channelWidthOf(width);
     for (const auto &[file, mm] : filters) {
         request.filters.push_back({file, mm});
     }

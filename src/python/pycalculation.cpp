@@ -83,7 +83,7 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
     // The state is large (several thousand doubles): keep it off the stack.
     auto state = std::make_unique<calc::CalcState>();
     // Material filters take the grid of the width in force when they are set.
-    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(request.channelWidthMode);
+    state->ChannelWidthMode = request.width;
 
     SpectrumResult result;
     for (const FilterRequest &f : request.filters) {
@@ -98,8 +98,8 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
     inputs.inherentFilterAlMm = request.inherentMm;
     inputs.addedFilterAlMm = request.alMm;
     inputs.addedFilterCuMm = request.cuMm;
-    inputs.waveform = static_cast<calc::Waveform>(request.rectifierMode);
-    inputs.width = static_cast<calc::ChannelWidth>(request.channelWidthMode);
+    inputs.waveform = request.waveform;
+    inputs.width = request.width;
     inputs.quantity = calc::Quantity::PhotonFluence;
     inputs.filters = calc::materialFiltersOf(*state);
 
@@ -108,7 +108,7 @@ SpectrumResult computeSpectrum(const SpectrumRequest &request)
     if (context.dataDir.empty()) {
         // The calculation would look in the host program's folders: name the table's own.
         const std::filesystem::path table =
-            calc::findDataFile(calc::tableLayout(request.channelWidthMode).fileName,
+            calc::findDataFile(calc::tableLayout(request.width).fileName,
                                calc::ErrorKind::TableMissing, request.dataFolders);
         std::error_code ec;
         context.dataDir =

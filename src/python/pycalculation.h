@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "beamquality.h"
+#include "channelwidth.h"
 
 namespace pyk {
 
@@ -23,8 +24,8 @@ struct SpectrumRequest
     double inherentMm = 2.5;
     double alMm = 0;
     double cuMm = 0;
-    int rectifierMode = 1;    ///< cp 1, 3p12 2, 1p 3
-    int channelWidthMode = 2; ///< 0.2 keV 1, 0.5 keV 2, 1.0 keV 3
+    calc::Waveform waveform = calc::Waveform::ConstantPotential;
+    calc::ChannelWidth width = calc::ChannelWidth::Medium;
     std::vector<FilterRequest> filters;
     /// Folder of the tables and of filter files given by bare name; when empty, each file is
     /// looked up in `dataFolders` (first holder wins, as `calc::findDataFile`).

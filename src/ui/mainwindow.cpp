@@ -99,7 +99,7 @@ void MainWindow::InitSettings()
     modeOption(m_quantityOptions, calc::Quantity::PhotonFluence)->setChecked(true);
     m_state.QuantityMode = calc::Quantity::PhotonFluence;
 
-    graph::drawGraphFrame(*m_graph, calc::modeNumber(m_state.QuantityMode));
+    graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
     calc::releaseMaterialFilters(m_state);
     m_setFilter->setEnabled(true);
 
@@ -165,7 +165,7 @@ void MainWindow::chooseQuantity(calc::Quantity quantityMode)
 
 void MainWindow::setQuantityCaptions(calc::Quantity quantityMode)
 {
-    graph::repaintQuantityTitle(*m_graph, calc::modeNumber(quantityMode));
+    graph::repaintQuantityTitle(*m_graph, quantityMode);
     m_quantityCaption->setText(quantityCaption(quantityMode));
 }
 
@@ -208,7 +208,7 @@ void MainWindow::reset()
     m_graph->clear();
     m_filterList->clear();
 
-    graph::drawGraphFrame(*m_graph, calc::modeNumber(m_state.QuantityMode));
+    graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
     calc::releaseMaterialFilters(m_state);
     m_filterNames.clear();
     m_setFilter->setEnabled(true);

@@ -23,7 +23,7 @@ QImage renderSampleGraph()
     widgets::GraphView view(QSize(909, 469), graph::kGraphUserWidth, graph::kGraphUserHeight,
                             widgets::GraphView::CursorLines::None);
     view.setFont(widgets::designFont(widgets::kTimes, 18, false, true));
-    graph::drawGraphFrame(view, calc::modeNumber(kQuantity));
+    graph::drawGraphFrame(view, kQuantity);
 
     calc::CalcState state;
     state.ChannelWidthMode = calc::ChannelWidth::Medium;

@@ -10,6 +10,7 @@
 #include <QPen>
 #include <QPolygon>
 
+#include "graphframe.h"
 #include "palette.h"
 
 namespace widgets {
@@ -168,8 +169,8 @@ void GraphView::placeCursorLines()
         return static_cast<int>(
             std::clamp(std::isnan(pixel) ? -kFarPixel : pixel, -kFarPixel, kFarPixel));
     };
-    const QPointF topLeft = userToPixel(1000, 100);
-    const QPointF bottomRight = userToPixel(5500, 2100);
+    const QPointF topLeft = userToPixel(graph::kFrameLeft, graph::kFrameTop);
+    const QPointF bottomRight = userToPixel(graph::kFrameRight, graph::kFrameBottom);
     const QPointF cursor = userToPixel(m_cursorX, m_cursorY);
     const int top = static_cast<int>(topLeft.y());
     const int left = static_cast<int>(topLeft.x());

@@ -322,13 +322,14 @@ void TestBeamQuality::calculationFluenceThroughTheHook()
         context.writeResultFile = false;
         std::optional<calc::BeamQuality> q;
         context.fluence = [&q](const calc::CalcState &s) {
-            q = calc::beamQuality(s.Spectrum, s, 2);
+            q = calc::beamQuality(s.Spectrum, s, calc::ChannelWidth::Medium);
         };
         calc::calcSpectrum(*state, context);
         QVERIFY(q.has_value());
         if (!first) {
             // Photon fluence is also what the graph shows: the same figures from the result.
-            const calc::BeamQuality shown = calc::beamQuality(state->Spectrum, *state, 2);
+            const calc::BeamQuality shown =
+                calc::beamQuality(state->Spectrum, *state, calc::ChannelWidth::Medium);
             QCOMPARE(q->hvl1AlMm, shown.hvl1AlMm);
             QCOMPARE(q->meanEnergyKeV, shown.meanEnergyKeV);
             first = q;

@@ -122,9 +122,9 @@ void TestCalculate::inputsReachTheStateInCentimetres()
     QCOMPARE(state->InherentFilterAl, 2.5 * 0.1);
     QCOMPARE(state->AddedFilterAl, 1.5 * 0.1);
     QCOMPARE(state->AddedFilterCu, 0.3 * 0.1);
-    QCOMPARE(calc::modeNumber(state->RectifierMode), 3);
-    QCOMPARE(calc::modeNumber(state->ChannelWidthMode), 1);
-    QCOMPARE(calc::modeNumber(state->QuantityMode), 2);
+    QCOMPARE(state->RectifierMode, calc::Waveform::SinglePhase);
+    QCOMPARE(state->ChannelWidthMode, calc::ChannelWidth::Fine);
+    QCOMPARE(state->QuantityMode, calc::Quantity::Exposure);
 }
 
 void TestCalculate::calculateEqualsTheProcedureOnTheSameState_data()

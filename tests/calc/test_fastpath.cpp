@@ -439,7 +439,7 @@ void TestFastPath::calculationMatchesReference()
                             .split(QStringLiteral("\r\n"));
     QStringList referenceLines =
         QString::fromStdString(referenceText).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), calc::channelCount(widthMode) + 2);
+    QCOMPARE(lines.size(), calc::channelCount(base->ChannelWidthMode) + 2);
     QCOMPARE(lines.size(), referenceLines.size());
     const QString scale = lines.takeAt(lines.size() - 2);
     const QString referenceScale = referenceLines.takeAt(referenceLines.size() - 2);

@@ -111,7 +111,7 @@ void TestFieldReader::badTables()
     const std::filesystem::path path = testsupport::folderOf(dir) / "MUs05.dat";
     writeText(path, text.toStdString());
     try {
-        calc::readAttenuationTable(path, calc::tableLayout(2));
+        calc::readAttenuationTable(path, calc::tableLayout(calc::ChannelWidth::Medium));
         QFAIL("a broken table was accepted");
     } catch (const calc::CalcError &e) {
         QCOMPARE(e.kind(), calc::ErrorKind::TableFormat);
@@ -126,7 +126,8 @@ void TestFieldReader::everySecondRowAtOneKeV()
     QTemporaryDir dir;
     const std::filesystem::path path = testsupport::folderOf(dir) / "MUs05.dat";
     writeText(path, table(300, 0.5, "\r\n"));
-    const calc::AttenuationColumns c = calc::readAttenuationTable(path, calc::tableLayout(3));
+    const calc::AttenuationColumns c =
+        calc::readAttenuationTable(path, calc::tableLayout(calc::ChannelWidth::Coarse));
     // Channel i of the 1.0 keV grid comes from data row 2i, the row at i keV.
     QCOMPARE(c.tungsten[1], std::stod(syntheticRow(1.0).substr(5, 12)));
     QVERIFY(std::abs(c.tungsten[150] / syntheticMu(2, 150.0) - 1) < 1e-6);
@@ -147,7 +148,8 @@ void TestFieldReader::extraRowsAndEnergyFieldIgnored()
     writeText(path, text);
     calc::CalcState state;
     state.MuTungsten[0] = -1;
-    calc::storeAttenuationTable(state, calc::readAttenuationTable(path, calc::tableLayout(1)), 750);
+    calc::storeAttenuationTable(
+        state, calc::readAttenuationTable(path, calc::tableLayout(calc::ChannelWidth::Fine)), 750);
     QCOMPARE(state.MuTungsten[1], 1.0);
     QCOMPARE(state.MuTungsten[750], 750.0);
     QCOMPARE(state.MuTungsten[0], -1.0);
@@ -159,7 +161,7 @@ void TestFieldReader::missingFileNamesTheFolder()
     QTemporaryDir dir;
     const std::filesystem::path path = testsupport::folderOf(dir) / "MUs02.dat";
     try {
-        calc::readAttenuationTable(path, calc::tableLayout(1));
+        calc::readAttenuationTable(path, calc::tableLayout(calc::ChannelWidth::Fine));
         QFAIL("a missing table was accepted");
     } catch (const calc::CalcError &e) {
         QCOMPARE(e.kind(), calc::ErrorKind::TableMissing);
@@ -202,8 +204,9 @@ void TestFieldReader::sameTableWhateverTheLineEnds()
     writeText(path, text);
 
     const calc::AttenuationColumns expected =
-        calc::readAttenuationTable(reference, calc::tableLayout(1));
-    const calc::AttenuationColumns read = calc::readAttenuationTable(path, calc::tableLayout(1));
+        calc::readAttenuationTable(reference, calc::tableLayout(calc::ChannelWidth::Fine));
+    const calc::AttenuationColumns read =
+        calc::readAttenuationTable(path, calc::tableLayout(calc::ChannelWidth::Fine));
     QCOMPARE(read.tungsten, expected.tungsten);
     QCOMPARE(read.aluminium, expected.aluminium);
     QCOMPARE(read.copper, expected.copper);

@@ -193,7 +193,7 @@ void TestSpectrumCalc::referenceCycle()
     Bench b(100);
     b.state->ReferenceMode = calc::Reference::Next;
     b.run();
-    QCOMPARE(calc::modeNumber(b.state->ReferenceMode), 2);
+    QCOMPARE(b.state->ReferenceMode, calc::Reference::Fixed);
     const double reference = b.state->SpectrumMax;
     QCOMPARE(b.state->ReferenceMax, reference);
 
@@ -233,7 +233,7 @@ void TestSpectrumCalc::usedStateGivesWhatAFreshOneGives()
     Bench fresh(nextKv, nextWidth);
     fresh.run();
 
-    for (int i = 1; i <= calc::channelCount(nextWidth); ++i) {
+    for (int i = 1; i <= calc::channelCount(fresh.state->ChannelWidthMode); ++i) {
         const auto k = static_cast<std::size_t>(i);
         QVERIFY2(used.state->Spectrum[k] == fresh.state->Spectrum[k],
                  qPrintable(QStringLiteral("channel %1").arg(i)));

@@ -8,14 +8,17 @@
 
 namespace {
 
+using calc::ChannelWidth;
+using calc::Waveform;
+
 /// A state with a smooth tungsten coefficient on every channel.
-calc::CalcState stateWith(double kv, int rectifier, int widthMode)
+calc::CalcState stateWith(double kv, calc::Waveform waveform, calc::ChannelWidth width)
 {
     calc::CalcState s;
     s.TubeVoltage = kv;
-    s.RectifierMode = static_cast<calc::Waveform>(rectifier);
-    s.ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
-    const double w = calc::channelWidth(widthMode);
+    s.RectifierMode = waveform;
+    s.ChannelWidthMode = width;
+    const double w = calc::channelWidth(width);
     for (int i = 1; i <= calc::kMaxChannel; ++i) {
         const double e = i * w;
         s.MuTungsten[static_cast<std::size_t>(i)] =
@@ -44,26 +47,28 @@ private slots:
 
 void TestTubeOutput::waveformSteps_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<Waveform>("waveform");
     QTest::addColumn<double>("kv");
     QTest::addColumn<int>("steps");
     QTest::addColumn<int>("stepsWithLines");
     QTest::addColumn<double>("firstPhi");
 
-    QTest::newRow("constant potential") << 1 << 100.0 << 1 << 1 << 90.0;
-    QTest::newRow("constant potential 70 kV has no lines") << 1 << 70.0 << 1 << 0 << 90.0;
-    QTest::newRow("three-phase 72 kV: lines from 77 deg") << 2 << 72.0 << 16 << 14 << 75.0;
-    QTest::newRow("single-phase full-wave") << 3 << 150.0 << 45 << 32 << 2.0;
+    QTest::newRow("constant potential") << Waveform::ConstantPotential << 100.0 << 1 << 1 << 90.0;
+    QTest::newRow("constant potential 70 kV has no lines")
+        << Waveform::ConstantPotential << 70.0 << 1 << 0 << 90.0;
+    QTest::newRow("three-phase 72 kV: lines from 77 deg")
+        << Waveform::ThreePhase12Peak << 72.0 << 16 << 14 << 75.0;
+    QTest::newRow("single-phase full-wave") << Waveform::SinglePhase << 150.0 << 45 << 32 << 2.0;
 }
 
 void TestTubeOutput::waveformSteps()
 {
-    QFETCH(int, mode);
+    QFETCH(Waveform, waveform);
     QFETCH(double, kv);
     QFETCH(int, steps);
     QFETCH(int, stepsWithLines);
     QFETCH(double, firstPhi);
-    const auto list = calc::waveformSteps(mode, kv);
+    const auto list = calc::waveformSteps(waveform, kv);
     QCOMPARE(static_cast<int>(list.size()), steps);
     QCOMPARE(list.front().phi, firstPhi);
     QCOMPARE(list.back().phi, 90.0);
@@ -78,38 +83,38 @@ void TestTubeOutput::waveformSteps()
 void TestTubeOutput::stepConstants()
 {
     // The last step lies at 90 deg with 3.14159 for pi: s is slightly below 1.
-    const calc::WaveformStep top = calc::waveformSteps(1, 100).front();
+    const calc::WaveformStep top = calc::waveformSteps(Waveform::ConstantPotential, 100).front();
     QCOMPARE(top.s, 0.9999999999991198);
     QCOMPARE(top.X, 99.99999999991198);
     QVERIFY(std::abs(top.C - 702526.2) < 1e-3);
     QVERIFY(std::abs(top.Kf - 2.80) < 0.005);
     QCOMPARE(top.g, 1.0);
 
-    const calc::WaveformStep first = calc::waveformSteps(3, 30).front();
+    const calc::WaveformStep first = calc::waveformSteps(Waveform::SinglePhase, 30).front();
     const double s = std::sin(3.14159 * 2 / 180);
     QCOMPARE(first.g, std::pow(s / 0.75, 1.5));
     QVERIFY(std::abs(first.X / 30 - 0.0349) < 0.0001);
-    QCOMPARE(calc::waveformSteps(3, 30).back().g, 1.0);
+    QCOMPARE(calc::waveformSteps(Waveform::SinglePhase, 30).back().g, 1.0);
 }
 
 void TestTubeOutput::channelRange_data()
 {
     QTest::addColumn<double>("kv");
-    QTest::addColumn<int>("widthMode");
+    QTest::addColumn<ChannelWidth>("width");
     QTest::addColumn<int>("lastComputed");
 
-    QTest::newRow("100 kV, 0.2 keV: 2..499, 500 stays 0") << 100.0 << 1 << 499;
-    QTest::newRow("80 kV, 0.5 keV") << 80.0 << 2 << 159;
-    QTest::newRow("150 kV, 1.0 keV") << 150.0 << 3 << 149;
-    QTest::newRow("87.5 kV, 0.5 keV: real bound 174.99") << 87.5 << 2 << 174;
+    QTest::newRow("100 kV, 0.2 keV: 2..499, 500 stays 0") << 100.0 << ChannelWidth::Fine << 499;
+    QTest::newRow("80 kV, 0.5 keV") << 80.0 << ChannelWidth::Medium << 159;
+    QTest::newRow("150 kV, 1.0 keV") << 150.0 << ChannelWidth::Coarse << 149;
+    QTest::newRow("87.5 kV, 0.5 keV: real bound 174.99") << 87.5 << ChannelWidth::Medium << 174;
 }
 
 void TestTubeOutput::channelRange()
 {
     QFETCH(double, kv);
-    QFETCH(int, widthMode);
+    QFETCH(ChannelWidth, width);
     QFETCH(int, lastComputed);
-    calc::CalcState s = stateWith(kv, 1, widthMode);
+    calc::CalcState s = stateWith(kv, Waveform::ConstantPotential, width);
     calc::computeTubeOutput(s, calc::targetCotangent(12), s.ChannelWidthMode);
     QCOMPARE(s.Spectrum[1], 0.0);
     for (int i = 2; i <= lastComputed; ++i) {
@@ -120,29 +125,29 @@ void TestTubeOutput::channelRange()
 
 void TestTubeOutput::kLinesAddToTheirChannels_data()
 {
-    QTest::addColumn<int>("widthMode");
+    QTest::addColumn<ChannelWidth>("width");
     QTest::addColumn<int>("channel");
     QTest::addColumn<double>("fraction");
 
-    QTest::newRow("0.2 keV Ka1") << 1 << 297 << 0.506;
-    QTest::newRow("0.2 keV Kb3") << 1 << 334 << 0.055;
-    QTest::newRow("0.5 keV Kb1+Kb3") << 2 << 134 << 0.16;
-    QTest::newRow("1.0 keV Ka2 0.29") << 3 << 58 << 0.29;
-    QTest::newRow("1.0 keV Kb2") << 3 << 69 << 0.042;
+    QTest::newRow("0.2 keV Ka1") << ChannelWidth::Fine << 297 << 0.506;
+    QTest::newRow("0.2 keV Kb3") << ChannelWidth::Fine << 334 << 0.055;
+    QTest::newRow("0.5 keV Kb1+Kb3") << ChannelWidth::Medium << 134 << 0.16;
+    QTest::newRow("1.0 keV Ka2 0.29") << ChannelWidth::Coarse << 58 << 0.29;
+    QTest::newRow("1.0 keV Kb2") << ChannelWidth::Coarse << 69 << 0.042;
 }
 
 void TestTubeOutput::kLinesAddToTheirChannels()
 {
-    QFETCH(int, widthMode);
+    QFETCH(ChannelWidth, width);
     QFETCH(int, channel);
     QFETCH(double, fraction);
-    calc::CalcState s = stateWith(100, 1, widthMode);
+    calc::CalcState s = stateWith(100, Waveform::ConstantPotential, width);
     const double cot = calc::targetCotangent(12);
     calc::computeTubeOutput(s, cot, s.ChannelWidthMode);
-    const calc::WaveformStep step = calc::waveformSteps(1, 100).front();
-    const double w = calc::channelWidth(widthMode);
+    const calc::WaveformStep step = calc::waveformSteps(Waveform::ConstantPotential, 100).front();
+    const double w = calc::channelWidth(width);
     double total = 0;
-    for (int i = 2; i <= calc::channelsPerKeV(widthMode) * step.X; ++i) {
+    for (int i = 2; i <= calc::channelsPerKeV(width) * step.X; ++i) {
         total +=
             calc::bremsstrahlungChannel(i, w, s.MuTungsten[static_cast<std::size_t>(i)], cot, step);
     }
@@ -152,10 +157,10 @@ void TestTubeOutput::kLinesAddToTheirChannels()
     QVERIFY(testsupport::closeRelative(line, fraction * 0.01 * step.Kf * total, 1e-9));
 
     // Without lines (70 kV) the channel holds the bremsstrahlung alone.
-    calc::CalcState low = stateWith(70, 1, widthMode);
+    calc::CalcState low = stateWith(70, Waveform::ConstantPotential, width);
     calc::computeTubeOutput(low, cot, low.ChannelWidthMode);
-    const calc::WaveformStep lowStep = calc::waveformSteps(1, 70).front();
-    if (channel <= calc::channelsPerKeV(widthMode) * lowStep.X) {
+    const calc::WaveformStep lowStep = calc::waveformSteps(Waveform::ConstantPotential, 70).front();
+    if (channel <= calc::channelsPerKeV(width) * lowStep.X) {
         QCOMPARE(low.Spectrum[static_cast<std::size_t>(channel)],
                  calc::bremsstrahlungChannel(
                      channel, w, low.MuTungsten[static_cast<std::size_t>(channel)], cot, lowStep));
@@ -166,10 +171,10 @@ void TestTubeOutput::singlePhaseAverageCountsEmptySteps()
 {
     // At 30 kV with 1.0 keV channels the step at 2 deg (X about 1.05 kV) computes no channel but
     // still counts in the average over 45 steps.
-    calc::CalcState s = stateWith(30, 3, 3);
+    calc::CalcState s = stateWith(30, Waveform::SinglePhase, ChannelWidth::Coarse);
     const double cot = calc::targetCotangent(12);
     calc::computeTubeOutput(s, cot, calc::ChannelWidth::Coarse);
-    const auto steps = calc::waveformSteps(3, 30);
+    const auto steps = calc::waveformSteps(Waveform::SinglePhase, 30);
     QVERIFY(steps.front().X < 2);
     double sum = 0;
     for (const auto &st : steps) {

@@ -63,7 +63,9 @@ void TestExportTable::grid()
     QFETCH(int, mode);
     QFETCH(int, count);
     QFETCH(double, factor);
-    const dialogs::ExportGrid grid = dialogs::exportGrid(mode);
+    // The rows give the width by its number: 0 is a width left unset, 7 one read from somewhere
+    // unchecked; the enum holds either as it is.
+    const dialogs::ExportGrid grid = dialogs::exportGrid(static_cast<calc::ChannelWidth>(mode));
     QCOMPARE(grid.count, count);
     QCOMPARE(grid.factor, factor);
 }

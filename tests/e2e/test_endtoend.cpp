@@ -245,7 +245,7 @@ void TestEndToEnd::initTestCase()
     calc::calcSpectrum(state, context);
     state.TubeVoltage = 80;
     calc::calcSpectrum(state, context);
-    QCOMPARE(calc::modeNumber(state.ReferenceMode), 2);
+    QCOMPARE(state.ReferenceMode, calc::Reference::Fixed);
     for (int i = 1; i <= 300; ++i) {
         if (state.Spectrum[i] > state.Spectrum[m_peakChannel]) {
             m_peakChannel = i;

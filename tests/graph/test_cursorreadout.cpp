@@ -15,13 +15,19 @@ using Kind = graph::CursorView::Kind;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+/// The rows give a width by its number 1 .. 3; 0 stands for a width left unset.
+calc::ChannelWidth widthOf(int channelWidthMode)
+{
+    return static_cast<calc::ChannelWidth>(channelWidthMode);
+}
+
 /// Full scale 100: channel 2 reads 12.3456 %, channel 40 is the peak (100 %), channel 60 lies
 /// above the full scale (150 %, drawn against a smaller reference), every channel from 100 on
 /// reads 10 %.
 std::unique_ptr<calc::CalcState> fixture(int channelWidthMode)
 {
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(channelWidthMode);
+    state->ChannelWidthMode = widthOf(channelWidthMode);
     state->SpectrumMax = 100;
     state->Spectrum[1] = 50;
     state->Spectrum[2] = 12.3456;
@@ -63,8 +69,8 @@ private slots:
         QFETCH(int, channelWidthMode);
         QFETCH(double, factor);
         QFETCH(int, lastChannel);
-        QCOMPARE(graph::channelWidthFactor(channelWidthMode), factor);
-        QCOMPARE(graph::cursorLastChannel(graph::channelWidthFactor(channelWidthMode)),
+        QCOMPARE(graph::channelWidthFactor(widthOf(channelWidthMode)), factor);
+        QCOMPARE(graph::cursorLastChannel(graph::channelWidthFactor(widthOf(channelWidthMode))),
                  lastChannel);
     }
 
@@ -153,7 +159,7 @@ private slots:
         const graph::CursorView view = graph::cursorMouseMove(*state, cursor, factor, x, y);
 
         QCOMPARE(view.kind, kind);
-        QCOMPARE(factor, graph::channelWidthFactor(channelWidthMode));
+        QCOMPARE(factor, graph::channelWidthFactor(widthOf(channelWidthMode)));
         QCOMPARE(cursor.CursorChannel, channel);
         QCOMPARE(QString::fromStdString(view.energyText), energy);
         QCOMPARE(QString::fromStdString(view.valueText), value);
@@ -251,8 +257,8 @@ private slots:
         cursor.CursorActive = active;
         cursor.CursorChannel = start;
 
-        const graph::CursorView view =
-            graph::cursorKey(*state, cursor, graph::channelWidthFactor(channelWidthMode), key);
+        const graph::CursorView view = graph::cursorKey(
+            *state, cursor, graph::channelWidthFactor(widthOf(channelWidthMode)), key);
 
         QCOMPARE(view.kind, kind);
         QCOMPARE(cursor.CursorChannel, channel);

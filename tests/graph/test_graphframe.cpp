@@ -1,5 +1,6 @@
 #include <QStringList>
 #include <QTest>
+#include <QtGlobal>
 
 #include "graphframe.h"
 #include "recordingsurface.h"
@@ -65,12 +66,47 @@ const QStringList kFrameEnd{"width 2", "box 1000,100 -> 5500,2100 c0"};
 
 } // namespace
 
-/// The empty graph drawn for each quantity, and the caption repaint of the quantity options.
+/// The empty graph drawn for each quantity, the caption repaint of the quantity options, and the
+/// frame's mapping of energies, channels and values to user coordinates.
 class TestGraphFrame final : public QObject
 {
     Q_OBJECT
 
 private slots:
+
+    void mapping_data()
+    {
+        QTest::addColumn<double>("actual");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("0 keV: frame left") << graph::energyX(0) << 1000.0;
+        QTest::newRow("150 keV: frame right") << graph::energyX(150) << 5500.0;
+        QTest::newRow("50 keV: 30 units per keV") << graph::energyX(50) << 2500.0;
+        QTest::newRow("value 0: frame bottom") << graph::valueY(0, 4.5) << 2100.0;
+        QTest::newRow("full scale: frame top") << graph::valueY(4.5, 4.5) << 100.0;
+        QTest::newRow("half scale: frame middle") << graph::valueY(2.25, 4.5) << 1100.0;
+        QTest::newRow("above full scale: over the frame") << graph::valueY(1.5, 1) << -900.0;
+        // 2000 * v / vmax as written, not 2000 * (v / vmax) (1528.5714285714284).
+        QTest::newRow("value: 2000 * v divided last")
+            << graph::valueY(0.02, 0.07) << 2100 - 2000 * 0.02 / 0.07;
+        QTest::newRow("0.2 keV bar: channel 2 centre") << graph::channelX(6, 2) << 1012.0;
+        QTest::newRow("0.2 keV bar: channel 2 left edge") << graph::channelX(6, 2 - 0.5) << 1009.0;
+        QTest::newRow("0.5 keV cursor: channel 300 centre on the right edge")
+            << graph::channelX(15 * 1.0, 300) << 5500.0;
+        QTest::newRow("0.2 keV cursor: 15 * 0.4 units, channel 750 centre on the right edge")
+            << graph::channelX(15 * 0.4, 750) << 5500.0;
+        QTest::newRow("channel: product first, as 1000 + 15 * f * c")
+            << graph::channelX(15 * 0.4, 333) << 1000 + 15 * 0.4 * 333;
+    }
+
+    /// Exact equality: the plot and the cursor must land on the same coordinates as before.
+    void mapping()
+    {
+        QFETCH(double, actual);
+        QFETCH(double, expected);
+        QVERIFY2(actual == expected,
+                 qPrintable(
+                     QStringLiteral("%1 != %2").arg(actual, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    }
 
     void frameForQuantity_data()
     {
@@ -91,7 +127,9 @@ private slots:
         QFETCH(int, quantityMode);
         QFETCH(QStringList, caption);
         graph::RecordingSurface surface;
-        graph::drawGraphFrame(surface, quantityMode);
+        // The numbers outside 1 .. 3 stand for a quantity read from somewhere unchecked: the
+        // enum holds them as they are.
+        graph::drawGraphFrame(surface, static_cast<calc::Quantity>(quantityMode));
         QCOMPARE(recorded(surface), frameStart() + caption + kFrameEnd);
     }
 
@@ -116,7 +154,8 @@ private slots:
         QFETCH(int, quantityMode);
         QFETCH(QStringList, expected);
         graph::RecordingSurface surface;
-        graph::repaintQuantityTitle(surface, quantityMode);
+        // As above: 7 is a quantity value outside the three.
+        graph::repaintQuantityTitle(surface, static_cast<calc::Quantity>(quantityMode));
         QCOMPARE(recorded(surface), expected);
     }
 };

@@ -171,10 +171,10 @@ void TestMainWindow::defaults()
     QVERIFY(!at<QWidget>("Line7")->isVisible());
     QCOMPARE(graph(), testsupport::emptyGraph(1));
 
-    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
-    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
-    QCOMPARE(calc::modeNumber(state.RectifierMode), 1);
-    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
+    QCOMPARE(state.QuantityMode, calc::Quantity::PhotonFluence);
+    QCOMPARE(state.ChannelWidthMode, calc::ChannelWidth::Medium);
+    QCOMPARE(state.RectifierMode, calc::Waveform::ConstantPotential);
+    QCOMPARE(state.ReferenceMode, calc::Reference::None);
     QCOMPARE(state.ExtraFilterCount, 0);
     QCOMPARE(m_main->cursor().CursorActive, 0);
     QCOMPARE(state.SpectrumMax, 0.0);
@@ -328,10 +328,10 @@ void TestMainWindow::referenceCycle()
     auto *check1 = at<QCheckBox>("Check1");
     click(check1);
     QVERIFY(check1->isChecked());
-    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
+    QCOMPARE(state.ReferenceMode, calc::Reference::None);
 
     draw();
-    QCOMPARE(calc::modeNumber(state.ReferenceMode), 2);
+    QCOMPARE(state.ReferenceMode, calc::Reference::Fixed);
     QVERIFY(!check1->isChecked());
     QVERIFY(!check1->isEnabled());
     const double reference = state.SpectrumMax;
@@ -341,7 +341,7 @@ void TestMainWindow::referenceCycle()
     typeInto(at<QLineEdit>("Text1"), QStringLiteral("80"));
     draw();
     // The 80 kV curve is drawn against the 100 kV full scale and stays below it.
-    QCOMPARE(calc::modeNumber(state.ReferenceMode), 2);
+    QCOMPARE(state.ReferenceMode, calc::Reference::Fixed);
     QCOMPARE(state.SpectrumMax, reference);
     const double peak80 = testsupport::spectrumPeak(state, 300);
     QVERIFY(peak80 > 0);
@@ -352,7 +352,7 @@ void TestMainWindow::referenceCycle()
 
     click(at<QPushButton>("Command3"));
     QVERIFY(check1->isEnabled());
-    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
+    QCOMPARE(state.ReferenceMode, calc::Reference::None);
 }
 
 void TestMainWindow::optionsLockedAfterDrawReleasedByReset()
@@ -372,8 +372,8 @@ void TestMainWindow::optionsLockedAfterDrawReleasedByReset()
     click(option(15));
     QVERIFY(option(10)->isChecked());
     QVERIFY(option(16)->isChecked());
-    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
-    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
+    QCOMPARE(state.QuantityMode, calc::Quantity::PhotonFluence);
+    QCOMPARE(state.ChannelWidthMode, calc::ChannelWidth::Medium);
     QCOMPARE(at<QLabel>("Label12")->text(), QStringLiteral("0.5 keV/ch."));
 
     click(at<QPushButton>("Command3"));
@@ -384,7 +384,7 @@ void TestMainWindow::optionsLockedAfterDrawReleasedByReset()
     QVERIFY(!at<QPushButton>("Command8")->isEnabled());
     click(option(11));
     QVERIFY(option(11)->isChecked());
-    QCOMPARE(calc::modeNumber(state.QuantityMode), 2);
+    QCOMPARE(state.QuantityMode, calc::Quantity::Exposure);
 }
 
 void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier_data()
@@ -413,7 +413,7 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
     typeInto(at<QLineEdit>("Text4"), QStringLiteral("0.1"));
     typeInto(at<QLineEdit>("Text5"), QStringLiteral("15"));
     draw();
-    QCOMPARE(calc::modeNumber(state.QuantityMode), quantityMode);
+    QCOMPARE(state.QuantityMode, static_cast<calc::Quantity>(quantityMode));
     QVERIFY(state.SpectrumMax > 0);
     const calc::ChannelArray spectrum = state.Spectrum;
     // A filter as the filter dialog leaves it, with its line in the list.
@@ -434,7 +434,7 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
     QCOMPARE(at<QLineEdit>("Text4")->text(), QStringLiteral("0"));
     QCOMPARE(at<QLineEdit>("Text5")->text(), QStringLiteral("15"));
     QVERIFY(option(9)->isChecked());
-    QCOMPARE(calc::modeNumber(state.RectifierMode), 3);
+    QCOMPARE(state.RectifierMode, calc::Waveform::SinglePhase);
     QVERIFY(option(1)->isChecked());
     QVERIFY(option(10)->isChecked());
     QVERIFY(option(16)->isChecked());
@@ -445,9 +445,9 @@ void TestMainWindow::resetRestoresDefaultsButKeepsAngleAndRectifier()
     QVERIFY(!at<QPushButton>("Command7")->isEnabled());
     QVERIFY(!at<QPushButton>("Command8")->isEnabled());
     QVERIFY(at<QPushButton>("Command4")->isEnabled());
-    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
-    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
-    QCOMPARE(calc::modeNumber(state.ReferenceMode), 0);
+    QCOMPARE(state.QuantityMode, calc::Quantity::PhotonFluence);
+    QCOMPARE(state.ChannelWidthMode, calc::ChannelWidth::Medium);
+    QCOMPARE(state.ReferenceMode, calc::Reference::None);
     QCOMPARE(state.SpectrumMax, 0.0);
     QCOMPARE(m_main->cursor().CursorActive, 0);
     QCOMPARE(state.ExtraFilterCount, 0);
@@ -483,7 +483,7 @@ void TestMainWindow::quantityTitles()
     }
     click(option(optionNumber));
 
-    QCOMPARE(calc::modeNumber(ui::programState().QuantityMode), mode);
+    QCOMPARE(ui::programState().QuantityMode, static_cast<calc::Quantity>(mode));
     QCOMPARE(at<QLabel>("Label25")->text(), caption);
     // Only the title box is repainted; the fluence frame itself stays.
     QCOMPARE(graph(), testsupport::emptyGraph(1, mode));
@@ -511,7 +511,7 @@ void TestMainWindow::channelWidthOptions()
         click(option(17));
     }
     click(option(optionNumber));
-    QCOMPARE(calc::modeNumber(ui::programState().ChannelWidthMode), mode);
+    QCOMPARE(ui::programState().ChannelWidthMode, static_cast<calc::ChannelWidth>(mode));
     QCOMPARE(at<QLabel>("Label12")->text(), caption);
     QCOMPARE(m_main->channelWidthCaption(), caption);
 
@@ -526,16 +526,16 @@ void TestMainWindow::rectifierOptionsStayEnabled()
 {
     calc::CalcState &state = ui::programState();
     click(option(8));
-    QCOMPARE(calc::modeNumber(state.RectifierMode), 2);
+    QCOMPARE(state.RectifierMode, calc::Waveform::ThreePhase12Peak);
     draw();
     const double threePhaseMax = state.SpectrumMax;
     click(option(9));
     QVERIFY(option(9)->isChecked());
-    QCOMPARE(calc::modeNumber(state.RectifierMode), 3);
+    QCOMPARE(state.RectifierMode, calc::Waveform::SinglePhase);
     draw();
     QVERIFY(state.SpectrumMax != threePhaseMax);
     click(option(7));
-    QCOMPARE(calc::modeNumber(state.RectifierMode), 1);
+    QCOMPARE(state.RectifierMode, calc::Waveform::ConstantPotential);
 }
 
 void TestMainWindow::filterReleaseCommand()

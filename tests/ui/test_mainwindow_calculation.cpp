@@ -60,7 +60,7 @@ struct WindowSnapshot
     double spectrumMax = 0;
     calc::ChannelArray spectrum{};
     QList<bool> enabled;
-    int referenceMode = 0;
+    calc::Reference referenceMode = calc::Reference::None;
 
     friend bool operator==(const WindowSnapshot &, const WindowSnapshot &) = default;
 };
@@ -119,7 +119,7 @@ WindowSnapshot TestMainWindowCalculation::snapshot() const
     shot.graph = m_main->graphImage();
     shot.spectrumMax = ui::programState().SpectrumMax;
     shot.spectrum = ui::programState().Spectrum;
-    shot.referenceMode = calc::modeNumber(ui::programState().ReferenceMode);
+    shot.referenceMode = ui::programState().ReferenceMode;
     for (const char *name : {"Command7", "Command8", "Option10", "Option11", "Option12", "Option15",
                              "Option16", "Option17", "Check1"}) {
         shot.enabled << at<QWidget>(name)->isEnabled();
@@ -193,9 +193,9 @@ void TestMainWindowCalculation::inputDuringTheCalculationIsDropped()
         QVERIFY2(at<QRadioButton>(checked)->isChecked(), checked);
     }
     QVERIFY(!at<QCheckBox>("Check1")->isChecked());
-    QCOMPARE(calc::modeNumber(state.QuantityMode), 1);
-    QCOMPARE(calc::modeNumber(state.ChannelWidthMode), 2);
-    QCOMPARE(calc::modeNumber(state.RectifierMode), 1);
+    QCOMPARE(state.QuantityMode, calc::Quantity::PhotonFluence);
+    QCOMPARE(state.ChannelWidthMode, calc::ChannelWidth::Medium);
+    QCOMPARE(state.RectifierMode, calc::Waveform::ConstantPotential);
     QCOMPARE(state.ExtraFilterCount, 1);
     QVERIFY(state.SpectrumMax > 0);
     QVERIFY(at<QPushButton>("Command7")->isEnabled());
@@ -271,9 +271,9 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing()
              qPrintable(m_session->messages.warnings.first()));
     QCOMPARE(drawn.count(), 0);
     if (!drawFirst) {
-        QCOMPARE(calc::modeNumber(state.ReferenceMode), 1);
+        QCOMPARE(state.ReferenceMode, calc::Reference::Next);
         QVERIFY(!at<QCheckBox>("Check1")->isEnabled());
-        before.referenceMode = 1;
+        before.referenceMode = calc::Reference::Next;
         before.enabled.last() = false;
     }
     QVERIFY(snapshot() == before);

@@ -142,7 +142,7 @@ void TestMainWindowQuality::newestCurveWithItsConditions()
              QStringLiteral("80 kV 12° 三相12ピーク Al 2.5 mm + Al 2 mm + Cu 0.1 mm + %1 0.05 mm")
                  .arg(QString::fromStdString(tin.title)));
     QCOMPARE(swatchColour(), QColor(0, 0, 255));
-    QCOMPARE(calc::modeNumber(ui::programState().QuantityMode), 2);
+    QCOMPARE(ui::programState().QuantityMode, calc::Quantity::Exposure);
     QCOMPARE(figuresText(), libraryFigures(ui::programState()));
     QVERIFY(figuresText() != first);
     QVERIFY(!figuresText().contains(QStringLiteral("—")));

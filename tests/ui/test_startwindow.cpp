@@ -136,8 +136,8 @@ void TestStartWindow::startWindowLayout()
             order.indexOf(const_cast<QLabel *>(front)));
     // Nothing is initialised before the first OK.
     QVERIFY(start.mainWindow() == nullptr);
-    QCOMPARE(calc::modeNumber(ui::programState().ChannelWidthMode), 0);
-    QCOMPARE(calc::modeNumber(ui::programState().QuantityMode), 0);
+    QCOMPARE(ui::programState().ChannelWidthMode, calc::ChannelWidth{});
+    QCOMPARE(ui::programState().QuantityMode, calc::Quantity{});
 }
 
 void TestStartWindow::okOpensTheMainWindow()

@@ -163,9 +163,9 @@ inline QImage emptyGraph(int quantityMode, int repaintMode = 0)
     widgets::GraphView view(QSize(909, 469), graph::kGraphUserWidth, graph::kGraphUserHeight,
                             widgets::GraphView::CursorLines::None);
     view.setFont(widgets::designFont(widgets::kTimes, 18, false, true));
-    graph::drawGraphFrame(view, quantityMode);
+    graph::drawGraphFrame(view, static_cast<calc::Quantity>(quantityMode));
     if (repaintMode != 0) {
-        graph::repaintQuantityTitle(view, repaintMode);
+        graph::repaintQuantityTitle(view, static_cast<calc::Quantity>(repaintMode));
     }
     return view.image();
 }

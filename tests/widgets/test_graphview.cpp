@@ -114,7 +114,7 @@ private slots:
         QFETCH(int, color);
         const auto view = spectrumGraph();
         const auto state = flatSpectrum();
-        graph::drawGraphFrame(*view, 1);
+        graph::drawGraphFrame(*view, calc::Quantity::PhotonFluence);
         graph::CursorState cursor;
         QVERIFY(graph::plotSpectrum(*view, *state, cursor, color, "0.5 keV/ch."));
         const QImage &image = view->image();
@@ -242,7 +242,7 @@ private slots:
     void titleRepaintErasesTheLowerCaptionLines()
     {
         const auto view = spectrumGraph();
-        graph::drawGraphFrame(*view, 1);
+        graph::drawGraphFrame(*view, calc::Quantity::PhotonFluence);
         const auto inked = [&view](QRect r) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 for (int x = r.left(); x <= r.right(); ++x) {
@@ -259,7 +259,7 @@ private slots:
         QVERIFY(inked(secondLine));
         const QImage relativeBefore = view->image().copy(relative);
 
-        graph::repaintQuantityTitle(*view, 2);
+        graph::repaintQuantityTitle(*view, calc::Quantity::Exposure);
 
         QVERIFY(!inked(secondLine));
         QVERIFY(inked(QRect(0, 131, 149, 30))); // "Exposure" from y 700
@@ -269,20 +269,20 @@ private slots:
     void redrawingTheFrameRemovesCurves()
     {
         const auto view = spectrumGraph();
-        graph::drawGraphFrame(*view, 1);
+        graph::drawGraphFrame(*view, calc::Quantity::PhotonFluence);
         const QImage empty = view->image().copy();
         const auto state = flatSpectrum();
         graph::CursorState cursor;
         QVERIFY(graph::plotSpectrum(*view, *state, cursor, graph::kLightRed, "0.5 keV/ch."));
         QVERIFY(view->image() != empty);
-        graph::drawGraphFrame(*view, 1);
+        graph::drawGraphFrame(*view, calc::Quantity::PhotonFluence);
         QVERIFY(view->image() == empty);
     }
 
     void curveFarAboveTheFrameIsClipped()
     {
         const auto view = spectrumGraph();
-        graph::drawGraphFrame(*view, 1);
+        graph::drawGraphFrame(*view, calc::Quantity::PhotonFluence);
         auto state = flatSpectrum();
         state->Spectrum[110] = 1e12; // against a tiny reference: far beyond the surface
         graph::CursorState cursor;
@@ -296,7 +296,7 @@ private slots:
     void cursorLinesAreOverlays()
     {
         const auto view = spectrumGraph();
-        graph::drawGraphFrame(*view, 1);
+        graph::drawGraphFrame(*view, calc::Quantity::PhotonFluence);
         auto *line6 = view->findChild<QWidget *>(QStringLiteral("Line6"));
         auto *line7 = view->findChild<QWidget *>(QStringLiteral("Line7"));
         QVERIFY(line6 != nullptr);
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(rgbText(shown.pixel(2 + 600, 2 + 188)), rgbText(kRedPixel));
 
         // Clearing and redrawing the graph leaves the lines as they are.
-        graph::drawGraphFrame(*view, 1);
+        graph::drawGraphFrame(*view, calc::Quantity::PhotonFluence);
         QVERIFY(line6->isVisible());
         QCOMPARE(line6->geometry().x(), 303);
 
