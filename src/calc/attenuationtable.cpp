@@ -10,6 +10,9 @@ AttenuationColumns readColumns(FieldReader &reader, const TableLayout &layout)
 {
     reader.readLine("the header line");
     AttenuationColumns columns;
+    columns.fileName = layout.fileName;
+    columns.records = layout.records;
+    columns.everySecondRow = layout.everySecondRow;
     for (int i = 1; i <= layout.records; ++i) {
         if (layout.everySecondRow) {
             reader.readLine("a table row");
@@ -39,6 +42,12 @@ AttenuationColumns parseAttenuationTable(std::string name, std::string_view text
 {
     FieldReader reader(std::move(name), text, ErrorKind::TableFormat);
     return readColumns(reader, layout);
+}
+
+bool readWithLayout(const AttenuationColumns &columns, const TableLayout &layout)
+{
+    return layout.fileName != nullptr && columns.fileName == layout.fileName &&
+           columns.records == layout.records && columns.everySecondRow == layout.everySecondRow;
 }
 
 void storeAttenuationTable(CalcState &state, const AttenuationColumns &columns, int records)

@@ -16,15 +16,14 @@ inline TableLayout tableLayout(ChannelWidth width)
     return widthFacts(width).table;
 }
 
-/// kept for the command line until its options are typed
-inline TableLayout tableLayout(int channelWidthMode)
-{
-    return tableLayout(static_cast<ChannelWidth>(channelWidthMode));
-}
-
-/// Attenuation coefficients of one table, channels 1..records (index 0 unused).
+/// Attenuation coefficients of one table, channels 1..records (index 0 unused), with the layout
+/// they were read with (its file name copied), so that a table read for one channel width is
+/// never taken for another. Columns not made by the reader have no file name and 0 records.
 struct AttenuationColumns
 {
+    std::string fileName;
+    int records = 0;
+    bool everySecondRow = false;
     ChannelArray tungsten{};
     ChannelArray aluminium{};
     ChannelArray copper{};
@@ -42,6 +41,9 @@ AttenuationColumns readAttenuationTable(const std::filesystem::path &path,
 /// messages). Throws `CalcError` (`TableFormat`) as the file version does.
 AttenuationColumns parseAttenuationTable(std::string name, std::string_view text,
                                          const TableLayout &layout);
+
+/// Whether `columns` was read with `layout`: the same file name, record count and row step.
+bool readWithLayout(const AttenuationColumns &columns, const TableLayout &layout);
 
 /// Copies the columns into `MuTungsten`, `MuAluminium`, `MuCopper`, `MuEnAir` from index 1 to
 /// `records`; index 0 and the indices above are left as they were.

@@ -54,11 +54,4 @@ BeamQuality beamQuality(std::span<const double> fluence, std::span<const double>
 BeamQuality beamQuality(std::span<const double> fluence, const CalcState &state,
                         ChannelWidth width);
 
-/// kept for the command line until its options are typed
-inline BeamQuality beamQuality(std::span<const double> fluence, const CalcState &state,
-                               int channelWidthMode)
-{
-    return beamQuality(fluence, state, static_cast<ChannelWidth>(channelWidthMode));
-}
-
 } // namespace calc

@@ -72,18 +72,6 @@ inline int channelCount(ChannelWidth width)
     return widthFacts(width).channelCount;
 }
 
-/// kept for the command line until its options are typed
-inline double channelWidth(int channelWidthMode)
-{
-    return channelWidth(static_cast<ChannelWidth>(channelWidthMode));
-}
-
-/// kept for the command line until its options are typed
-inline int channelCount(int channelWidthMode)
-{
-    return channelCount(static_cast<ChannelWidth>(channelWidthMode));
-}
-
 /// Zeroes `FilterMu` for filters 1..3 and channels 1..750 and sets `ExtraFilterCount` to 0.
 /// Row 0, channel 0 and `FilterThickness` are left alone.
 void releaseMaterialFilters(CalcState &state);

@@ -139,12 +139,6 @@ constexpr const WidthFacts &widthFacts(ChannelWidth width)
     return kWidthFacts[2];
 }
 
-/// kept for the command line until its options are typed
-constexpr const WidthFacts &widthFacts(int widthNumber)
-{
-    return widthFacts(static_cast<ChannelWidth>(widthNumber));
-}
-
 /// The calculation's number of a mode (1 .. 3, 0 .. 2 for the reference), for where a number is
 /// written out.
 template <typename Mode> constexpr int modeNumber(Mode mode)
@@ -162,12 +156,6 @@ constexpr std::string_view waveformName(Waveform waveform)
 {
     const int number = static_cast<int>(waveform);
     return kWaveformNames[static_cast<std::size_t>(number >= 2 && number <= 3 ? number - 1 : 0)];
-}
-
-/// kept for the command line until its options are typed
-constexpr std::string_view waveformName(int waveformNumber)
-{
-    return waveformName(static_cast<Waveform>(waveformNumber));
 }
 
 } // namespace calc

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "attenuationtable.h"
 #include "calcerror.h"
@@ -56,16 +57,21 @@ double checkedCotangent(const CalcState &state)
 }
 
 /// Stages 1 to 5 (up to the result file) on `state`, where anything may be refused. Stage 1
-/// reads the table of the width unless `preloaded` holds it already.
-void computeSpectrum(CalcState &state, const CalcContext &context, ChannelWidth width,
-                     const AttenuationColumns *preloaded)
+/// reads the table of the width unless `context.table` holds it already.
+void computeSpectrum(CalcState &state, const CalcContext &context, ChannelWidth width)
 {
     const double cot = checkedCotangent(state);
 
     // Stage 1: the attenuation table of the width, read whole before anything changes.
     const TableLayout layout = tableLayout(width);
-    if (preloaded != nullptr) {
-        storeAttenuationTable(state, *preloaded, layout.records);
+    if (context.table != nullptr) {
+        if (!readWithLayout(*context.table, layout)) {
+            throw CalcError(ErrorKind::BadInput, context.table->fileName, 0,
+                            "the attenuation table given was not read as the " +
+                                std::string(widthFacts(width).caption) + " table (" +
+                                layout.fileName + ", " + std::to_string(layout.records) + " rows)");
+        }
+        storeAttenuationTable(state, *context.table, layout.records);
     } else {
         const std::filesystem::path table = std::filesystem::absolute(
             context.dataDir.empty() ? findDataFile(layout.fileName, ErrorKind::TableMissing)
@@ -122,14 +128,14 @@ void finishSpectrum(CalcState &state, const CalcContext &context, ChannelWidth w
 /// Runs the calculation of width `width` for `state`, with `inputs` in force when given. Every
 /// stage that may refuse works on a copy; `state` is replaced by it only when none refused.
 void runCalculation(CalcState &state, const CalcContext &context, ChannelWidth width,
-                    const Inputs *inputs = nullptr, const AttenuationColumns *preloaded = nullptr)
+                    const Inputs *inputs = nullptr)
 {
     // The state is large (several thousand doubles): keep the copy off the stack.
     auto work = std::make_unique<CalcState>(state);
     if (inputs != nullptr) {
         applyInputs(*inputs, *work);
     }
-    computeSpectrum(*work, context, width, preloaded);
+    computeSpectrum(*work, context, width);
     state = std::move(*work);
     finishSpectrum(state, context, width);
 }
@@ -154,12 +160,6 @@ void CalcSpectrum10(CalcState &state, const CalcContext &context)
 void calculate(const Inputs &inputs, CalcState &state, const CalcContext &context)
 {
     runCalculation(state, context, widthFacts(inputs.width).width, &inputs);
-}
-
-void calcSpectrumWithTable(CalcState &state, const AttenuationColumns &columns,
-                           const CalcContext &context)
-{
-    runCalculation(state, context, widthFacts(state.ChannelWidthMode).width, nullptr, &columns);
 }
 
 void calcSpectrum(CalcState &state, const CalcContext &context)

@@ -21,6 +21,11 @@ struct CalcContext
     std::filesystem::path resultFile = kResultFileName;
     /// When false the result file is not written (the command line without --result-file).
     bool writeResultFile = true;
+    /// The attenuation table of the width's layout read beforehand (`readAttenuationTable` with
+    /// `tableLayout(width)`), taken instead of the file in `dataDir` so that many spectra share
+    /// one reading; none by default. A table read with another layout is refused (`BadInput`).
+    /// It must outlive the calculation and may be shared by calculations on several threads.
+    const AttenuationColumns *table = nullptr;
     /// Sees the state right after the result file is written, while `Spectrum` still holds the
     /// filtered photon fluence of channels 1..C (before the quantity conversion): where a caller
     /// takes the beam quality from. Nothing after it refuses the calculation.
@@ -38,7 +43,8 @@ struct CalcContext
 /// and yield, quantity conversion and reference scale, plot.
 ///
 /// Refused with `CalcError`, before anything is computed or written: a missing or malformed
-/// table, an input that is not finite, a target angle outside the open interval (0, 90) degrees.
+/// table (or a `context.table` read for another width), an input that is not finite, a target
+/// angle outside the open interval (0, 90) degrees.
 /// After the filtration: every channel 0 (`AllFiltered`) or a non-finite maximum (`Overflow`);
 /// then neither the result file nor the spectrum scale is touched. A failed write of the result
 /// file leaves the previous one whole (`ResultWrite`).
@@ -61,11 +67,5 @@ void calcSpectrum(CalcState &state, const CalcContext &context);
 /// `Spectrum` (the quantity shown, channels 1 .. C), `SpectrumMax`, `StepSpectrum`,
 /// `MuTungsten`, `MuAluminium`, `MuCopper`, `MuEnAir` of the width's channels.
 void calculate(const Inputs &inputs, CalcState &state, const CalcContext &context);
-
-/// `calcSpectrum` on an attenuation table read beforehand (`readAttenuationTable` with
-/// `tableLayout(state.ChannelWidthMode)`) instead of the file in `context.dataDir`: the same
-/// stages, checks and result, so that many spectra share one reading of the table.
-void calcSpectrumWithTable(CalcState &state, const AttenuationColumns &columns,
-                           const CalcContext &context);
 
 } // namespace calc

@@ -12,6 +12,7 @@
 #include "calcerror.h"
 #include "conditions.h"
 #include "datalookup.h"
+#include "inputs.h"
 #include "materialfile.h"
 #include "montecarlo.h"
 #include "output.h"
@@ -42,13 +43,14 @@ std::filesystem::path resolveFilter(const std::filesystem::path &file,
 /// Everything the conditions read from files, read once.
 struct SharedInputs
 {
-    std::map<int, calc::AttenuationColumns> tables; ///< by channel width mode
-    std::map<std::filesystem::path, calc::MaterialFile> materials;
+    std::map<calc::ChannelWidth, calc::AttenuationColumns> tables; ///< by (normalised) width
+    MaterialFiles materials;
 };
 
-int normalWidth(int channelWidthMode)
+/// The width whose table a calculation of `width` reads, as the calculation normalises it.
+calc::ChannelWidth tableWidth(calc::ChannelWidth width)
 {
-    return channelWidthMode == 1 || channelWidthMode == 2 ? channelWidthMode : 3;
+    return calc::widthFacts(width).width;
 }
 
 /// Material files first, then tables, as a single run meets them.
@@ -64,51 +66,43 @@ SharedInputs readInputs(const std::vector<Options> &conditions)
         }
     }
     for (const Options &o : conditions) {
-        const int mode = normalWidth(o.channelWidthMode);
-        if (inputs.tables.count(mode) == 0) {
-            const calc::TableLayout layout = calc::tableLayout(mode);
+        const calc::ChannelWidth width = tableWidth(o.width);
+        if (inputs.tables.count(width) == 0) {
+            const calc::TableLayout layout = calc::tableLayout(width);
             // The table a single run reads: in --data-dir, else in the data folders.
             const std::filesystem::path table = std::filesystem::absolute(
                 o.dataDir.empty()
                     ? calc::findDataFile(layout.fileName, calc::ErrorKind::TableMissing)
                     : o.dataDir / layout.fileName);
-            inputs.tables.emplace(mode, calc::readAttenuationTable(table, layout));
+            inputs.tables.emplace(width, calc::readAttenuationTable(table, layout));
         }
     }
     return inputs;
 }
 
-/// One calculation of a condition with `alMm` of added aluminium, on a state of its own;
-/// `fluence` sees the photon fluence before the quantity conversion.
-std::unique_ptr<calc::CalcState> calculate(const Options &o, double alMm, bool writeResult,
+/// One calculation of a condition, on a state of its own; `fluence` sees the photon fluence
+/// before the quantity conversion.
+std::unique_ptr<calc::CalcState> calculate(const Options &o, bool writeResult,
                                            const SharedInputs &inputs,
                                            std::function<void(const calc::CalcState &)> fluence)
 {
     // The state is large (several thousand doubles): keep it off the stack.
     auto state = std::make_unique<calc::CalcState>();
-    state->ChannelWidthMode = static_cast<calc::ChannelWidth>(o.channelWidthMode);
-    state->RectifierMode = static_cast<calc::Waveform>(o.rectifierMode);
-    state->QuantityMode = static_cast<calc::Quantity>(o.quantityMode);
-    state->ReferenceMode = calc::Reference::None;
-    for (const FilterOption &f : o.filters) {
-        calc::addMaterialFilter(*state, inputs.materials.at(resolveFilter(f.file, o.dataDir)),
-                                f.thicknessMm);
+    // The title the last material filter leaves, as setting the filters in the window does.
+    if (!o.filters.empty()) {
+        const FilterOption &last = o.filters.back();
+        state->MaterialName = inputs.materials.at(resolveFilter(last.file, o.dataDir)).title;
     }
-    // The draw command's conversions: millimetres to centimetres.
-    state->TubeVoltage = o.kv;
-    state->TargetAngle = o.angle;
-    state->InherentFilterAl = o.inherentMm * 0.1;
-    state->AddedFilterAl = alMm * 0.1;
-    state->AddedFilterCu = o.cuMm * 0.1;
 
     calc::CalcContext context;
     context.dataDir = o.dataDir;
+    context.table = &inputs.tables.at(tableWidth(o.width));
     context.writeResultFile = writeResult;
     if (writeResult) {
         context.resultFile = calc::resultFilePath({}, calc::userCacheFolder());
     }
     context.fluence = std::move(fluence);
-    calc::calcSpectrumWithTable(*state, inputs.tables.at(normalWidth(o.channelWidthMode)), context);
+    calc::calculate(inputsOf(o, inputs.materials), *state, context);
     return state;
 }
 
@@ -124,19 +118,20 @@ struct Computed
 Computed compute(const Options &o, const SharedInputs &inputs)
 {
     Computed c{o, nullptr, {}};
-    const int mode = o.channelWidthMode;
+    c.options.targetAlMm = 0; // found below for a target; the probe is the spectrum as given
+    const calc::ChannelWidth width = o.width;
     if (o.targetHvl1Mm) {
         // The spectrum as given tells how much aluminium the target needs; the spectrum itself
         // is then computed with that aluminium, as a single run with it would.
         std::vector<double> fluence;
-        const auto probe = calculate(o, o.alMm, false, inputs, [&](const calc::CalcState &s) {
+        const auto probe = calculate(c.options, false, inputs, [&](const calc::CalcState &s) {
             fluence.assign(s.Spectrum.begin(), s.Spectrum.end());
         });
-        c.options.targetAlMm = targetAluminiumMm(fluence, *probe, mode, *o.targetHvl1Mm);
+        c.options.targetAlMm = targetAluminiumMm(fluence, *probe, width, *o.targetHvl1Mm);
     }
-    c.state = calculate(
-        o, o.alMm + c.options.targetAlMm, o.resultFile, inputs,
-        [&](const calc::CalcState &s) { c.quality = calc::beamQuality(s.Spectrum, s, mode); });
+    c.state = calculate(c.options, o.resultFile, inputs, [&](const calc::CalcState &s) {
+        c.quality = calc::beamQuality(s.Spectrum, s, width);
+    });
     return c;
 }
 
@@ -145,7 +140,7 @@ std::string singleText(const Computed &c)
 {
     const Options &o = c.options;
     if (isSourceFormat(o.format)) {
-        const SourceHistogram histogram = sourceHistogram(*c.state, o.channelWidthMode);
+        const SourceHistogram histogram = sourceHistogram(*c.state, o.width);
         return formatSource(o.format, histogram, sourceDescription(o, histogram));
     }
     return formatSpectrum(o, *c.state, c.quality);
@@ -185,7 +180,7 @@ std::string header(const std::vector<Options> &conditions)
         }
         return columns + keys + "\n";
     }
-    return columns + "energy_keV," + quantityName(o.quantityMode) + "\n";
+    return columns + "energy_keV," + cli::quantityName(o.quantity) + "\n";
 }
 
 /// A CSV field as written: in double quotes (a quote doubled) when it holds a comma or a quote,
@@ -272,6 +267,30 @@ struct Outcome
 };
 
 } // namespace
+
+calc::Inputs inputsOf(const Options &o, const MaterialFiles &materials)
+{
+    calc::Inputs inputs;
+    inputs.tubeVoltage = o.kv;
+    inputs.targetAngle = o.angle;
+    inputs.inherentFilterAlMm = o.inherentMm;
+    inputs.addedFilterAlMm = o.alMm + o.targetAlMm;
+    inputs.addedFilterCuMm = o.cuMm;
+    inputs.waveform = o.waveform;
+    inputs.width = o.width;
+    inputs.quantity = o.quantity;
+    if (!o.filters.empty()) {
+        // The filters as the window sets them: interpolated on the grid of the width.
+        auto grid = std::make_unique<calc::CalcState>();
+        grid->ChannelWidthMode = o.width;
+        for (const FilterOption &f : o.filters) {
+            calc::addMaterialFilter(*grid, materials.at(resolveFilter(f.file, o.dataDir)),
+                                    f.thicknessMm);
+        }
+        inputs.filters = calc::materialFiltersOf(*grid);
+    }
+    return inputs;
+}
 
 std::string runConditions(const std::vector<Options> &conditions, bool many)
 {

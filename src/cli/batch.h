@@ -1,11 +1,26 @@
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "inputs.h"
+#include "materialfile.h"
 #include "options.h"
 
 namespace cli {
+
+/// The material files of a run, read once, by the path a filter resolves to (a bare name in the
+/// working folder, else in the --data-dir folder or the installed data folders).
+using MaterialFiles = std::map<std::filesystem::path, calc::MaterialFile>;
+
+/// The calculation inputs of condition `o`: the one place where the command line's options
+/// become `calc::Inputs`. Thicknesses stay in mm; the added aluminium is `alMm` plus the
+/// aluminium found for a target (`targetAlMm`, 0 before it is found); the material filters,
+/// in the order given, are interpolated from `materials` on the grid of `o.width` as the window
+/// sets them. Throws `std::out_of_range` when a filter's file is not in `materials`.
+calc::Inputs inputsOf(const Options &o, const MaterialFiles &materials);
 
 /// Computes every condition and returns the whole text to print, so that a run that fails
 /// prints nothing.

@@ -14,8 +14,15 @@ namespace cli {
 
 namespace {
 
-const std::map<std::string, int, std::less<>> kWaveforms{{"cp", 1}, {"3p12", 2}, {"1p", 3}};
-const std::map<std::string, int, std::less<>> kWidths{{"0.2", 1}, {"0.5", 2}, {"1.0", 3}, {"1", 3}};
+const std::map<std::string, calc::Waveform, std::less<>> kWaveforms{
+    {"cp", calc::Waveform::ConstantPotential},
+    {"3p12", calc::Waveform::ThreePhase12Peak},
+    {"1p", calc::Waveform::SinglePhase}};
+const std::map<std::string, calc::ChannelWidth, std::less<>> kWidths{
+    {"0.2", calc::ChannelWidth::Fine},
+    {"0.5", calc::ChannelWidth::Medium},
+    {"1.0", calc::ChannelWidth::Coarse},
+    {"1", calc::ChannelWidth::Coarse}};
 
 /// The number member of a numeric condition column.
 double Options::*numberMember(std::string_view column)
@@ -106,10 +113,13 @@ Axis numberAxis(std::string_view column, const std::string &text)
             }};
 }
 
+/// The axis of a mode option (waveform, width): the names, each one of `modes`, set into
+/// `member`.
+template <typename Mode>
 Axis modeAxis(const std::vector<std::string> &names,
-              const std::map<std::string, int, std::less<>> &modes, int Options::*member)
+              const std::map<std::string, Mode, std::less<>> &modes, Mode Options::*member)
 {
-    std::vector<int> values;
+    std::vector<Mode> values;
     for (const std::string &name : names) {
         values.push_back(modes.find(name)->second);
     }
@@ -185,10 +195,10 @@ void setField(Options &o, std::string_view column, const std::string &text,
             o.targetHvl1Mm = value;
         }
     } else if (column == "waveform") {
-        o.rectifierMode =
+        o.waveform =
             kWaveforms.find(parseNameList(text, where, {"cp", "3p12", "1p"}).at(0))->second;
     } else if (column == "width") {
-        o.channelWidthMode =
+        o.width =
             kWidths.find(parseNameList(text, where, {"0.2", "0.5", "1.0", "1"}).at(0))->second;
     } else if (column == "filter") {
         o.filters.clear();
@@ -231,9 +241,9 @@ std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common
         axes.push_back(numberAxis("target-hvl1", texts.targetHvl1));
     }
     axes.push_back(modeAxis(parseNameList(texts.waveform, "--waveform", {"cp", "3p12", "1p"}),
-                            kWaveforms, &Options::rectifierMode));
+                            kWaveforms, &Options::waveform));
     axes.push_back(modeAxis(parseNameList(texts.width, "--width", {"0.2", "0.5", "1.0", "1"}),
-                            kWidths, &Options::channelWidthMode));
+                            kWidths, &Options::width));
     if (texts.filters.size() > 3) {
         throw UsageError("--filter: at most three material filters can be set");
     }
@@ -352,10 +362,10 @@ std::string conditionField(const Options &o, std::string_view column)
         return shortestNumber(o.*member);
     }
     if (column == "waveform") {
-        return waveformName(o.rectifierMode);
+        return cli::waveformName(o.waveform);
     }
     if (column == "width") {
-        return widthName(o.channelWidthMode);
+        return cli::widthName(o.width);
     }
     if (column == "target-hvl1") {
         return o.targetHvl1Mm ? shortestNumber(*o.targetHvl1Mm) : "";

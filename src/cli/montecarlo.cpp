@@ -43,7 +43,7 @@ std::string mcnp(const SourceHistogram &h, const std::vector<std::string> &descr
     text += "SDEF PAR=2 POS=0 0 0 ERG=D1\n";
     std::vector<std::string> edges, probabilities{"0"};
     for (int k = h.firstChannel; k <= h.lastChannel + 1; ++k) {
-        edges.push_back(edgeMeV(k, h.channelWidthMode));
+        edges.push_back(edgeMeV(k, h.width));
     }
     for (double p : h.probabilities) {
         probabilities.push_back(probabilityText(p));
@@ -60,10 +60,10 @@ std::string egsnrc(const SourceHistogram &h, const std::vector<std::string> &des
         title += (title.empty() ? "" : "; ") + line;
     }
     std::string text = title + "\n";
-    text += std::to_string(h.probabilities.size()) + ", " +
-            edgeMeV(h.firstChannel, h.channelWidthMode) + ", 0\n";
+    text +=
+        std::to_string(h.probabilities.size()) + ", " + edgeMeV(h.firstChannel, h.width) + ", 0\n";
     for (std::size_t b = 0; b < h.probabilities.size(); ++b) {
-        text += edgeMeV(h.firstChannel + static_cast<int>(b) + 1, h.channelWidthMode) + ", " +
+        text += edgeMeV(h.firstChannel + static_cast<int>(b) + 1, h.width) + ", " +
                 probabilityText(h.probabilities[b]) + "\n";
     }
     return text;
@@ -76,11 +76,10 @@ std::string geant4(const SourceHistogram &h, const std::vector<std::string> &des
         text += "# " + line + "\n";
     }
     text += "/gps/particle gamma\n/gps/ene/type User\n/gps/hist/type energy\n";
-    text += "/gps/hist/point " + edgeMeV(h.firstChannel, h.channelWidthMode) + " 0\n";
+    text += "/gps/hist/point " + edgeMeV(h.firstChannel, h.width) + " 0\n";
     for (std::size_t b = 0; b < h.probabilities.size(); ++b) {
-        text += "/gps/hist/point " +
-                edgeMeV(h.firstChannel + static_cast<int>(b) + 1, h.channelWidthMode) + " " +
-                probabilityText(h.probabilities[b]) + "\n";
+        text += "/gps/hist/point " + edgeMeV(h.firstChannel + static_cast<int>(b) + 1, h.width) +
+                " " + probabilityText(h.probabilities[b]) + "\n";
     }
     return text;
 }
@@ -101,20 +100,20 @@ std::string phits(const SourceHistogram &h, const std::vector<std::string> &desc
             "  e-type = 1\n";
     text += "      ne = " + std::to_string(h.probabilities.size()) + "\n";
     for (std::size_t b = 0; b < h.probabilities.size(); ++b) {
-        text += "  " + edgeMeV(h.firstChannel + static_cast<int>(b), h.channelWidthMode) + "  " +
+        text += "  " + edgeMeV(h.firstChannel + static_cast<int>(b), h.width) + "  " +
                 probabilityText(h.probabilities[b]) + "\n";
     }
-    text += "  " + edgeMeV(h.lastChannel + 1, h.channelWidthMode) + "\n";
+    text += "  " + edgeMeV(h.lastChannel + 1, h.width) + "\n";
     return text;
 }
 
 } // namespace
 
-SourceHistogram sourceHistogram(const calc::CalcState &state, int channelWidthMode)
+SourceHistogram sourceHistogram(const calc::CalcState &state, calc::ChannelWidth width)
 {
     SourceHistogram h;
-    h.channelWidthMode = channelWidthMode;
-    const int count = calc::channelCount(channelWidthMode);
+    h.width = width;
+    const int count = calc::channelCount(width);
     std::vector<double> values(static_cast<std::size_t>(count) + 1, 0.0);
     for (int i = 1; i <= count; ++i) {
         const double v = state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax;
@@ -134,10 +133,11 @@ SourceHistogram sourceHistogram(const calc::CalcState &state, int channelWidthMo
     return h;
 }
 
-std::string edgeMeV(int k, int channelWidthMode)
+std::string edgeMeV(int k, calc::ChannelWidth width)
 {
-    // (k - 1/2) w counted in units of 10 eV (1e-5 MeV): half a channel is 10, 25 or 50 units.
-    const int half = channelWidthMode == 1 ? 10 : channelWidthMode == 2 ? 25 : 50;
+    // (k - 1/2) w counted in units of 10 eV (1e-5 MeV): half a channel, 1 / (2 n) keV for n
+    // channels per keV, is 50 / n units, exactly 10, 25 or 50.
+    const int half = 50 / calc::widthFacts(width).channelsPerKeV;
     const int units = (2 * k - 1) * half; // 1e-5 MeV each
     char buffer[24];
     std::snprintf(buffer, sizeof buffer, "%d.%05d", units / 100000, units % 100000);
@@ -165,7 +165,7 @@ std::vector<std::string> sourceDescription(const Options &o, const SourceHistogr
     lines.push_back(std::string("Kestrane ") + KESTRANE_VERSION +
                     " (kestrane-calc): X-ray tube photon fluence, tungsten target");
     lines.push_back(shortestNumber(o.kv) + " kV, target " + shortestNumber(o.angle) + " deg, " +
-                    waveformName(o.rectifierMode) + ", inherent " + shortestNumber(o.inherentMm) +
+                    cli::waveformName(o.waveform) + ", inherent " + shortestNumber(o.inherentMm) +
                     " mm Al, added " + shortestNumber(o.alMm) + " mm Al, " +
                     shortestNumber(o.cuMm) + " mm Cu");
     if (o.targetHvl1Mm) {
@@ -178,11 +178,10 @@ std::vector<std::string> sourceDescription(const Options &o, const SourceHistogr
         lines.push_back("material filter " + o.filters[k].file.string() + " " +
                         shortestNumber(o.filters[k].thicknessMm) + " mm");
     }
-    lines.push_back(std::to_string(histogram.probabilities.size()) + " bins of " +
-                    widthName(o.channelWidthMode) + " keV from " +
-                    edgeMeV(histogram.firstChannel, o.channelWidthMode) + " to " +
-                    edgeMeV(histogram.lastChannel + 1, o.channelWidthMode) +
-                    " MeV, probability per bin (sum 1)");
+    lines.push_back(
+        std::to_string(histogram.probabilities.size()) + " bins of " + cli::widthName(o.width) +
+        " keV from " + edgeMeV(histogram.firstChannel, o.width) + " to " +
+        edgeMeV(histogram.lastChannel + 1, o.width) + " MeV, probability per bin (sum 1)");
     return lines;
 }
 

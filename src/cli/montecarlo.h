@@ -12,20 +12,21 @@ namespace cli {
 /// (i - 1/2) w to (i + 1/2) w; the bins run from the first to the last channel that is not 0.
 struct SourceHistogram
 {
-    int channelWidthMode = 2;
+    calc::ChannelWidth width = calc::ChannelWidth::Medium;
     int firstChannel = 0;
     int lastChannel = -1;
     /// Photon fluence of channels first..last divided by their sum.
     std::vector<double> probabilities;
 };
 
-/// The histogram of the photon fluence in `state` (a calculation with `QuantityMode` 1): the
-/// values Spectrum(i) / SpectrumMax, as the csv prints them, divided by their sum over the bins.
-SourceHistogram sourceHistogram(const calc::CalcState &state, int channelWidthMode);
+/// The histogram of the photon fluence in `state` (a calculation of photon fluence with channels
+/// of `width`): the values Spectrum(i) / SpectrumMax, as the csv prints them, divided by their
+/// sum over the bins.
+SourceHistogram sourceHistogram(const calc::CalcState &state, calc::ChannelWidth width);
 
 /// Edge k of a width in MeV as exact text: the energy (k - 1/2) w, with five decimals
 /// ("0.00075" for k = 2 at 0.5 keV).
-std::string edgeMeV(int k, int channelWidthMode);
+std::string edgeMeV(int k, calc::ChannelWidth width);
 
 /// The source file for `format` (one of the Monte Carlo formats), starting with `description`
 /// as comment lines in that code's comment syntax (for EGSnrc, whose file has no comments, the

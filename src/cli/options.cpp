@@ -42,7 +42,7 @@ void checkRun(const std::vector<Options> &conditions, const Options &common)
                              "computes " +
                              std::to_string(conditions.size()));
         }
-        if (common.quantityMode != 1) {
+        if (common.quantity != calc::Quantity::PhotonFluence) {
             throw UsageError("--format: a Monte Carlo source is a photon fluence spectrum; "
                              "leave out --quantity");
         }
@@ -57,21 +57,27 @@ bool isSourceFormat(OutputFormat format)
            format == OutputFormat::Geant4 || format == OutputFormat::Phits;
 }
 
-std::string quantityName(int quantityMode)
+std::string quantityName(calc::Quantity quantity)
 {
-    // Indexed by the quantity's number 1 .. 3; any other number reads as fluence.
-    constexpr const char *kNames[] = {"fluence", "exposure", "energy"};
-    return kNames[quantityMode >= 1 && quantityMode <= 3 ? quantityMode - 1 : 0];
+    switch (quantity) {
+    case calc::Quantity::Exposure:
+        return "exposure";
+    case calc::Quantity::EnergyFluence:
+        return "energy";
+    case calc::Quantity::PhotonFluence:
+        break;
+    }
+    return "fluence";
 }
 
-std::string waveformName(int rectifierMode)
+std::string waveformName(calc::Waveform waveform)
 {
-    return std::string(calc::waveformName(rectifierMode));
+    return std::string(calc::waveformName(waveform));
 }
 
-std::string widthName(int channelWidthMode)
+std::string widthName(calc::ChannelWidth width)
 {
-    return std::string(calc::widthFacts(channelWidthMode).shortKeV);
+    return std::string(calc::widthFacts(width).shortKeV);
 }
 
 ParseResult parseOptions(int argc, char **argv)
@@ -202,8 +208,11 @@ ParseResult parseOptions(int argc, char **argv)
                              "--target-hvl1");
         }
         Options common;
-        common.quantityMode =
-            std::map<std::string, int>{{"fluence", 1}, {"exposure", 2}, {"energy", 3}}.at(quantity);
+        common.quantity =
+            std::map<std::string, calc::Quantity>{{"fluence", calc::Quantity::PhotonFluence},
+                                                  {"exposure", calc::Quantity::Exposure},
+                                                  {"energy", calc::Quantity::EnergyFluence}}
+                .at(quantity);
         common.dataDir = dataDir;
         common.resultFile = resultFile;
         common.format =

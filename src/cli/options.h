@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "channelwidth.h"
+
 namespace cli {
 
 /// One `--filter FILE:MM` option.
@@ -37,9 +39,9 @@ struct Options
     double inherentMm = 2.5;
     double alMm = 0;
     double cuMm = 0;
-    int rectifierMode = 1;    ///< cp 1, 3p12 2, 1p 3
-    int channelWidthMode = 2; ///< 0.2 -> 1, 0.5 -> 2, 1.0 -> 3
-    int quantityMode = 1;     ///< fluence 1, exposure 2, energy 3
+    calc::Waveform waveform = calc::Waveform::ConstantPotential;
+    calc::ChannelWidth width = calc::ChannelWidth::Medium;
+    calc::Quantity quantity = calc::Quantity::PhotonFluence;
     std::vector<FilterOption> filters;
     /// HVL1 in mm Al that aluminium added on top of `alMm` is to give (`--target-hvl1`, `--rqr`).
     std::optional<double> targetHvl1Mm;
@@ -71,13 +73,16 @@ struct ParseResult
 /// naming the option or the file line to stderr and gives exit code 2.
 ParseResult parseOptions(int argc, char **argv);
 
-/// The name of a quantity mode as the command line spells it: fluence, exposure, energy.
-std::string quantityName(int quantityMode);
+/// The names of the modes as the command line spells them, as `std::string`. Called qualified
+/// (`cli::waveformName`): calc's own name functions of the same types are found by argument lookup.
 
-/// The name of a rectifier mode as the command line spells it: cp, 3p12, 1p.
-std::string waveformName(int rectifierMode);
+/// The name of a quantity: fluence, exposure, energy.
+std::string quantityName(calc::Quantity quantity);
 
-/// The channel width of a mode as the command line spells it: 0.2, 0.5, 1.0.
-std::string widthName(int channelWidthMode);
+/// The name of a waveform: cp, 3p12, 1p.
+std::string waveformName(calc::Waveform waveform);
+
+/// The name of a channel width: 0.2, 0.5, 1.0.
+std::string widthName(calc::ChannelWidth width);
 
 } // namespace cli

@@ -46,17 +46,17 @@ std::array<Figure, 9> figures(const calc::BeamQuality &q)
     }};
 }
 
-std::string energyText(int i, int channelWidthMode)
+std::string energyText(int i, calc::ChannelWidth width)
 {
-    return calc::formatPattern(i * calc::channelWidth(channelWidthMode), "0.0");
+    return calc::formatPattern(i * calc::channelWidth(width), "0.0");
 }
 
 std::string csv(const Options &o, const calc::CalcState &state)
 {
-    std::string text = "energy_keV," + quantityName(o.quantityMode) + "\n";
-    const int count = calc::channelCount(o.channelWidthMode);
+    std::string text = "energy_keV," + cli::quantityName(o.quantity) + "\n";
+    const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
-        text += energyText(i, o.channelWidthMode) + "," +
+        text += energyText(i, o.width) + "," +
                 fullPrecision(state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax) +
                 "\n";
     }
@@ -71,9 +71,9 @@ std::string json(const Options &o, const calc::CalcState &state, const calc::Bea
                      {"inherent_al_mm", o.inherentMm},
                      {"added_al_mm", o.alMm},
                      {"added_cu_mm", o.cuMm},
-                     {"waveform", waveformName(o.rectifierMode)},
-                     {"channel_width_keV", calc::channelWidth(o.channelWidthMode)},
-                     {"quantity", quantityName(o.quantityMode)}};
+                     {"waveform", cli::waveformName(o.waveform)},
+                     {"channel_width_keV", calc::channelWidth(o.width)},
+                     {"quantity", cli::quantityName(o.quantity)}};
     if (o.targetHvl1Mm) {
         doc["inputs"]["target_hvl1_mm"] = *o.targetHvl1Mm;
         doc["inputs"]["target_al_mm"] = o.targetAlMm;
@@ -90,9 +90,9 @@ std::string json(const Options &o, const calc::CalcState &state, const calc::Bea
     doc["inputs"]["filters"] = filters;
     nlohmann::ordered_json energies = nlohmann::ordered_json::array();
     nlohmann::ordered_json values = nlohmann::ordered_json::array();
-    const int count = calc::channelCount(o.channelWidthMode);
+    const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
-        energies.push_back(i * calc::channelWidth(o.channelWidthMode));
+        energies.push_back(i * calc::channelWidth(o.width));
         values.push_back(state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax);
     }
     doc["energies_keV"] = energies;
@@ -124,7 +124,7 @@ std::string table(const Options &o, const calc::CalcState &state, const calc::Be
     std::string text;
     std::snprintf(line, sizeof line,
                   "# %g kV, target %g deg, %s, inherent %g mm Al, added %g mm Al, %g mm Cu\n", o.kv,
-                  o.angle, waveformName(o.rectifierMode).c_str(), o.inherentMm, o.alMm, o.cuMm);
+                  o.angle, cli::waveformName(o.waveform).c_str(), o.inherentMm, o.alMm, o.cuMm);
     text += line;
     for (const FilterOption &f : o.filters) {
         text += "# material filter " + f.file.string() + ", " + calc::plainNumber(f.thicknessMm) +
@@ -146,12 +146,12 @@ std::string table(const Options &o, const calc::CalcState &state, const calc::Be
         text += std::string(line).erase(std::string(line).find_last_not_of(' ') + 1) + "\n";
     }
     std::snprintf(line, sizeof line, "%10s  %s (relative to its maximum)\n", "E (keV)",
-                  quantityName(o.quantityMode).c_str());
+                  cli::quantityName(o.quantity).c_str());
     text += line;
-    const int count = calc::channelCount(o.channelWidthMode);
+    const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
         std::snprintf(
-            line, sizeof line, "%10s  %s\n", energyText(i, o.channelWidthMode).c_str(),
+            line, sizeof line, "%10s  %s\n", energyText(i, o.width).c_str(),
             calc::formatPattern(state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax,
                                 "0.00000")
                 .c_str());

@@ -34,9 +34,9 @@ constexpr double kToleranceMm = 1e-7;
 } // namespace
 
 double targetAluminiumMm(std::span<const double> fluence, const calc::CalcState &state,
-                         int channelWidthMode, double targetMm)
+                         calc::ChannelWidth width, double targetMm)
 {
-    const std::size_t count = static_cast<std::size_t>(calc::channelCount(channelWidthMode));
+    const std::size_t count = static_cast<std::size_t>(calc::channelCount(width));
     std::vector<double> filtered(count + 1, 0.0);
     // HVL1 with x mm of aluminium added; empty when nothing is left to measure.
     const auto hvl1 = [&](double x) -> std::optional<double> {
@@ -44,7 +44,7 @@ double targetAluminiumMm(std::span<const double> fluence, const calc::CalcState 
             filtered[i] = fluence[i] * std::exp(-state.MuAluminium[i] * (0.1 * x));
         }
         try {
-            return calc::beamQuality(filtered, state, channelWidthMode).hvl1AlMm;
+            return calc::beamQuality(filtered, state, width).hvl1AlMm;
         } catch (const calc::CalcError &) {
             return std::nullopt; // every channel absorbed
         }

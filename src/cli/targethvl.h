@@ -9,7 +9,7 @@ namespace cli {
 /// The aluminium thickness x in mm that, added to the filtration of a spectrum, makes its first
 /// half-value layer in aluminium (`calc::beamQuality`) equal `targetMm`.
 ///
-/// `fluence` is the filtered photon fluence of the channels 1..C of `channelWidthMode` (index 0
+/// `fluence` is the filtered photon fluence of the channels 1..C of `width` (index 0
 /// unused) and `state` the calculation that gave it (its coefficients). Added aluminium
 /// multiplies channel i by exp(-MuAluminium(i) x); it hardens the beam, so HVL1 rises strictly
 /// with x toward ln 2 / (the smallest coefficient of a channel with fluence). x is found by
@@ -19,6 +19,6 @@ namespace cli {
 /// HVL1 of the spectrum as it is, a target at or above the limit added aluminium approaches (or
 /// one that needs so much aluminium that nothing is left of the spectrum).
 double targetAluminiumMm(std::span<const double> fluence, const calc::CalcState &state,
-                         int channelWidthMode, double targetMm);
+                         calc::ChannelWidth width, double targetMm);
 
 } // namespace cli

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "attenuationtable.h"
 #include "calcerror.h"
 #include "inputs.h"
 #include "spectrumcalc.h"
@@ -91,6 +92,10 @@ private slots:
     void refusedCalculationLeavesTheStateByteForByte_data();
     void refusedCalculationLeavesTheStateByteForByte();
     void twoThreadsGetTheSequentialResults();
+    void tableReadBeforehandGivesTheFilesResult_data();
+    void tableReadBeforehandGivesTheFilesResult();
+    void tableOfAnotherLayoutIsRefused_data();
+    void tableOfAnotherLayoutIsRefused();
 };
 
 void TestCalculate::defaultsAreTheMainWindows()
@@ -238,6 +243,89 @@ void TestCalculate::twoThreadsGetTheSequentialResults()
         QVERIFY2(stateBytes(*secondState) == stateBytes(*secondAlone),
                  qPrintable(QString::number(round)));
     }
+}
+
+void TestCalculate::tableReadBeforehandGivesTheFilesResult_data()
+{
+    QTest::addColumn<calc::Inputs>("inputs");
+    QTest::addRow("0.2 keV") << inputsOf(120, calc::Waveform::SinglePhase, calc::ChannelWidth::Fine,
+                                         calc::Quantity::Exposure, 1);
+    QTest::addRow("0.5 keV") << calc::Inputs{};
+    QTest::addRow("1.0 keV, every second row")
+        << inputsOf(70, calc::Waveform::ThreePhase12Peak, calc::ChannelWidth::Coarse,
+                    calc::Quantity::EnergyFluence, 2);
+}
+
+void TestCalculate::tableReadBeforehandGivesTheFilesResult()
+{
+    QFETCH(calc::Inputs, inputs);
+    TableFolder tables;
+    auto fromFile = std::make_unique<calc::CalcState>();
+    calc::calculate(inputs, *fromFile, tables.context);
+    const std::string resultFromFile = testsupport::readText(tables.context.resultFile);
+
+    const calc::TableLayout layout = calc::tableLayout(inputs.width);
+    const calc::AttenuationColumns columns =
+        calc::readAttenuationTable(tables.folder() / layout.fileName, layout);
+    // Without the files: the table given is the only one the calculation can take.
+    std::filesystem::remove(tables.folder() / "MUs02.dat");
+    std::filesystem::remove(tables.folder() / "MUs05.dat");
+    std::filesystem::remove(tables.context.resultFile);
+    calc::CalcContext context = tables.context;
+    context.table = &columns;
+    auto fromTable = std::make_unique<calc::CalcState>();
+    calc::calculate(inputs, *fromTable, context);
+
+    QVERIFY(fromTable->SpectrumMax > 0);
+    QVERIFY(stateBytes(*fromTable) == stateBytes(*fromFile));
+    QVERIFY(testsupport::readText(context.resultFile) == resultFromFile);
+}
+
+void TestCalculate::tableOfAnotherLayoutIsRefused_data()
+{
+    QTest::addColumn<calc::ChannelWidth>("readFor");
+    QTest::addColumn<calc::ChannelWidth>("calculated");
+    QTest::addColumn<bool>("read");
+    QTest::addRow("0.5 keV table for 0.2 keV")
+        << calc::ChannelWidth::Medium << calc::ChannelWidth::Fine << true;
+    QTest::addRow("0.2 keV table for 0.5 keV")
+        << calc::ChannelWidth::Fine << calc::ChannelWidth::Medium << true;
+    // Same file, another row step and count.
+    QTest::addRow("1.0 keV table for 0.5 keV")
+        << calc::ChannelWidth::Coarse << calc::ChannelWidth::Medium << true;
+    QTest::addRow("0.5 keV table for 1.0 keV")
+        << calc::ChannelWidth::Medium << calc::ChannelWidth::Coarse << true;
+    QTest::addRow("columns never read")
+        << calc::ChannelWidth::Medium << calc::ChannelWidth::Medium << false;
+}
+
+void TestCalculate::tableOfAnotherLayoutIsRefused()
+{
+    QFETCH(calc::ChannelWidth, readFor);
+    QFETCH(calc::ChannelWidth, calculated);
+    QFETCH(bool, read);
+    TableFolder tables;
+    const calc::TableLayout layout = calc::tableLayout(readFor);
+    const calc::AttenuationColumns columns =
+        read ? calc::readAttenuationTable(tables.folder() / layout.fileName, layout)
+             : calc::AttenuationColumns{};
+    calc::CalcContext context = tables.context;
+    context.table = &columns;
+
+    auto state = std::make_unique<calc::CalcState>();
+    const std::string before = stateBytes(*state);
+    calc::Inputs inputs;
+    inputs.width = calculated;
+    try {
+        calc::calculate(inputs, *state, context);
+        QFAIL("a table of another layout was taken");
+    } catch (const calc::CalcError &error) {
+        QCOMPARE(error.kind(), calc::ErrorKind::BadInput);
+        QVERIFY2(QString::fromStdString(error.detail()).contains(QStringLiteral("not read as")),
+                 error.what());
+    }
+    QVERIFY(stateBytes(*state) == before);
+    QVERIFY(!std::filesystem::exists(context.resultFile));
 }
 
 QTEST_MAIN(TestCalculate)

@@ -85,13 +85,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 
     /// The library's calculation of the same run, with the command's mm -> cm conversions.
-    std::unique_ptr<calc::CalcState> libraryState(int widthMode, int rectifier, int quantity,
+    std::unique_ptr<calc::CalcState> libraryState(calc::ChannelWidth width, calc::Waveform waveform,
+                                                  calc::Quantity quantity,
                                                   const Conditions &c) const
     {
         auto state = std::make_unique<calc::CalcState>();
-        state->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
-        state->RectifierMode = static_cast<calc::Waveform>(rectifier);
-        state->QuantityMode = static_cast<calc::Quantity>(quantity);
+        state->ChannelWidthMode = width;
+        state->RectifierMode = waveform;
+        state->QuantityMode = quantity;
         if (c.tinMm > 0) {
             calc::addMaterialFilter(
                 *state, calc::readMaterialFile(testsupport::folderOf(*m_dir) / "Sn.ele"), c.tinMm);
@@ -173,46 +174,53 @@ void TestCli::calculationErrors()
 void TestCli::csvMatchesTheLibrary_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("widthMode");
-    QTest::addColumn<int>("rectifier");
-    QTest::addColumn<int>("quantity");
+    QTest::addColumn<calc::ChannelWidth>("width");
+    QTest::addColumn<calc::Waveform>("waveform");
+    QTest::addColumn<calc::Quantity>("quantity");
     QTest::addColumn<Conditions>("conditions");
 
-    QTest::newRow("defaults") << QStringList{} << 2 << 1 << 1 << Conditions{};
+    using calc::ChannelWidth, calc::Waveform, calc::Quantity;
+    QTest::newRow("defaults") << QStringList{} << ChannelWidth::Medium
+                              << Waveform::ConstantPotential << Quantity::PhotonFluence
+                              << Conditions{};
     QTest::newRow("0.2 keV 150 kV single-phase")
-        << QStringList{"--kv", "150", "--width", "0.2", "--waveform", "1p"} << 1 << 3 << 1
-        << Conditions{150};
+        << QStringList{"--kv", "150", "--width", "0.2", "--waveform", "1p"} << ChannelWidth::Fine
+        << Waveform::SinglePhase << Quantity::PhotonFluence << Conditions{150};
     QTest::newRow("1.0 keV exposure three-phase")
-        << QStringList{"--width", "1.0", "--quantity", "exposure", "--waveform", "3p12"} << 3 << 2
-        << 2 << Conditions{};
+        << QStringList{"--width", "1.0", "--quantity", "exposure", "--waveform", "3p12"}
+        << ChannelWidth::Coarse << Waveform::ThreePhase12Peak << Quantity::Exposure << Conditions{};
     QTest::newRow("energy fluence, added Al and tin")
         << QStringList{"--kv", "80", "--quantity", "energy", "--al", "1", "--filter", "Sn.ele:0.1"}
-        << 2 << 1 << 3 << Conditions{80, 12, 2.5, 1.0, 0, 0.1};
-    QTest::newRow("every input off its default") << kEveryInputArgs << 1 << 2 << 2 << kEveryInput;
+        << ChannelWidth::Medium << Waveform::ConstantPotential << Quantity::EnergyFluence
+        << Conditions{80, 12, 2.5, 1.0, 0, 0.1};
+    QTest::newRow("every input off its default")
+        << kEveryInputArgs << ChannelWidth::Fine << Waveform::ThreePhase12Peak << Quantity::Exposure
+        << kEveryInput;
     QTest::newRow("angle just below 90")
-        << QStringList{"--angle", "89.999"} << 2 << 1 << 1 << Conditions{100, 89.999};
+        << QStringList{"--angle", "89.999"} << ChannelWidth::Medium << Waveform::ConstantPotential
+        << Quantity::PhotonFluence << Conditions{100, 89.999};
 }
 
 void TestCli::csvMatchesTheLibrary()
 {
     QFETCH(QStringList, args);
-    QFETCH(int, widthMode);
-    QFETCH(int, rectifier);
-    QFETCH(int, quantity);
+    QFETCH(calc::ChannelWidth, width);
+    QFETCH(calc::Waveform, waveform);
+    QFETCH(calc::Quantity, quantity);
     QFETCH(Conditions, conditions);
     const Run r = run(args);
     QCOMPARE(r.exitCode, 0);
-    const auto state = libraryState(widthMode, rectifier, quantity, conditions);
+    const auto state = libraryState(width, waveform, quantity, conditions);
 
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-    const int count = calc::channelCount(widthMode);
+    const int count = calc::channelCount(width);
     QCOMPARE(lines.size(), count + 1);
     QVERIFY(lines.first().startsWith("energy_keV,"));
     int exponentForms = 0;
     for (int i = 1; i <= count; ++i) {
         const QStringList fields = lines.at(i).split(',');
         QCOMPARE(fields.size(), 2);
-        QCOMPARE(fields[0].toDouble(), std::round(i * calc::channelWidth(widthMode) * 10) / 10);
+        QCOMPARE(fields[0].toDouble(), std::round(i * calc::channelWidth(width) * 10) / 10);
         // 17 significant digits give back the very double, in the text of printf's "%.17g".
         const double value = state->Spectrum[static_cast<std::size_t>(i)] / state->SpectrumMax;
         QCOMPARE(fields[1].toDouble(), value);
@@ -285,7 +293,8 @@ void TestCli::tableShowsEveryInputInItsPlace()
     QVERIFY2(r.out.contains("# material filter Sn.ele, 0.1 mm\n"), qPrintable(r.out));
 
     // Channel 225 (45 keV) in its pattern, beside its energy.
-    const auto state = libraryState(1, 2, 2, kEveryInput);
+    const auto state = libraryState(calc::ChannelWidth::Fine, calc::Waveform::ThreePhase12Peak,
+                                    calc::Quantity::Exposure, kEveryInput);
     const QString expected = QString::fromStdString(
         calc::formatPattern(state->Spectrum[225] / state->SpectrumMax, "0.00000"));
     QVERIFY(expected != QStringLiteral("0.00000"));
@@ -303,29 +312,33 @@ void TestCli::tableShowsEveryInputInItsPlace()
 void TestCli::qualityMatchesTheLibrary_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("widthMode");
-    QTest::addColumn<int>("rectifier");
+    QTest::addColumn<calc::ChannelWidth>("width");
+    QTest::addColumn<calc::Waveform>("waveform");
     QTest::addColumn<Conditions>("conditions");
 
-    QTest::newRow("defaults") << QStringList{} << 2 << 1 << Conditions{};
+    using calc::ChannelWidth, calc::Waveform;
+    QTest::newRow("defaults") << QStringList{} << ChannelWidth::Medium
+                              << Waveform::ConstantPotential << Conditions{};
     QTest::newRow("0.2 keV, 150 kV, 1 mm Cu")
-        << QStringList{"--width", "0.2", "--kv", "150", "--cu", "1"} << 1 << 1
-        << Conditions{150, 12, 2.5, 0, 1, 0};
-    QTest::newRow("1.0 keV, 50 kV") << QStringList{"--width", "1.0", "--kv", "50"} << 3 << 1
-                                    << Conditions{50, 12, 2.5, 0, 0, 0};
+        << QStringList{"--width", "0.2", "--kv", "150", "--cu", "1"} << ChannelWidth::Fine
+        << Waveform::ConstantPotential << Conditions{150, 12, 2.5, 0, 1, 0};
+    QTest::newRow("1.0 keV, 50 kV")
+        << QStringList{"--width", "1.0", "--kv", "50"} << ChannelWidth::Coarse
+        << Waveform::ConstantPotential << Conditions{50, 12, 2.5, 0, 0, 0};
     // Shown as exposure; the figures are those of the photon fluence.
-    QTest::newRow("every input off its default") << kEveryInputArgs << 1 << 2 << kEveryInput;
+    QTest::newRow("every input off its default")
+        << kEveryInputArgs << ChannelWidth::Fine << Waveform::ThreePhase12Peak << kEveryInput;
 }
 
 void TestCli::qualityMatchesTheLibrary()
 {
     QFETCH(QStringList, args);
-    QFETCH(int, widthMode);
-    QFETCH(int, rectifier);
+    QFETCH(calc::ChannelWidth, width);
+    QFETCH(calc::Waveform, waveform);
     QFETCH(Conditions, conditions);
-    const auto state = libraryState(widthMode, rectifier, 1, conditions);
+    const auto state = libraryState(width, waveform, calc::Quantity::PhotonFluence, conditions);
     const std::vector<std::optional<double>> expected =
-        figuresOf(calc::beamQuality(state->Spectrum, *state, widthMode));
+        figuresOf(calc::beamQuality(state->Spectrum, *state, width));
 
     // --format quality: one key,value line per figure, in full precision.
     const Run q = run(args + QStringList{"--format", "quality"});

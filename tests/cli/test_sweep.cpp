@@ -33,8 +33,8 @@ QStringList summary(const std::vector<cli::Options> &conditions)
         lines << QStringLiteral("%1 %2 %3 %4")
                      .arg(o.kv)
                      .arg(o.angle)
-                     .arg(QString::fromStdString(cli::waveformName(o.rectifierMode)))
-                     .arg(QString::fromStdString(cli::widthName(o.channelWidthMode)));
+                     .arg(QString::fromStdString(cli::waveformName(o.waveform)))
+                     .arg(QString::fromStdString(cli::widthName(o.width)));
     }
     return lines;
 }
@@ -191,7 +191,7 @@ void TestSweep::productOrder()
                           "80 10 cp 0.2", "80 10 1p 0.2", "80 12 cp 0.2", "80 12 1p 0.2"}));
     for (const cli::Options &o : conditions) {
         QCOMPARE(o.inherentMm, 2.5);
-        QCOMPARE(o.channelWidthMode, 1);
+        QVERIFY(o.width == calc::ChannelWidth::Fine);
     }
 }
 
@@ -223,7 +223,7 @@ void TestSweep::filterThicknessSweeps()
     for (const cli::Options &o : conditions) {
         QCOMPARE(o.filters.size(), std::size_t{2});
         QCOMPARE(o.filters[1].file.string(), std::string("my:dir/Cu.ele"));
-        seen << QString::fromStdString(cli::widthName(o.channelWidthMode) + " " +
+        seen << QString::fromStdString(cli::widthName(o.width) + " " +
                                        cli::conditionField(o, "filter"));
     }
     QCOMPARE(seen,
@@ -266,7 +266,7 @@ void TestSweep::conditionsFile()
 {
     cli::Options base;
     base.angle = 15;
-    base.quantityMode = 3;
+    base.quantity = calc::Quantity::EnergyFluence;
     const auto path = write("\xEF\xBB\xBFkv, waveform ,filter,width\r\n"
                             "80,1p,Sn.ele:0.1;Al.ele:2,0.2\r\n"
                             "\r\n"
@@ -277,7 +277,7 @@ void TestSweep::conditionsFile()
     QCOMPARE(rows[0].filters[1].file.string(), std::string("Al.ele"));
     QCOMPARE(rows[0].filters[1].thicknessMm, 2.0);
     QVERIFY(rows[1].filters.empty());
-    QCOMPARE(rows[1].quantityMode, 3);
+    QVERIFY(rows[1].quantity == calc::Quantity::EnergyFluence);
     QVERIFY(!rows[0].targetHvl1Mm);
 
     const auto targets = write("rqr,target-hvl1,kv\n10,,\n,3.5,90\n2,,\n");
