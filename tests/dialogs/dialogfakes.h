@@ -10,7 +10,6 @@
 #include "calcstate.h"
 #include "mainwindowlink.h"
 #include "materialfile.h"
-#include "messages.h"
 #include "recordingsurface.h"
 
 namespace testsupport {
@@ -64,69 +63,6 @@ public:
     bool running = false;
     /// The digest of the result file "the window" wrote last (empty: none written).
     QByteArray digest;
-};
-
-/// Records every message box instead of showing it.
-class RecordingMessages final : public widgets::MessageSink
-{
-public:
-    enum class Kind
-    {
-        Warning,
-        Information,
-        Question,
-    };
-
-    struct Message
-    {
-        Kind kind;
-        QString text;
-    };
-
-    RecordingMessages() { widgets::setMessageSink(this); }
-
-    ~RecordingMessages() override { widgets::setMessageSink(nullptr); }
-
-    RecordingMessages(const RecordingMessages &) = delete;
-    RecordingMessages &operator=(const RecordingMessages &) = delete;
-
-    void warning(QWidget *, const QString &text) override
-    {
-        messages.append({Kind::Warning, text});
-    }
-
-    void information(QWidget *, const QString &text) override
-    {
-        messages.append({Kind::Information, text});
-    }
-
-    /// Records the question and gives `answer` (No unless a test says otherwise).
-    bool question(QWidget *, const QString &text) override
-    {
-        messages.append({Kind::Question, text});
-        return answer;
-    }
-
-    QStringList warnings() const { return texts(Kind::Warning); }
-
-    QStringList informations() const { return texts(Kind::Information); }
-
-    QStringList questions() const { return texts(Kind::Question); }
-
-    QList<Message> messages;
-    bool answer = false;
-
-private:
-    QStringList texts(Kind kind) const
-    {
-        QStringList found;
-        for (const Message &message : messages) {
-            if (message.kind == kind) {
-                found.append(message.text);
-            }
-        }
-        return found;
-    }
 };
 
 } // namespace testsupport

@@ -24,6 +24,7 @@
 #include "errortext.h"
 #include "folderclicks.h"
 #include "privatemount.h"
+#include "recordingmessages.h"
 #include "savepaths.h"
 
 namespace {
@@ -313,7 +314,7 @@ void TestDataExportDialog::previewLine()
     QCOMPARE(shown[channel], line);
     QCOMPARE(QString::fromStdString(m_form->exportTable().ExportLines[channel]), line);
     QVERIFY(child<QPushButton>("Command1")->isEnabled());
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
 }
 
 void TestDataExportDialog::spaceChosenAfterPreviewIsSavedAfterANewPreview()
@@ -384,7 +385,7 @@ void TestDataExportDialog::optionChangeClearsThePreview()
     typeName(QStringLiteral("changed"));
     click("Command1");
     QVERIFY(QDir(folder()).entryList({QStringLiteral("changed*")}, QDir::Files).isEmpty());
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
     QVERIFY(m_form->isVisible());
 }
 
@@ -642,7 +643,7 @@ void TestDataExportDialog::clearDisablesOk()
     typeName(QStringLiteral("cleared"));
     click("Command1");
     QVERIFY(!QFile::exists(folder() + QStringLiteral("/cleared.csv")));
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
     QVERIFY(m_form->isVisible());
 }
 
@@ -890,7 +891,7 @@ void TestDataExportDialog::arrowAndEnterMoveTheFocus()
     name->setFocus();
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(m_form->focusWidget(), ok);
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
 }
 
 void TestDataExportDialog::savePathKeepsTheSeparatorAfterTheRoot()

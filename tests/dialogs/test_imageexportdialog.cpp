@@ -19,6 +19,7 @@
 #include "folderclicks.h"
 #include "imageexportdialog.h"
 #include "privatemount.h"
+#include "recordingmessages.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ void TestImageExportDialog::openingState()
     m_form->open();
     QCOMPARE(child<QListWidget>("File1")->count(), 1);
     QCOMPARE(child<QLineEdit>("Text1")->text(), QString());
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
 }
 
 void TestImageExportDialog::savedBitmapIsTheGraphAtOk()
@@ -342,7 +343,7 @@ void TestImageExportDialog::closeBoxDestroysTheDialog()
     QVERIFY(m_form->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_form.isNull());
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
 }
 
 void TestImageExportDialog::existingBitmapIsReplacedOnlyWhenConfirmed_data()

@@ -17,6 +17,7 @@
 #include "childwidget.h"
 #include "dialogfakes.h"
 #include "materialfilterdialog.h"
+#include "recordingmessages.h"
 #include "tolerance.h"
 #include "typing.h"
 
@@ -243,7 +244,7 @@ void TestMaterialFilterDialog::thickness()
     QFETCH(QString, listed);
 
     addFilter(QStringLiteral("good.ele"), typed);
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
     QCOMPARE(m_state->ExtraFilterCount, 1);
     QCOMPARE(m_state->FilterThickness[1], millimetres * 0.1);
     const CallList expected{"pos 2,2", "print " + kTitle.toStdString(), "pos 60,2",
@@ -320,7 +321,7 @@ void TestMaterialFilterDialog::thirdFilterDisablesTheCommandAtOnce()
         "pos 2,26", "print " + kTitle.toStdString(),      "pos 60,26", "print 0.2mm"};
     QCOMPARE(m_main->surface.calls(), expected);
     QCOMPARE(m_main->filtersAdded, QStringList({"1 " + kTitle, "2 " + kOtherTitle, "3 " + kTitle}));
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
 }
 
 void TestMaterialFilterDialog::brokenFileChangesNothing_data()
@@ -408,7 +409,7 @@ void TestMaterialFilterDialog::okIgnoredWhileCalculating()
     clickOk();
     QCOMPARE(m_state->ExtraFilterCount, 0);
     QVERIFY(m_main->surface.calls().empty());
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
     QVERIFY(m_form->isVisible());
     m_main->running = false;
     clickOk();
@@ -424,7 +425,7 @@ void TestMaterialFilterDialog::cancelHidesWithoutChange()
     QVERIFY(!m_form.isNull());
     QCOMPARE(m_state->ExtraFilterCount, 0);
     QVERIFY(m_main->surface.calls().empty());
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
 }
 
 void TestMaterialFilterDialog::closeBoxDestroysTheDialog()
@@ -463,9 +464,8 @@ void TestMaterialFilterDialog::shippedMaterialFileIsAccepted()
     m_form = new dialogs::MaterialFilterDialog(*m_state, *m_main, dataFolder);
     addFilter(file, QStringLiteral("0.1"));
 
-    QVERIFY2(
-        m_messages->messages.isEmpty(),
-        qPrintable(m_messages->messages.isEmpty() ? QString() : m_messages->messages.front().text));
+    QVERIFY2(m_messages->all().isEmpty(),
+             qPrintable(m_messages->all().isEmpty() ? QString() : m_messages->all().front().text));
     QCOMPARE(m_state->ExtraFilterCount, 1);
     QCOMPARE(QString::fromStdString(m_state->MaterialName).trimmed(), title);
     for (int i = 1; i <= 750; ++i) {
@@ -489,7 +489,7 @@ void TestMaterialFilterDialog::listIsReadAfreshAtEachOpening()
     QVERIFY(files->findItems(QStringLiteral("gone.ele"), Qt::MatchExactly).isEmpty());
 
     addFilter(QStringLiteral("copied.ele"), QStringLiteral("1"));
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
     QCOMPARE(m_state->ExtraFilterCount, 1);
     QCOMPARE(QString::fromStdString(m_state->MaterialName), kOtherTitle);
 }
@@ -515,7 +515,7 @@ void TestMaterialFilterDialog::longNameIsCutBeforeTheThickness()
     m_main->surface.setCharWidth(4);
     writeFile(folder() + QStringLiteral("/long.ele"), powerLawMaterial(title));
     addFilter(QStringLiteral("long.ele"), QStringLiteral("0.1"));
-    QVERIFY(m_messages->messages.isEmpty());
+    QVERIFY(m_messages->all().isEmpty());
     const CallList expected{"pos 2,2", "print " + printed.toStdString(), "pos 60,2", "print 0.1mm"};
     QCOMPARE(m_main->surface.calls(), expected);
     QVERIFY(m_main->surface.textWidth(printed.toStdString()) <= 60 - 2 - 2);

@@ -88,7 +88,7 @@ void TestReadOnlyFolder::drawExportAndLeave()
 
     // The draw finds the installed tables and leaves its result file in the cache folder.
     click(testsupport::child<QPushButton>(main, "Command1"));
-    QCOMPARE(session.messages.warnings, QStringList());
+    QCOMPARE(session.messages.warnings(), QStringList());
     QVERIFY(QFile::exists(cached));
     QCOMPARE(QDir(readOnly).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
@@ -109,14 +109,14 @@ void TestReadOnlyFolder::drawExportAndLeave()
     auto *exportDialog = main->findChild<dialogs::DataExportDialog *>(QStringLiteral("Form3"));
     QVERIFY(exportDialog != nullptr && exportDialog->isVisible());
     QTest::mouseClick(testsupport::child<QToolButton>(exportDialog, "Command3"), Qt::LeftButton);
-    QCOMPARE(session.messages.warnings, QStringList());
+    QCOMPARE(session.messages.warnings(), QStringList());
     QVERIFY(testsupport::child<QPushButton>(exportDialog, "Command1")->isEnabled());
     QVERIFY(testsupport::child<dialogs::DirList>(exportDialog, "Dir1")->setFolder(saved));
     testsupport::typeInto(testsupport::child<QLineEdit>(exportDialog, "Text1"),
                           QStringLiteral("spectrum"));
     click(testsupport::child<QPushButton>(exportDialog, "Command1"));
-    QCOMPARE(session.messages.warnings, QStringList());
-    QCOMPARE(session.messages.informations.size(), 1);
+    QCOMPARE(session.messages.warnings(), QStringList());
+    QCOMPARE(session.messages.informations().size(), 1);
     QFile exported(saved + QStringLiteral("/spectrum.csv"));
     QVERIFY(exported.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = exported.readAll().split('\n');

@@ -75,10 +75,10 @@ void TestDialogWiring::tinFilterMatchesTheCommandLine()
     click(testsupport::child<QPushButton>(filterDialog, "Command1"));
     QVERIFY(!filterDialog->isVisible());
     QCOMPARE(ui::programState().ExtraFilterCount, 1);
-    QVERIFY(m_session->messages.warnings.isEmpty());
+    QVERIFY(m_session->messages.warnings().isEmpty());
 
     click(testsupport::child<QPushButton>(m_main, "Command1"));
-    QVERIFY(m_session->messages.warnings.isEmpty());
+    QVERIFY(m_session->messages.warnings().isEmpty());
 
     // The same inputs through kestrane-calc in another folder give the same result file.
     QTemporaryDir other;
@@ -141,7 +141,7 @@ void TestDialogWiring::exportRefusesTheResultFileOfAnotherRun()
 {
     click(testsupport::child<QRadioButton>(m_main, "Option17")); // 1.0 keV/ch.
     click(testsupport::child<QPushButton>(m_main, "Command1"));
-    QVERIFY(m_session->messages.warnings.isEmpty());
+    QVERIFY(m_session->messages.warnings().isEmpty());
     click(testsupport::child<QPushButton>(m_main, "Command7"));
     auto *dataDialog = dialog<dialogs::DataExportDialog>("Form3");
     QVERIFY(dataDialog != nullptr);
@@ -158,7 +158,7 @@ void TestDialogWiring::exportRefusesTheResultFileOfAnotherRun()
     QCOMPARE(other.exitCode(), 0);
 
     QTest::mouseClick(show, Qt::LeftButton);
-    QCOMPARE(m_session->messages.warnings,
+    QCOMPARE(m_session->messages.warnings(),
              QStringList{dialogs::staleResultMessage(QStringLiteral("B_SPCTL.temp"))});
     QCOMPARE(preview->count(), 0);
     QVERIFY(!testsupport::child<QPushButton>(dataDialog, "Command1")->isEnabled());
@@ -169,7 +169,7 @@ void TestDialogWiring::exportRefusesTheResultFileOfAnotherRun()
     click(testsupport::child<QPushButton>(m_main, "Command1"));
     QTest::mouseClick(show, Qt::LeftButton);
     QCOMPARE(preview->count(), 151);
-    QCOMPARE(m_session->messages.warnings.size(), 1);
+    QCOMPARE(m_session->messages.warnings().size(), 1);
 }
 
 void TestDialogWiring::exportNeverReplacesTheTables()
@@ -185,12 +185,12 @@ void TestDialogWiring::exportNeverReplacesTheTables()
     m_session->messages.answer = true;
     click(testsupport::child<QPushButton>(dataDialog, "Command1"));
 
-    QCOMPARE(m_session->messages.warnings, QStringList{dialogs::ownFileMessage("MUs05.dat")});
-    QVERIFY(m_session->messages.questions.isEmpty());
+    QCOMPARE(m_session->messages.warnings(), QStringList{dialogs::ownFileMessage("MUs05.dat")});
+    QVERIFY(m_session->messages.questions().isEmpty());
     QCOMPARE(QByteArray::fromStdString(testsupport::readText("MUs05.dat")), table);
     // Every later 0.5 keV draw still finds its table.
     click(testsupport::child<QPushButton>(m_main, "Command1"));
-    QCOMPARE(m_session->messages.warnings.size(), 1);
+    QCOMPARE(m_session->messages.warnings().size(), 1);
 }
 
 void TestDialogWiring::longMaterialNameStopsBeforeTheThickness()
@@ -212,7 +212,7 @@ void TestDialogWiring::longMaterialNameStopsBeforeTheThickness()
                       files->visualItemRect(found.first()).center());
     typeInto(testsupport::child<QLineEdit>(filterDialog, "Text2"), "0.1");
     click(testsupport::child<QPushButton>(filterDialog, "Command1"));
-    QVERIFY(m_session->messages.warnings.isEmpty());
+    QVERIFY(m_session->messages.warnings().isEmpty());
     QCOMPARE(ui::programState().ExtraFilterCount, 1);
 
     // From the thickness column on, the list shows exactly what the thickness alone prints:

@@ -234,8 +234,8 @@ void TestMainWindow::voltageClamping()
     QCOMPARE(at<QLineEdit>("Text1")->text(), typed);
     draw();
 
-    QVERIFY2(m_session->messages.warnings.isEmpty(),
-             qPrintable(m_session->messages.warnings.join('\n')));
+    QVERIFY2(m_session->messages.warnings().isEmpty(),
+             qPrintable(m_session->messages.warnings().join('\n')));
     QCOMPARE(at<QLineEdit>("Text1")->text(), shown);
     const calc::CalcState &state = ui::programState();
     QCOMPARE(state.TubeVoltage, kv);

@@ -266,9 +266,9 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing()
 
     draw();
 
-    QCOMPARE(m_session->messages.warnings.size(), 1);
-    QVERIFY2(m_session->messages.warnings.first().contains(mentions),
-             qPrintable(m_session->messages.warnings.first()));
+    QCOMPARE(m_session->messages.warnings().size(), 1);
+    QVERIFY2(m_session->messages.warnings().first().contains(mentions),
+             qPrintable(m_session->messages.warnings().first()));
     QCOMPARE(drawn.count(), 0);
     if (!drawFirst) {
         QCOMPARE(state.ReferenceMode, calc::Reference::Next);
@@ -291,7 +291,7 @@ void TestMainWindowCalculation::refusedCalculationChangesNothing()
     }
     draw();
     QCOMPARE(drawn.count(), 1);
-    QCOMPARE(m_session->messages.warnings.size(), 1);
+    QCOMPARE(m_session->messages.warnings().size(), 1);
     QVERIFY(at<QPushButton>("Command7")->isEnabled());
     QVERIFY(!at<QRadioButton>("Option10")->isEnabled());
 }

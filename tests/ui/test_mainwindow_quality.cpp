@@ -158,7 +158,7 @@ void TestMainWindowQuality::refusedDrawLeavesItResetClearsIt()
     typeInto(at<QLineEdit>("Text1"), QStringLiteral("60"));
     typeInto(at<QLineEdit>("Text5"), QStringLiteral("0"));
     draw();
-    QCOMPARE(m_session->messages.warnings.size(), 1);
+    QCOMPARE(m_session->messages.warnings().size(), 1);
     QCOMPARE(conditionsText(), conditions);
     QCOMPARE(figuresText(), figures);
     QCOMPARE(at<QWidget>("QualityStrip")->toolTip(), tip);

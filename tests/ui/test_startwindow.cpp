@@ -248,7 +248,7 @@ void TestStartWindow::leavingTheProgram()
 
     QCOMPARE(m_session->programEnds, 1);
     QVERIFY(!QFile::exists(QStringLiteral("B_SPCTL.temp")));
-    QVERIFY(m_session->messages.warnings.isEmpty());
+    QVERIFY(m_session->messages.warnings().isEmpty());
 }
 
 void TestStartWindow::japaneseCaptionsFitTheirBoxes_data()

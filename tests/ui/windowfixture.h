@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStringList>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,35 +22,14 @@
 #include "graphframe.h"
 #include "graphview.h"
 #include "mainwindow.h"
-#include "messages.h"
 #include "programend.h"
 #include "programstate.h"
+#include "recordingmessages.h"
 #include "startwindow.h"
 #include "tablefixture.h"
 #include "typing.h"
 
 namespace testsupport {
-
-/// Records the program's message boxes instead of showing them.
-class RecordingMessages final : public widgets::MessageSink
-{
-public:
-    void warning(QWidget *, const QString &text) override { warnings << text; }
-
-    void information(QWidget *, const QString &text) override { informations << text; }
-
-    /// Records the question and gives `answer` (No unless a test says otherwise).
-    bool question(QWidget *, const QString &text) override
-    {
-        questions << text;
-        return answer;
-    }
-
-    QStringList warnings;
-    QStringList informations;
-    QStringList questions;
-    bool answer = false;
-};
 
 /// The application set-up of the program (style and font substitutions), for initTestCase.
 inline void setUpApplication()
@@ -180,7 +158,6 @@ public:
         : folder(withTables)
     {
         ui::programState() = calc::CalcState{};
-        widgets::setMessageSink(&messages);
         ui::setProgramEndHandler([this] { ++programEnds; });
         start = std::make_unique<ui::StartWindow>(ui::programState());
         start->showCentred();
@@ -191,7 +168,6 @@ public:
         start.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ui::setProgramEndHandler({});
-        widgets::setMessageSink(nullptr);
     }
 
     Session(const Session &) = delete;
@@ -205,7 +181,7 @@ public:
     }
 
     WorkingFolder folder;
-    RecordingMessages messages;
+    RecordingMessages messages; ///< the message sink while the session lasts
     int programEnds = 0;
     std::unique_ptr<ui::StartWindow> start;
 };
