@@ -23,9 +23,9 @@
 #include "dialogfakes.h"
 #include "errortext.h"
 #include "folderclicks.h"
-#include "privatemount.h"
 #include "recordingmessages.h"
 #include "savepaths.h"
+#include "unwritabletargets.h"
 
 namespace {
 
@@ -714,51 +714,23 @@ void TestDataExportDialog::emptyNameIsRefused()
 
 void TestDataExportDialog::unwritableTarget_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("folderBecomesAFile");
-    QTest::addColumn<QString>("target");
-
-    QTest::newRow("folder replaced by a regular file") << "spectrum" << true << "sub/spectrum.csv";
-    QTest::newRow("name holding a separator") << "sub/spectrum" << false << "sub/spectrum.csv";
-    QTest::newRow("name of an existing folder") << "taken" << false << "taken.csv";
+    testsupport::UnwritableTarget::addRows(QStringLiteral("spectrum"), QStringLiteral(".csv"));
 }
 
 void TestDataExportDialog::unwritableTarget()
 {
-    QFETCH(QString, name);
-    QFETCH(bool, folderBecomesAFile);
-    QFETCH(QString, target);
-
-    QVERIFY(QDir(folder()).mkdir(QStringLiteral("taken.csv")));
-    if (folderBecomesAFile) {
-        auto *folders = child<QListWidget>("Dir1");
-        const QList<QListWidgetItem *> sub =
-            folders->findItems(QStringLiteral("sub"), Qt::MatchExactly);
-        QCOMPARE(sub.size(), 1);
-        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {},
-                          folders->visualItemRect(sub.front()).center());
-        QVERIFY(QDir(folder() + QStringLiteral("/sub")).removeRecursively());
-        writeFile(folder() + QStringLiteral("/sub"), "a file now");
+    const testsupport::UnwritableTarget target(m_form, folder(), QStringLiteral(".csv"));
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    const QStringList before = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const QStringList beforeSub =
-        QDir(folder() + QStringLiteral("/sub")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-
-    previewAndSave(name);
-    QCOMPARE(m_messages->warnings().size(), 1);
-    const QString path = folder() + QLatin1Char('/') + target;
-    QVERIFY2(m_messages->warnings().front().contains(path),
-             qPrintable(m_messages->warnings().front()));
-    QVERIFY(m_messages->informations().isEmpty());
-    QVERIFY(m_form->isVisible());
-    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QCOMPARE(
-        QDir(folder() + QStringLiteral("/sub")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-        beforeSub);
-    QVERIFY(!QFileInfo(path).isFile());
+    previewAndSave(target.typedName());
+    target.verifyRefused(*m_messages, m_form);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     // The dialog stays usable.
-    if (!folderBecomesAFile) {
+    if (!target.folderBecomesAFile()) {
         typeName(QStringLiteral("fine"));
         click("Command1");
         QVERIFY(QFile::exists(folder() + QStringLiteral("/fine.csv")));
@@ -767,60 +739,22 @@ void TestDataExportDialog::unwritableTarget()
 
 void TestDataExportDialog::unwritableFileSystem_data()
 {
-    QTest::addColumn<QString>("systemFolder");
-    QTest::addColumn<bool>("full");
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("read-only file system") << QString() << false << "Read-only file system";
-    QTest::newRow("file system full") << QString() << true << "No space left on device";
-    QTest::newRow("/proc refuses new files") << "/proc" << false << QString();
-    QTest::newRow("/sys refuses new files") << "/sys" << false << QString();
+    testsupport::UnwritableFolder::addRows(QStringLiteral("Read-only file system"));
 }
 
 void TestDataExportDialog::unwritableFileSystem()
 {
-    QFETCH(QString, systemFolder);
-    QFETCH(bool, full);
-    QFETCH(QString, reason);
-
-    // Root may write anywhere its permissions are asked: these folders refuse for other reasons.
-    const QByteArray earlier("an earlier export\r\n");
-    std::unique_ptr<testsupport::PrivateMount> mount;
-    QString target = systemFolder;
-    if (target.isEmpty()) {
-        target = folder() + QStringLiteral("/mnt");
-        mount = std::make_unique<testsupport::PrivateMount>(
-            target,
-            full ? testsupport::PrivateMount::State::Full
-                 : testsupport::PrivateMount::State::ReadOnly,
-            QList<std::pair<QString, QByteArray>>{{QStringLiteral("kept.csv"), earlier}});
-        if (!mount->failure().isEmpty()) {
-            QSKIP(qPrintable(mount->failure()));
-        }
-    } else if (!QFileInfo(target).isDir()) {
-        QSKIP("no such folder on this system");
+    const testsupport::UnwritableFolder target(folder(), QStringLiteral("kept.csv"));
+    if (!target.skipReason().isEmpty()) {
+        QSKIP(qPrintable(target.skipReason()));
     }
-    const auto entries = [&target] {
-        return QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
-    const QStringList before = mount ? entries() : QStringList();
-
     click("Command3");
-    QVERIFY(testsupport::openFolderByClicks(child<QListWidget>("Dir1"), target));
+    QVERIFY(testsupport::openFolderByClicks(child<QListWidget>("Dir1"), target.folder()));
     typeName(QStringLiteral("kept"));
     click("Command1");
-    const QString path = target + QStringLiteral("/kept.csv");
-    QCOMPARE(m_messages->warnings().size(), 1);
-    const QString warning = m_messages->warnings().front();
-    QVERIFY2(warning.contains(path) && warning.contains(reason), qPrintable(warning));
-    QVERIFY(m_messages->informations().isEmpty());
-    QVERIFY(m_form->isVisible());
-    if (mount) {
-        // Nothing half written is left, and the earlier file is whole.
-        QCOMPARE(entries(), before);
-        QCOMPARE(readFile(path), earlier);
-    } else {
-        QVERIFY(!QFileInfo::exists(path));
+    target.verifyRefused(*m_messages, m_form);
+    if (QTest::currentTestFailed()) {
+        return;
     }
 
     // The dialog stays usable: back in the working folder the previewed lines are saved.

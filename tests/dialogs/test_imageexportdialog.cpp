@@ -18,8 +18,8 @@
 #include "errortext.h"
 #include "folderclicks.h"
 #include "imageexportdialog.h"
-#include "privatemount.h"
 #include "recordingmessages.h"
+#include "unwritabletargets.h"
 
 namespace {
 
@@ -226,109 +226,39 @@ void TestImageExportDialog::typedExtensionIsKept()
 
 void TestImageExportDialog::unwritableTarget_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("folderBecomesAFile");
-    QTest::addColumn<QString>("target");
-
-    QTest::newRow("folder replaced by a regular file") << "graph" << true << "sub/graph.bmp";
-    QTest::newRow("name holding a separator") << "sub/graph" << false << "sub/graph.bmp";
-    QTest::newRow("name of an existing folder") << "taken" << false << "taken.bmp";
+    testsupport::UnwritableTarget::addRows(QStringLiteral("graph"), QStringLiteral(".bmp"));
 }
 
 void TestImageExportDialog::unwritableTarget()
 {
-    QFETCH(QString, name);
-    QFETCH(bool, folderBecomesAFile);
-    QFETCH(QString, target);
-
-    QVERIFY(QDir(folder()).mkdir(QStringLiteral("taken.bmp")));
-    if (folderBecomesAFile) {
-        auto *folders = child<QListWidget>("Dir1");
-        const QList<QListWidgetItem *> sub =
-            folders->findItems(QStringLiteral("sub"), Qt::MatchExactly);
-        QCOMPARE(sub.size(), 1);
-        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {},
-                          folders->visualItemRect(sub.front()).center());
-        QVERIFY(QDir(folder() + QStringLiteral("/sub")).removeRecursively());
-        writeFile(folder() + QStringLiteral("/sub"), "a file now");
+    const testsupport::UnwritableTarget target(m_form, folder(), QStringLiteral(".bmp"));
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    const auto entries = [](const QString &path) {
-        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
-    const QStringList before = entries(folder());
-    const QStringList beforeSub = entries(folder() + QStringLiteral("/sub"));
-
-    typeName(name);
+    typeName(target.typedName());
     clickOk();
-    const QString path = folder() + QLatin1Char('/') + target;
-    QCOMPARE(m_messages->warnings().size(), 1);
-    QVERIFY2(m_messages->warnings().front().contains(path),
-             qPrintable(m_messages->warnings().front()));
-    QVERIFY(m_messages->informations().isEmpty());
-    QVERIFY(m_form->isVisible());
-    QCOMPARE(entries(folder()), before);
-    QCOMPARE(entries(folder() + QStringLiteral("/sub")), beforeSub);
-    QVERIFY(!QFileInfo(path).isFile());
+    target.verifyRefused(*m_messages, m_form);
 }
 
 void TestImageExportDialog::unwritableFileSystem_data()
 {
-    QTest::addColumn<QString>("systemFolder");
-    QTest::addColumn<bool>("full");
-    QTest::addColumn<QString>("reason");
-
     // The bitmap goes through QSaveFile, which refuses an existing file it cannot replace
     // before trying the file system.
-    QTest::newRow("read-only file system") << QString() << false << "is not writable";
-    QTest::newRow("file system full") << QString() << true << "No space left on device";
-    QTest::newRow("/proc refuses new files") << "/proc" << false << QString();
-    QTest::newRow("/sys refuses new files") << "/sys" << false << QString();
+    testsupport::UnwritableFolder::addRows(QStringLiteral("is not writable"));
 }
 
 void TestImageExportDialog::unwritableFileSystem()
 {
-    QFETCH(QString, systemFolder);
-    QFETCH(bool, full);
-    QFETCH(QString, reason);
-
-    // Root may write anywhere its permissions are asked: these folders refuse for other reasons.
-    const QByteArray earlier("an earlier bitmap");
-    std::unique_ptr<testsupport::PrivateMount> mount;
-    QString target = systemFolder;
-    if (target.isEmpty()) {
-        target = folder() + QStringLiteral("/mnt");
-        mount = std::make_unique<testsupport::PrivateMount>(
-            target,
-            full ? testsupport::PrivateMount::State::Full
-                 : testsupport::PrivateMount::State::ReadOnly,
-            QList<std::pair<QString, QByteArray>>{{QStringLiteral("kept.bmp"), earlier}});
-        if (!mount->failure().isEmpty()) {
-            QSKIP(qPrintable(mount->failure()));
-        }
-    } else if (!QFileInfo(target).isDir()) {
-        QSKIP("no such folder on this system");
+    const testsupport::UnwritableFolder target(folder(), QStringLiteral("kept.bmp"));
+    if (!target.skipReason().isEmpty()) {
+        QSKIP(qPrintable(target.skipReason()));
     }
-    const auto entries = [&target] {
-        return QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    };
-    const QStringList before = mount ? entries() : QStringList();
-
-    QVERIFY(testsupport::openFolderByClicks(child<QListWidget>("Dir1"), target));
+    QVERIFY(testsupport::openFolderByClicks(child<QListWidget>("Dir1"), target.folder()));
     typeName(QStringLiteral("kept"));
     clickOk();
-    const QString path = target + QStringLiteral("/kept.bmp");
-    QCOMPARE(m_messages->warnings().size(), 1);
-    const QString warning = m_messages->warnings().front();
-    QVERIFY2(warning.contains(path), qPrintable(warning));
-    QVERIFY2(warning.contains(reason), qPrintable(warning));
-    QVERIFY(m_messages->informations().isEmpty());
-    QVERIFY(m_form->isVisible());
-    if (mount) {
-        // Nothing half written is left, and the earlier file is whole.
-        QCOMPARE(entries(), before);
-        QCOMPARE(readFile(path), earlier);
-    } else {
-        QVERIFY(!QFileInfo::exists(path));
+    target.verifyRefused(*m_messages, m_form);
+    if (QTest::currentTestFailed()) {
+        return;
     }
 
     // The dialog stays usable: back in the working folder the graph is saved.
