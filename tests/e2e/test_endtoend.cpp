@@ -16,41 +16,23 @@
 #include "numberformat.h"
 #include "programsession.h"
 #include "spectrumcalc.h"
+#include "windowplaces.h"
 
-using e2e::XWindow;
+using namespace e2e;
 
 namespace {
 
-const QString kStartTitle = QStringLiteral("  Kestrane");
-const QString kMainTitle = QStringLiteral("Diagnostic X-ray Spectrum by the Tucker's formula");
 const QString kDataExportTitle = QStringLiteral(" スペクトルデータ保存");
 const QString kImageExportTitle = QStringLiteral(" スペクトル画像保存");
-const QString kMessageTitle = QStringLiteral("Kestrane");
-const QString kResultFile = QStringLiteral("B_SPCTL.temp");
 
-/// A control's place in twips relative to its container: left, top, width, height.
-struct Twips
-{
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-constexpr int kTwipsPerPixel = 15;
-
-// The controls used, as the window layouts place them.
-constexpr Twips kStartOk{6240, 10080, 2175, 735};      // Form4 Command1 "OK"
+// The other controls used, as the window layouts place them.
 constexpr Twips kStartExit{12480, 10080, 1455, 735};   // Form4 Command3 "Exit"
 constexpr Twips kReference{13560, 8040, 3135, 495};    // Form2 Check1
-constexpr Twips kDraw{13680, 8520, 2775, 495};         // Form2 Command1
 constexpr Twips kColourFrame{15120, 4440, 1695, 2895}; // Form2 Frame1
 constexpr Twips kBlue{240, 2040, 855, 255};            // Option2, in Frame1
 constexpr Twips kVoltage{7920, 8280, 975, 405};        // Form2 Text1
 constexpr Twips kSaveData{13680, 9720, 2775, 495};     // Form2 Command7
 constexpr Twips kSaveImage{13680, 10320, 2775, 495};   // Form2 Command8
-constexpr Twips kExit{16800, 10440, 495, 495};         // Form2 Command2
-constexpr Twips kGraph{240, 360, 13695, 7095};         // Form2 Picture3
 constexpr Twips kPreview{4560, 5280, 735, 975};        // Form3 Command3 "表示"
 constexpr Twips kDataName{10800, 8160, 4095, 375};     // Form3 Text1
 constexpr Twips kDataOk{11160, 9000, 1455, 735};       // Form3 Command1
@@ -74,14 +56,6 @@ constexpr double kUserHeight = 2500;
 
 const QColor kRedCurve(255, 0, 0);
 const QColor kBlueCurve(0, 0, 255);
-
-/// Screen point at the centre of a control of `window`, inside a container at `container`.
-QPoint centreOf(const XWindow &window, const Twips &control, const Twips &container = {})
-{
-    return window.geometry.topLeft() +
-           QPoint((container.left + control.left + control.width / 2) / kTwipsPerPixel,
-                  (container.top + control.top + control.height / 2) / kTwipsPerPixel);
-}
 
 /// Top-left of the graph's drawing area in the main window's client area.
 QPoint graphAreaOrigin()

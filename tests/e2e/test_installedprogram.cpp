@@ -8,48 +8,19 @@
 #include <QTest>
 
 #include "programsession.h"
+#include "windowplaces.h"
 
-using e2e::XWindow;
+using namespace e2e;
 
 namespace {
 
 const QString kProgram = QStringLiteral(KESTRANE_INSTALL_PREFIX "/bin/kestrane");
-const QString kStartTitle = QStringLiteral("  Kestrane");
-const QString kMainTitle = QStringLiteral("Diagnostic X-ray Spectrum by the Tucker's formula");
 const QString kFilterTitle = QStringLiteral("任意フィルター設定");
-const QString kMessageTitle = QStringLiteral("Kestrane");
-const QString kResultFile = QStringLiteral("B_SPCTL.temp");
 
-/// A control's place in twips relative to its window: left, top, width, height.
-struct Twips
-{
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-constexpr int kTwipsPerPixel = 15;
-
-constexpr Twips kStartOk{6240, 10080, 2175, 735};     // Form4 Command1 "OK"
-constexpr Twips kDraw{13680, 8520, 2775, 495};        // Form2 Command1
 constexpr Twips kFilterSet{10200, 10320, 975, 495};   // Form2 Command4 "設定"
-constexpr Twips kExit{16800, 10440, 495, 495};        // Form2 Command2
-constexpr Twips kGraph{240, 360, 13695, 7095};        // Form2 Picture3
 constexpr Twips kFileList{360, 720, 2655, 1770};      // Form1 File1
 constexpr Twips kMaterial{3840, 840, 3015, 300};      // Form1 Label5
 constexpr Twips kFilterCancel{5520, 2040, 1095, 495}; // Form1 Command2
-
-QRect pixels(const Twips &control)
-{
-    return QRect(control.left / kTwipsPerPixel, control.top / kTwipsPerPixel,
-                 control.width / kTwipsPerPixel, control.height / kTwipsPerPixel);
-}
-
-QPoint centreOf(const XWindow &window, const Twips &control)
-{
-    return window.geometry.topLeft() + pixels(control).center();
-}
 
 /// Pixels of `area` (window coordinates) darker than mid grey.
 int darkPixels(const QImage &image, const QRect &area)
