@@ -119,6 +119,9 @@ Computed compute(const Options &o, const SharedInputs &inputs)
 {
     Computed c{o, nullptr, {}};
     c.options.targetAlMm = 0; // found below for a target; the probe is the spectrum as given
+    for (FilterOption &f : c.options.filters) {
+        f.title = inputs.materials.at(resolveFilter(f.file, o.dataDir)).title;
+    }
     const calc::ChannelWidth width = o.width;
     if (o.targetHvl1Mm) {
         // The spectrum as given tells how much aluminium the target needs; the spectrum itself

@@ -207,7 +207,7 @@ void setField(Options &o, std::string_view column, const std::string &text,
             const std::size_t semicolon = rest.find(';');
             const std::string_view item = rest.substr(0, semicolon);
             const auto [file, thickness] = splitFilter(item, where);
-            o.filters.push_back({file, strictNumber(thickness, where)});
+            o.filters.push_back({file, strictNumber(thickness, where), {}});
             if (semicolon == std::string_view::npos) {
                 break;
             }
@@ -252,7 +252,7 @@ std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common
     for (std::size_t f = 0; f < texts.filters.size(); ++f) {
         const auto [file, thickness] = splitFilter(texts.filters[f], "--filter");
         std::vector<double> values = parseNumberSweep(thickness, "--filter");
-        base.filters.push_back({file, values.front()});
+        base.filters.push_back({file, values.front(), {}});
         axes.push_back({values.size(), [values = std::move(values), f](Options &o, std::size_t k) {
                             o.filters[f].thicknessMm = values[k];
                         }});

@@ -14,6 +14,8 @@ struct FilterOption
 {
     std::filesystem::path file;
     double thicknessMm = 0;
+    /// The material's title line: set when the file is read for the calculation, empty before.
+    std::string title;
 };
 
 enum class OutputFormat

@@ -85,7 +85,7 @@ std::string json(const Options &o, const calc::CalcState &state, const calc::Bea
     for (std::size_t k = 0; k < o.filters.size(); ++k) {
         filters.push_back({{"file", o.filters[k].file.string()},
                            {"thickness_mm", o.filters[k].thicknessMm},
-                           {"title", k + 1 == o.filters.size() ? state.MaterialName : ""}});
+                           {"title", o.filters[k].title}});
     }
     doc["inputs"]["filters"] = filters;
     nlohmann::ordered_json energies = nlohmann::ordered_json::array();

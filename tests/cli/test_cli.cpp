@@ -73,6 +73,7 @@ private slots:
     void resultFileOnlyWhenAsked();
     void jsonHoldsInputsAndChannels();
     void jsonChannelsAreTheCsvChannels();
+    void jsonNamesEveryFilterByItsTitle();
     void tableShowsEveryInputInItsPlace();
     void qualityMatchesTheLibrary_data();
     void qualityMatchesTheLibrary();
@@ -280,6 +281,29 @@ void TestCli::jsonChannelsAreTheCsvChannels()
     for (int i = 1; i <= 750; ++i) {
         QCOMPARE(energies.at(i - 1).toDouble(), i * 0.2);
         QCOMPARE(values.at(i - 1).toDouble(), lines.at(i).section(',', 1).toDouble());
+    }
+}
+
+void TestCli::jsonNamesEveryFilterByItsTitle()
+{
+    // Two materials, the first one twice: each filter carries the title of its own file, not
+    // only the last one read.
+    testsupport::writeText(testsupport::folderOf(*m_dir) / "Pb.ele",
+                           "鉛 (Pb)\n11.35\n2\n0.001, 1, 2, 5000, 0, 0\n0.2, 0.1, 0.1, 5, 0, 0\n");
+    const Run r = run({"--format", "json", "--filter", "Sn.ele:0.1", "--filter", "Pb.ele:0.01",
+                       "--filter", "Sn.ele:0.05"});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonArray filters =
+        QJsonDocument::fromJson(r.out.toUtf8()).object()["inputs"].toObject()["filters"].toArray();
+    const QStringList files{"Sn.ele", "Pb.ele", "Sn.ele"};
+    const QStringList titles{"錫 (Sn)", "鉛 (Pb)", "錫 (Sn)"};
+    const QList<double> thicknesses{0.1, 0.01, 0.05};
+    QCOMPARE(filters.size(), 3);
+    for (qsizetype k = 0; k < filters.size(); ++k) {
+        const QJsonObject filter = filters.at(k).toObject();
+        QCOMPARE(filter["file"].toString(), files.at(k));
+        QCOMPARE(filter["title"].toString(), titles.at(k));
+        QCOMPARE(filter["thickness_mm"].toDouble(), thicknesses.at(k));
     }
 }
 

@@ -105,7 +105,7 @@ void TestInputsOf::filtersOnTheGridOfTheWidth()
     cli::Options o;
     o.width = width;
     o.dataDir = folder;
-    o.filters = {{"Sn.ele", 0.1}, {"Sn.ele", 0.25}};
+    o.filters = {{"Sn.ele", 0.1, {}}, {"Sn.ele", 0.25, {}}};
     const calc::Inputs inputs = cli::inputsOf(o, {{folder / "Sn.ele", tin}});
 
     // As the window sets them, one after another on a state of the width.
