@@ -1,6 +1,8 @@
 #include "options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
 #include <iostream>
 #include <map>
 
@@ -12,6 +14,36 @@
 namespace cli {
 
 namespace {
+
+/// The quantities as --quantity names them, in the order of their numbers 1 .. 3.
+struct QuantityName
+{
+    const char *name;
+    calc::Quantity quantity;
+};
+
+constexpr std::array<QuantityName, 3> kQuantityNames{{
+    {"fluence", calc::Quantity::PhotonFluence},
+    {"exposure", calc::Quantity::Exposure},
+    {"energy", calc::Quantity::EnergyFluence},
+}};
+
+/// The quantity `name` stands for; `name` is one of `kQuantityNames` (CLI11 checked it).
+calc::Quantity quantityNamed(const std::string &name)
+{
+    const auto it = std::find_if(kQuantityNames.begin(), kQuantityNames.end(),
+                                 [&](const QuantityName &q) { return name == q.name; });
+    return it != kQuantityNames.end() ? it->quantity : calc::Quantity::PhotonFluence;
+}
+
+std::vector<std::string> quantityNames()
+{
+    std::vector<std::string> names;
+    for (const QuantityName &q : kQuantityNames) {
+        names.emplace_back(q.name);
+    }
+    return names;
+}
 
 /// The conditions of the command line, every one checked.
 std::vector<Options> conditionsOf(const SweepTexts &texts, const Options &common,
@@ -59,15 +91,12 @@ bool isSourceFormat(OutputFormat format)
 
 std::string quantityName(calc::Quantity quantity)
 {
-    switch (quantity) {
-    case calc::Quantity::Exposure:
-        return "exposure";
-    case calc::Quantity::EnergyFluence:
-        return "energy";
-    case calc::Quantity::PhotonFluence:
-        break;
+    for (const QuantityName &q : kQuantityNames) {
+        if (q.quantity == quantity) {
+            return q.name;
+        }
     }
-    return "fluence";
+    return kQuantityNames.front().name;
 }
 
 std::string waveformName(calc::Waveform waveform)
@@ -126,7 +155,7 @@ ParseResult parseOptions(int argc, char **argv)
         ->capture_default_str();
     app.add_option("--quantity", quantity,
                    "Quantity: fluence (photon fluence), exposure, energy (energy fluence)")
-        ->check(CLI::IsMember({"fluence", "exposure", "energy"}))
+        ->check(CLI::IsMember(quantityNames()))
         ->capture_default_str();
     app.add_option("--filter", texts.filters,
                    "Material filter FILE:MM (a .ele or .mix material file and its thickness in "
@@ -208,11 +237,7 @@ ParseResult parseOptions(int argc, char **argv)
                              "--target-hvl1");
         }
         Options common;
-        common.quantity =
-            std::map<std::string, calc::Quantity>{{"fluence", calc::Quantity::PhotonFluence},
-                                                  {"exposure", calc::Quantity::Exposure},
-                                                  {"energy", calc::Quantity::EnergyFluence}}
-                .at(quantity);
+        common.quantity = quantityNamed(quantity);
         common.dataDir = dataDir;
         common.resultFile = resultFile;
         common.format =
