@@ -2,7 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,15 +304,7 @@ void DataExportDialog::save()
         m_separator.second->isChecked() ? Separator::Space : Separator::Comma;
     const QString path =
         savePath(m_lists.files->folder(), name, QString::fromStdString(fileExtension(separator)));
-    if (nameLeavesFolder(name)) {
-        widgets::messages().warning(this, badNameMessage(path));
-        return;
-    }
-    if (const QString own = ownFileAt(path, m_workingFolder); !own.isEmpty()) {
-        widgets::messages().warning(this, ownFileMessage(own));
-        return;
-    }
-    if (QFileInfo::exists(path) && !widgets::messages().question(this, replaceQuestion(path))) {
+    if (!mayWriteTo(this, name, path, m_workingFolder)) {
         return;
     }
     try {

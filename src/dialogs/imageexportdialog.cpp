@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QLineEdit>
@@ -134,15 +133,7 @@ void ImageExportDialog::save()
 {
     const QString name = m_name->text();
     const QString path = savePath(m_lists.files->folder(), name, QStringLiteral(".bmp"));
-    if (nameLeavesFolder(name)) {
-        widgets::messages().warning(this, badNameMessage(path));
-        return;
-    }
-    if (const QString own = ownFileAt(path, m_workingFolder); !own.isEmpty()) {
-        widgets::messages().warning(this, ownFileMessage(own));
-        return;
-    }
-    if (QFileInfo::exists(path) && !widgets::messages().question(this, replaceQuestion(path))) {
+    if (!mayWriteTo(this, name, path, m_workingFolder)) {
         return;
     }
     const QString failure = writeBitmap(m_link.graphImage(), path);

@@ -7,6 +7,8 @@
 #include <QList>
 
 #include "datalookup.h"
+#include "errortext.h"
+#include "messages.h"
 #include "resultfile.h"
 #include "resultfilelocation.h"
 
@@ -78,6 +80,20 @@ QString ownFileAt(const QString &path, const QString &workingFolder)
         }
     }
     return {};
+}
+
+bool mayWriteTo(QWidget *parent, const QString &name, const QString &path,
+                const QString &workingFolder)
+{
+    if (nameLeavesFolder(name)) {
+        widgets::messages().warning(parent, badNameMessage(path));
+        return false;
+    }
+    if (const QString own = ownFileAt(path, workingFolder); !own.isEmpty()) {
+        widgets::messages().warning(parent, ownFileMessage(own));
+        return false;
+    }
+    return !QFileInfo::exists(path) || widgets::messages().question(parent, replaceQuestion(path));
 }
 
 } // namespace dialogs

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace dialogs {
 
 /// The file system path of a path text, in the encoding the file system uses.
@@ -25,5 +27,12 @@ bool nameLeavesFolder(const QString &name);
 /// file system are caught) and by canonical folder and exact name otherwise (a new file of that
 /// name would be taken for the table).
 QString ownFileAt(const QString &path, const QString &workingFolder);
+
+/// Whether a save dialog may write `path`, typed as `name`, asking the user where needed: a name
+/// that leaves the folder and a file of the program's own (`ownFileAt`) are refused with a
+/// warning on `parent`; a file that exists is replaced only when the user answers Yes. Nothing
+/// is written here.
+bool mayWriteTo(QWidget *parent, const QString &name, const QString &path,
+                const QString &workingFolder);
 
 } // namespace dialogs
