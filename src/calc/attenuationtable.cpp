@@ -10,9 +10,7 @@ AttenuationColumns readColumns(FieldReader &reader, const TableLayout &layout)
 {
     reader.readLine("the header line");
     AttenuationColumns columns;
-    columns.fileName = layout.fileName;
-    columns.records = layout.records;
-    columns.everySecondRow = layout.everySecondRow;
+    columns.layout = layout;
     for (int i = 1; i <= layout.records; ++i) {
         if (layout.everySecondRow) {
             reader.readLine("a table row");
@@ -46,8 +44,10 @@ AttenuationColumns parseAttenuationTable(std::string name, std::string_view text
 
 bool readWithLayout(const AttenuationColumns &columns, const TableLayout &layout)
 {
-    return layout.fileName != nullptr && columns.fileName == layout.fileName &&
-           columns.records == layout.records && columns.everySecondRow == layout.everySecondRow;
+    const TableLayout &read = columns.layout;
+    return layout.fileName != nullptr && read.fileName != nullptr &&
+           std::string_view(read.fileName) == layout.fileName && read.records == layout.records &&
+           read.everySecondRow == layout.everySecondRow;
 }
 
 void storeAttenuationTable(CalcState &state, const AttenuationColumns &columns, int records)

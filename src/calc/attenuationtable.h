@@ -17,13 +17,11 @@ inline TableLayout tableLayout(ChannelWidth width)
 }
 
 /// Attenuation coefficients of one table, channels 1..records (index 0 unused), with the layout
-/// they were read with (its file name copied), so that a table read for one channel width is
-/// never taken for another. Columns not made by the reader have no file name and 0 records.
+/// they were read with, so that a table read for one channel width is never taken for another.
+/// Columns not made by the reader have no file name and 0 records.
 struct AttenuationColumns
 {
-    std::string fileName;
-    int records = 0;
-    bool everySecondRow = false;
+    TableLayout layout{};
     ChannelArray tungsten{};
     ChannelArray aluminium{};
     ChannelArray copper{};

@@ -66,17 +66,17 @@ void computeSpectrum(CalcState &state, const CalcContext &context, ChannelWidth 
     const TableLayout layout = tableLayout(width);
     if (context.table != nullptr) {
         if (!readWithLayout(*context.table, layout)) {
-            throw CalcError(ErrorKind::BadInput, context.table->fileName, 0,
+            const char *readName = context.table->layout.fileName;
+            throw CalcError(ErrorKind::BadInput, readName != nullptr ? readName : "", 0,
                             "the attenuation table given was not read as the " +
                                 std::string(widthFacts(width).caption) + " table (" +
                                 layout.fileName + ", " + std::to_string(layout.records) + " rows)");
         }
         storeAttenuationTable(state, *context.table, layout.records);
     } else {
-        const std::filesystem::path table = std::filesystem::absolute(
-            context.dataDir.empty() ? findDataFile(layout.fileName, ErrorKind::TableMissing)
-                                    : context.dataDir / layout.fileName);
-        storeAttenuationTable(state, readAttenuationTable(table, layout), layout.records);
+        storeAttenuationTable(
+            state, readAttenuationTable(attenuationTablePath(width, context.dataDir), layout),
+            layout.records);
     }
 
     // Stage 2.
@@ -160,6 +160,13 @@ void CalcSpectrum10(CalcState &state, const CalcContext &context)
 void calculate(const Inputs &inputs, CalcState &state, const CalcContext &context)
 {
     runCalculation(state, context, widthFacts(inputs.width).width, &inputs);
+}
+
+std::filesystem::path attenuationTablePath(ChannelWidth width, const std::filesystem::path &dataDir)
+{
+    const char *name = tableLayout(width).fileName;
+    return std::filesystem::absolute(dataDir.empty() ? findDataFile(name, ErrorKind::TableMissing)
+                                                     : dataDir / name);
 }
 
 void calcSpectrum(CalcState &state, const CalcContext &context)

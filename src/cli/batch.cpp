@@ -68,13 +68,10 @@ SharedInputs readInputs(const std::vector<Options> &conditions)
     for (const Options &o : conditions) {
         const calc::ChannelWidth width = tableWidth(o.width);
         if (inputs.tables.count(width) == 0) {
-            const calc::TableLayout layout = calc::tableLayout(width);
             // The table a single run reads: in --data-dir, else in the data folders.
-            const std::filesystem::path table = std::filesystem::absolute(
-                o.dataDir.empty()
-                    ? calc::findDataFile(layout.fileName, calc::ErrorKind::TableMissing)
-                    : o.dataDir / layout.fileName);
-            inputs.tables.emplace(width, calc::readAttenuationTable(table, layout));
+            inputs.tables.emplace(
+                width, calc::readAttenuationTable(calc::attenuationTablePath(width, o.dataDir),
+                                                  calc::tableLayout(width)));
         }
     }
     return inputs;
