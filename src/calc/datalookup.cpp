@@ -137,6 +137,24 @@ fs::path findDataFile(const fs::path &name, ErrorKind missingKind)
     return findDataFile(name, missingKind, dataFolders());
 }
 
+fs::path findMaterialFile(const fs::path &file, const fs::path &dataDir,
+                          const std::vector<fs::path> &folders)
+{
+    if (dataDir.empty()) {
+        return findDataFile(file, ErrorKind::MaterialMissing, folders);
+    }
+    std::error_code ec;
+    if (file.is_relative() && !fs::exists(file, ec) && fs::exists(dataDir / file, ec)) {
+        return dataDir / file;
+    }
+    return file;
+}
+
+fs::path findMaterialFile(const fs::path &file, const fs::path &dataDir)
+{
+    return findMaterialFile(file, dataDir, dataFolders());
+}
+
 fs::path materialFolder(const std::vector<fs::path> &folders)
 {
     std::error_code ec;

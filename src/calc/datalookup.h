@@ -36,6 +36,18 @@ std::filesystem::path findDataFile(const std::filesystem::path &name, ErrorKind 
 /// kestrane-calc share.
 std::filesystem::path findDataFile(const std::filesystem::path &name, ErrorKind missingKind);
 
+/// The material file that a filter named `file` reads, as kestrane-calc and the Python module
+/// take it. With a data folder: a relative name that is not in the working folder but is in
+/// `dataDir` is taken from there, anything else as it is. Without: `findDataFile` over `folders`
+/// (`MaterialMissing` when none holds it).
+std::filesystem::path findMaterialFile(const std::filesystem::path &file,
+                                       const std::filesystem::path &dataDir,
+                                       const std::vector<std::filesystem::path> &folders);
+
+/// `findMaterialFile` over `dataFolders()`.
+std::filesystem::path findMaterialFile(const std::filesystem::path &file,
+                                       const std::filesystem::path &dataDir);
+
 /// The folder a material file is chosen from: the first of `folders` holding a material file
 /// (*.ele or *.mix, any case), so the working folder when it has one of its own; the working
 /// folder when none has. Always an absolute path.

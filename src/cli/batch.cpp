@@ -24,22 +24,6 @@ namespace cli {
 
 namespace {
 
-/// A filter file given by bare name is looked up in the working folder, then in the --data-dir
-/// folder when one is given, else in the installed data folders; a path is taken as it is.
-std::filesystem::path resolveFilter(const std::filesystem::path &file,
-                                    const std::filesystem::path &dataDir)
-{
-    if (dataDir.empty()) {
-        return calc::findDataFile(file, calc::ErrorKind::MaterialMissing);
-    }
-    std::error_code ec;
-    if (file.is_relative() && !std::filesystem::exists(file, ec) &&
-        std::filesystem::exists(dataDir / file, ec)) {
-        return dataDir / file;
-    }
-    return file;
-}
-
 /// Everything the conditions read from files, read once.
 struct SharedInputs
 {
@@ -59,7 +43,7 @@ SharedInputs readInputs(const std::vector<Options> &conditions)
     SharedInputs inputs;
     for (const Options &o : conditions) {
         for (const FilterOption &f : o.filters) {
-            const std::filesystem::path path = resolveFilter(f.file, o.dataDir);
+            const std::filesystem::path path = calc::findMaterialFile(f.file, o.dataDir);
             if (inputs.materials.count(path) == 0) {
                 inputs.materials.emplace(path, calc::readMaterialFile(path));
             }
@@ -85,12 +69,6 @@ std::unique_ptr<calc::CalcState> calculate(const Options &o, bool writeResult,
 {
     // The state is large (several thousand doubles): keep it off the stack.
     auto state = std::make_unique<calc::CalcState>();
-    // The title the last material filter leaves, as setting the filters in the window does.
-    if (!o.filters.empty()) {
-        const FilterOption &last = o.filters.back();
-        state->MaterialName = inputs.materials.at(resolveFilter(last.file, o.dataDir)).title;
-    }
-
     calc::CalcContext context;
     context.dataDir = o.dataDir;
     context.table = &inputs.tables.at(tableWidth(o.width));
@@ -117,7 +95,7 @@ Computed compute(const Options &o, const SharedInputs &inputs)
     Computed c{o, nullptr, {}};
     c.options.targetAlMm = 0; // found below for a target; the probe is the spectrum as given
     for (FilterOption &f : c.options.filters) {
-        f.title = inputs.materials.at(resolveFilter(f.file, o.dataDir)).title;
+        f.title = inputs.materials.at(calc::findMaterialFile(f.file, o.dataDir)).title;
     }
     const calc::ChannelWidth width = o.width;
     if (o.targetHvl1Mm) {
@@ -284,7 +262,7 @@ calc::Inputs inputsOf(const Options &o, const MaterialFiles &materials)
         auto grid = std::make_unique<calc::CalcState>();
         grid->ChannelWidthMode = o.width;
         for (const FilterOption &f : o.filters) {
-            calc::addMaterialFilter(*grid, materials.at(resolveFilter(f.file, o.dataDir)),
+            calc::addMaterialFilter(*grid, materials.at(calc::findMaterialFile(f.file, o.dataDir)),
                                     f.thicknessMm);
         }
         inputs.filters = calc::materialFiltersOf(*grid);

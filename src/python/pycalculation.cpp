@@ -66,15 +66,7 @@ std::vector<std::filesystem::path> moduleDataFolders(const std::filesystem::path
 std::filesystem::path resolveFilterFile(const std::filesystem::path &file,
                                         const SpectrumRequest &request)
 {
-    if (request.dataDir.empty()) {
-        return calc::findDataFile(file, calc::ErrorKind::MaterialMissing, request.dataFolders);
-    }
-    std::error_code ec;
-    if (file.is_relative() && !std::filesystem::exists(file, ec) &&
-        std::filesystem::exists(request.dataDir / file, ec)) {
-        return request.dataDir / file;
-    }
-    return file;
+    return calc::findMaterialFile(file, request.dataDir, request.dataFolders);
 }
 
 SpectrumResult computeSpectrum(const SpectrumRequest &request)
