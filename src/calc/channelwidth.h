@@ -146,6 +146,10 @@ template <typename Mode> constexpr int modeNumber(Mode mode)
     return static_cast<int>(mode);
 }
 
+/// The three waveforms in the order of their numbers.
+inline constexpr std::array<Waveform, 3> kWaveforms{
+    Waveform::ConstantPotential, Waveform::ThreePhase12Peak, Waveform::SinglePhase};
+
 /// The waveforms as the command line and the Python module name them, in the order of their
 /// numbers 1 .. 3.
 inline constexpr std::array<std::string_view, 3> kWaveformNames{"cp", "3p12", "1p"};

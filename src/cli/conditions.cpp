@@ -4,7 +4,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <sstream>
 
 #include "sweep.h"
@@ -14,15 +13,51 @@ namespace cli {
 
 namespace {
 
-const std::map<std::string, calc::Waveform, std::less<>> kWaveforms{
-    {"cp", calc::Waveform::ConstantPotential},
-    {"3p12", calc::Waveform::ThreePhase12Peak},
-    {"1p", calc::Waveform::SinglePhase}};
-const std::map<std::string, calc::ChannelWidth, std::less<>> kWidths{
-    {"0.2", calc::ChannelWidth::Fine},
-    {"0.5", calc::ChannelWidth::Medium},
-    {"1.0", calc::ChannelWidth::Coarse},
-    {"1", calc::ChannelWidth::Coarse}};
+/// A mode by the name the command line gives it.
+template <typename Mode> struct ModeName
+{
+    std::string_view name;
+    Mode mode;
+};
+
+/// The waveforms by their names in the calculation's table, in its order.
+std::vector<ModeName<calc::Waveform>> waveformNames()
+{
+    std::vector<ModeName<calc::Waveform>> names;
+    for (const calc::Waveform waveform : calc::kWaveforms) {
+        names.push_back({calc::waveformName(waveform), waveform});
+    }
+    return names;
+}
+
+/// The widths by their names in the width table, in its order, and 1.0 keV also as "1".
+std::vector<ModeName<calc::ChannelWidth>> widthNames()
+{
+    std::vector<ModeName<calc::ChannelWidth>> names;
+    for (const calc::WidthFacts &facts : calc::kWidthFacts) {
+        names.push_back({facts.shortKeV, facts.width});
+    }
+    names.push_back({"1", calc::ChannelWidth::Coarse});
+    return names;
+}
+
+/// The modes of a comma-separated list of names (`parseNameList` with `names` allowed).
+template <typename Mode>
+std::vector<Mode> parseModeList(std::string_view text, const std::string &option,
+                                const std::vector<ModeName<Mode>> &names)
+{
+    std::vector<std::string_view> allowed;
+    for (const ModeName<Mode> &n : names) {
+        allowed.push_back(n.name);
+    }
+    std::vector<Mode> modes;
+    for (const std::string &name : parseNameList(text, option, allowed)) {
+        modes.push_back(std::find_if(names.begin(), names.end(), [&](const ModeName<Mode> &n) {
+                            return n.name == name;
+                        })->mode);
+    }
+    return modes;
+}
 
 /// The number member of a numeric condition column.
 double Options::*numberMember(std::string_view column)
@@ -113,16 +148,9 @@ Axis numberAxis(std::string_view column, const std::string &text)
             }};
 }
 
-/// The axis of a mode option (waveform, width): the names, each one of `modes`, set into
-/// `member`.
-template <typename Mode>
-Axis modeAxis(const std::vector<std::string> &names,
-              const std::map<std::string, Mode, std::less<>> &modes, Mode Options::*member)
+/// The axis of a mode option (waveform, width): `values` in order, set into `member`.
+template <typename Mode> Axis modeAxis(std::vector<Mode> values, Mode Options::*member)
 {
-    std::vector<Mode> values;
-    for (const std::string &name : names) {
-        values.push_back(modes.find(name)->second);
-    }
     return {values.size(), [values = std::move(values), member](Options &o, std::size_t k) {
                 o.*member = values[k];
             }};
@@ -195,11 +223,9 @@ void setField(Options &o, std::string_view column, const std::string &text,
             o.targetHvl1Mm = value;
         }
     } else if (column == "waveform") {
-        o.waveform =
-            kWaveforms.find(parseNameList(text, where, {"cp", "3p12", "1p"}).at(0))->second;
+        o.waveform = parseModeList(text, where, waveformNames()).at(0);
     } else if (column == "width") {
-        o.width =
-            kWidths.find(parseNameList(text, where, {"0.2", "0.5", "1.0", "1"}).at(0))->second;
+        o.width = parseModeList(text, where, widthNames()).at(0);
     } else if (column == "filter") {
         o.filters.clear();
         std::string_view rest = text;
@@ -240,10 +266,9 @@ std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common
     if (!texts.targetHvl1.empty()) {
         axes.push_back(numberAxis("target-hvl1", texts.targetHvl1));
     }
-    axes.push_back(modeAxis(parseNameList(texts.waveform, "--waveform", {"cp", "3p12", "1p"}),
-                            kWaveforms, &Options::waveform));
-    axes.push_back(modeAxis(parseNameList(texts.width, "--width", {"0.2", "0.5", "1.0", "1"}),
-                            kWidths, &Options::width));
+    axes.push_back(
+        modeAxis(parseModeList(texts.waveform, "--waveform", waveformNames()), &Options::waveform));
+    axes.push_back(modeAxis(parseModeList(texts.width, "--width", widthNames()), &Options::width));
     if (texts.filters.size() > 3) {
         throw UsageError("--filter: at most three material filters can be set");
     }

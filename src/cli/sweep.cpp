@@ -189,7 +189,7 @@ std::vector<double> parseNumberSweep(std::string_view text, const std::string &o
 }
 
 std::vector<std::string> parseNameList(std::string_view text, const std::string &option,
-                                       std::initializer_list<std::string_view> allowed)
+                                       const std::vector<std::string_view> &allowed)
 {
     std::vector<std::string> names;
     for (std::string_view item : split(text, ',')) {

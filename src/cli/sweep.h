@@ -30,7 +30,7 @@ std::vector<double> parseNumberSweep(std::string_view text, const std::string &o
 /// The items of a comma-separated list of names, each one of `allowed` (`cp,1p`). Refused with a
 /// `UsageError` naming `option` and the allowed names: an empty item or a name not allowed.
 std::vector<std::string> parseNameList(std::string_view text, const std::string &option,
-                                       std::initializer_list<std::string_view> allowed);
+                                       const std::vector<std::string_view> &allowed);
 
 /// The shortest text that reads back as `value` (`0.1`, `100`, `2.5e-07`).
 std::string shortestNumber(double value);

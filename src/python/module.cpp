@@ -101,8 +101,7 @@ py::array_t<double> toArray(std::vector<double> &&values)
 
 calc::Waveform waveformOf(const std::string &waveform)
 {
-    for (const calc::Waveform w : {calc::Waveform::ConstantPotential,
-                                   calc::Waveform::ThreePhase12Peak, calc::Waveform::SinglePhase}) {
+    for (const calc::Waveform w : calc::kWaveforms) {
         if (waveform == calc::waveformName(w)) {
             return w;
         }

@@ -85,9 +85,7 @@ void MainWindow::connectHandlers()
         connect(modeOption(m_channelWidthOptions, facts.width), &QRadioButton::clicked, this,
                 [this, width = facts.width] { chooseChannelWidth(width); });
     }
-    for (const calc::Waveform waveform :
-         {calc::Waveform::ConstantPotential, calc::Waveform::ThreePhase12Peak,
-          calc::Waveform::SinglePhase}) {
+    for (const calc::Waveform waveform : calc::kWaveforms) {
         connect(modeOption(m_rectifierOptions, waveform), &QRadioButton::clicked, this,
                 [this, waveform] { chooseRectifier(waveform); });
     }
