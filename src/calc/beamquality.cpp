@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,13 @@ void checkSpan(std::span<const double> values, int channels, const char *name)
                " values; channels 1.." + std::to_string(channels) + " need " +
                std::to_string(channels + 1) + " (index 0 unused)");
     }
+    // One pass without branches finds whether any value is out; only then is it looked for.
+    bool anyOut = false;
     for (int i = 1; i <= channels; ++i) {
+        const double v = values[static_cast<std::size_t>(i)];
+        anyOut |= !(v >= 0 && v <= std::numeric_limits<double>::max());
+    }
+    for (int i = 1; anyOut && i <= channels; ++i) {
         const double v = values[static_cast<std::size_t>(i)];
         if (!(std::isfinite(v) && v >= 0)) {
             refuse(std::string(name) + " of channel " + std::to_string(i) +
@@ -169,20 +176,18 @@ SolvedBeamQuality beamQualityWith(std::span<const double> fluence,
     SolvedBeamQuality solved;
     BeamQuality &quality = solved.quality;
     quality.meanEnergyKeV = fluenceEnergySum / fluenceSum;
+    // The channels whose normalised kerma weight is above 0 (none without kerma).
+    WeightedChannels weighted;
     if (kermaSum > 0) {
         quality.kermaMeanEnergyKeV = kermaEnergySum / kermaSum;
-        for (double &k : kerma) {
-            k /= kermaSum;
-        }
-    }
-    WeightedChannels weighted;
-    weighted.weight.reserve(static_cast<std::size_t>(channels));
-    weighted.channel.reserve(static_cast<std::size_t>(channels));
-    for (int i = 1; i <= channels; ++i) {
-        const double w = kerma[static_cast<std::size_t>(i)];
-        if (w > 0) {
-            weighted.weight.push_back(w);
-            weighted.channel.push_back(i);
+        weighted.weight.reserve(static_cast<std::size_t>(channels));
+        weighted.channel.reserve(static_cast<std::size_t>(channels));
+        for (int i = 1; i <= channels; ++i) {
+            const double k = kerma[static_cast<std::size_t>(i)];
+            if (k > 0 && k / kermaSum > 0) {
+                weighted.weight.push_back(k / kermaSum);
+                weighted.channel.push_back(i);
+            }
         }
     }
     const Layers al = layersOf(weighted, muAluminium, solver, solved.evaluations);
