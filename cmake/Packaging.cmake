@@ -20,8 +20,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kestrane developers <kestrane@example.org>"
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET kestrane)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-ipaexfont-gothic, fonts-motoya-l-maruberi, fonts-liberation, fonts-texgyre, qt6-qpa-plugins")
+endif()
 if(TARGET kestrane_python)
     # The Python module is built for this Python's ABI and hands its results over as numpy arrays.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

@@ -8,7 +8,7 @@
 
 namespace calc {
 
-/// The first and the quarter-value layer of one material for one spectrum.
+/// The half- and quarter-value layers of one material for one spectrum.
 struct LayerThicknesses
 {
     std::optional<double> halfCm;    ///< where T(t) = 1/2, cm
