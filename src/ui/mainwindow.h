@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include <QPointer>
 #include <QStringList>
@@ -87,6 +88,8 @@ public:
 
     QByteArray resultFileDigest() const override { return m_resultDigest; }
 
+    std::optional<calc::ChannelWidth> spectrumWidth() const override { return m_resultWidth; }
+
     bool calculationRunning() const override { return m_calculating; }
 
     /// The graph's cursor: the curve colour, whether it is on and its channel.
@@ -95,6 +98,8 @@ public:
 signals:
     /// A draw has completed (steps up to the locking of the options); not emitted on error.
     void spectrumDrawn();
+    /// The reset took the drawn spectrum away: the result file belongs to no spectrum on show.
+    void spectrumCleared();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -140,6 +145,8 @@ private:
     graph::CursorState m_cursor;
     /// SHA-256 of the result file text the last completed draw wrote (empty: none).
     QByteArray m_resultDigest;
+    /// The channel width of that result file's spectrum (none: no spectrum on show).
+    std::optional<calc::ChannelWidth> m_resultWidth;
     double m_channelWidthFactor = 1;
     const QEvent *m_previewedKey = nullptr;
     QPointer<QWidget> m_previewedAt;

@@ -87,6 +87,7 @@ void MainWindow::drawSpectrum()
         return;
     }
     m_resultDigest = written;
+    m_resultWidth = m_state.ChannelWidthMode;
 
     m_graph->setCursorVisible(false);
     m_cursorEnergy->clear();
@@ -106,6 +107,7 @@ void MainWindow::forgetResultFileIfWritten(const QByteArray &written)
     // A result file written by a draw that did not finish belongs to no spectrum on show.
     if (!written.isEmpty()) {
         m_resultDigest.clear();
+        m_resultWidth.reset();
     }
 }
 
