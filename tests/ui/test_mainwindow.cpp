@@ -46,6 +46,8 @@ private slots:
     void commandFacesAreFlat_data();
     void commandFacesAreFlat();
     void disabledCommandCaptionsAreGrey();
+    void disabledOptionCaptionsAreGrey_data();
+    void disabledOptionCaptionsAreGrey();
     void unitCaptionsShowTheirWholeText_data();
     void unitCaptionsShowTheirWholeText();
 
@@ -678,6 +680,42 @@ void TestMainWindow::disabledCommandCaptionsAreGrey()
     QVERIFY(save->isEnabled());
     const int enabled = darkestInside(save->grab().toImage());
     QVERIFY2(enabled < 40, qPrintable(QString::number(enabled)));
+}
+
+void TestMainWindow::disabledOptionCaptionsAreGrey_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("photon fluence") << "Option10";
+    QTest::newRow("exposure") << "Option11";
+    QTest::newRow("energy fluence") << "Option12";
+    QTest::newRow("0.2 keV") << "Option15";
+    QTest::newRow("0.5 keV") << "Option16";
+    QTest::newRow("1.0 keV") << "Option17";
+}
+
+void TestMainWindow::disabledOptionCaptionsAreGrey()
+{
+    QFETCH(QString, name);
+    auto *option = at<QRadioButton>(name.toLatin1().constData());
+    // The caption only: right of the option's indicator.
+    const auto caption = [option] {
+        const QImage image = option->grab().toImage();
+        return darkestInside(
+            image.copy(option->height(), 0, image.width() - option->height(), image.height()));
+    };
+    QVERIFY(option->isEnabled());
+    const int enabled = caption();
+    QVERIFY2(enabled < 40, qPrintable(QString::number(enabled)));
+
+    draw();
+    QVERIFY(!option->isEnabled());
+    const int disabled = caption();
+    // Grey (128) text, antialiased, as the disabled command buttons' captions.
+    QVERIFY2(disabled >= 100 && disabled <= 160, qPrintable(QString::number(disabled)));
+
+    click(at<QPushButton>("Command3"));
+    QVERIFY(option->isEnabled());
+    QCOMPARE(caption(), enabled);
 }
 
 void TestMainWindow::unitCaptionsShowTheirWholeText_data()
