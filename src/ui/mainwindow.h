@@ -117,6 +117,9 @@ private:
     void connectHandlers();
 
     void drawSpectrum();
+    /// True, after a warning with the box focused and its text selected, when a filter
+    /// thickness box reads below 0.
+    bool thicknessRefused();
     calc::Inputs readInputs();
     void yieldOnce();
     void plotCurve(const calc::CalcState &state);
