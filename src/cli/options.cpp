@@ -9,6 +9,7 @@
 #include "channelwidth.h"
 #include "conditions.h"
 #include "kestraneversion.h"
+#include "measured.h"
 #include "usageerror.h"
 
 namespace cli {
@@ -176,9 +177,11 @@ ParseResult parseOptions(int argc, char **argv)
                    "channels and a \"quality\" object), table (inputs and beam quality above "
                    "the channel table), quality (only the beam quality: one name,value line per "
                    "figure), or a Monte Carlo source (see below): mcnp, egsnrc, geant4, phits")
-        ->check(
-            CLI::IsMember({"csv", "json", "table", "quality", "mcnp", "egsnrc", "geant4", "phits"}))
+        ->check(CLI::IsMember(
+            {"csv", "json", "table", "quality", "mcnp", "egsnrc", "geant4", "phits", "compare"}))
         ->capture_default_str();
+    MeasuredTexts measuredTexts;
+    addMeasuredOptions(app, measuredTexts);
     app.footer(
         "Many conditions: a LIST is a number 80, a list 60,80,100 or an inclusive range\n"
         "START:STOP:STEP whose values are computed in decimal from the texts as typed (0:1:0.1\n"
@@ -229,7 +232,8 @@ ParseResult parseOptions(int argc, char **argv)
         "  effective_energy_keV            energy at which aluminium's coefficient is "
         "ln 2 / HVL1 (log-log between channels above 2 keV), keV\n"
         "Numbers are printed in full precision; a figure undefined for the spectrum is "
-        "null.");
+        "null." +
+        measuredHelp());
 
     ParseResult result;
     try {
@@ -244,13 +248,15 @@ ParseResult parseOptions(int argc, char **argv)
         common.resultFile = resultFile;
         common.format =
             std::map<std::string, OutputFormat>{
-                {"csv", OutputFormat::Csv},       {"json", OutputFormat::Json},
-                {"table", OutputFormat::Table},   {"quality", OutputFormat::Quality},
-                {"mcnp", OutputFormat::Mcnp},     {"egsnrc", OutputFormat::Egsnrc},
-                {"geant4", OutputFormat::Geant4}, {"phits", OutputFormat::Phits}}
+                {"csv", OutputFormat::Csv},        {"json", OutputFormat::Json},
+                {"table", OutputFormat::Table},    {"quality", OutputFormat::Quality},
+                {"mcnp", OutputFormat::Mcnp},      {"egsnrc", OutputFormat::Egsnrc},
+                {"geant4", OutputFormat::Geant4},  {"phits", OutputFormat::Phits},
+                {"compare", OutputFormat::Compare}}
                 .at(format);
         result.conditions = conditionsOf(texts, common, conditionsFile, result.many);
         checkRun(result.conditions, common);
+        result.measured = measuredRunOf(measuredTexts, result.conditions);
         result.run = true;
     } catch (const CLI::CallForHelp &e) {
         result.exitCode = app.exit(e);
