@@ -133,12 +133,10 @@ int termsOfStep(const Memo &memo, int length, double X) noexcept
 
 constexpr double kNegligibleExponent = -700;
 
-void addDirectly(double &sum, double X, double X2, double a, const Memo &memo, int terms) noexcept
+void addDirectly(double &sum, double X2, double a, const Memo &memo, int terms) noexcept
 {
     for (int j = 0; j < terms; ++j) {
-        if (memo.at(j, Memo::kT) <= X) {
-            sum = sum + std::exp(a * (X2 - memo.at(j, Memo::kT2))) * memo.at(j, Memo::kF);
-        }
+        sum = sum + std::exp(a * (X2 - memo.at(j, Memo::kT2))) * memo.at(j, Memo::kF);
     }
 }
 
@@ -146,7 +144,6 @@ void addDirectly(double &sum, double X, double X2, double a, const Memo &memo, i
 /// vector variants' `sumBlock` on one lane).
 void sumBlock(const StepTerms &step, const Memo &memo, int s, int terms) noexcept
 {
-    const double X = step.X;
     const double X2 = step.X2;
     const double a = memo.ofStep(s, Memo::kA);
     double sum = memo.ofStep(s, Memo::kSum);
@@ -162,7 +159,7 @@ void sumBlock(const StepTerms &step, const Memo &memo, int s, int terms) noexcep
         return; // every term of the block is negligible (the exponent rises along the block)
     }
     if (exponent < kNegligibleExponent) {
-        addDirectly(sum, X, X2, a, memo, terms);
+        addDirectly(sum, X2, a, memo, terms);
         memo.ofStep(s, Memo::kSum) = sum;
         return;
     }
@@ -193,9 +190,8 @@ void sumBlock(const StepTerms &step, const Memo &memo, int s, int terms) noexcep
         const double sj = X2 - T2;
         const double sjError = (X2 - sj) - T2;
         const double correction = a * (memo.at(j, Memo::kT2Error) - sjError);
-        if (memo.at(j, Memo::kT) <= X) {
-            sum = sum + (e * correction + e) * memo.at(j, Memo::kF);
-        }
+        // Every entry before `terms` has T <= X (one lane: `termsOfStep` counted exactly these).
+        sum = sum + (e * correction + e) * memo.at(j, Memo::kF);
         e = e * r;
         r = r * c;
     }
