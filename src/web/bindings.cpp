@@ -160,6 +160,17 @@ public:
         }
     }
 
+    /// {ok, text} of a Monte Carlo source; {ok: false, kind: -1} without one.
+    val source(std::string format)
+    {
+        const std::string text = m_session.sourceText(format);
+        val out = val::object();
+        out.set("ok", !text.empty());
+        out.set("kind", text.empty() ? -1 : 0);
+        out.set("text", text);
+        return out;
+    }
+
     val materials()
     {
         val out = val::array();
@@ -221,6 +232,7 @@ EMSCRIPTEN_BINDINGS(kestrane)
         .function("key", &web::PageSession::key)
         .function("takeDrawing", &web::PageSession::takeDrawing)
         .function("exportText", &web::PageSession::exportText)
+        .function("source", &web::PageSession::source)
         .function("materials", &web::PageSession::materials);
     function("checkMaterial", &web::checkMaterial);
     function("leadingNumber", &web::leadingNumber);

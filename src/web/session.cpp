@@ -8,6 +8,7 @@
 #include "exporttable.h"
 #include "filtration.h"
 #include "graphframe.h"
+#include "montecarlo.h"
 #include "plotspectrum.h"
 #include "resultfile.h"
 
@@ -94,6 +95,48 @@ std::string Session::exportText(int separator, int unit, int normalisation, int 
         *table, choice, grid.factor,
         calc::parseResultValues(calc::kResultFileName, last.figures.resultText, grid.count));
     return dialogs::exportFileText(dialogs::exportHeader(choice), *table, grid.count);
+}
+
+std::string Session::sourceText(const std::string &format) const
+{
+    const struct
+    {
+        const char *name;
+        cli::OutputFormat format;
+    } kFormats[] = {{"mcnp", cli::OutputFormat::Mcnp},
+                    {"egsnrc", cli::OutputFormat::Egsnrc},
+                    {"geant4", cli::OutputFormat::Geant4},
+                    {"phits", cli::OutputFormat::Phits}};
+
+    if (m_curves.empty()) {
+        return {};
+    }
+    const Curve &last = m_curves.back();
+    const Request &r = last.request;
+    cli::Options o;
+    o.kv = r.kv;
+    o.angle = r.angle;
+    o.inherentMm = r.inherentMm;
+    o.alMm = r.alMm;
+    o.cuMm = r.cuMm;
+    o.waveform = r.waveform;
+    o.width = r.width;
+    for (const FilterChoice &f : r.filters) {
+        o.filters.push_back({f.name, f.mm, {}});
+    }
+    for (const auto &known : kFormats) {
+        if (format == known.name) {
+            o.format = known.format;
+            // The histogram of the photon fluence relative to its maximum, as kestrane-calc
+            // forms it from its own state.
+            auto fluence = std::make_unique<calc::CalcState>();
+            fluence->Spectrum = last.figures.photonFluence;
+            fluence->SpectrumMax = 1;
+            const cli::SourceHistogram histogram = cli::sourceHistogram(*fluence, r.width);
+            return cli::formatSource(o.format, histogram, cli::sourceDescription(o, histogram));
+        }
+    }
+    return {};
 }
 
 FilterChoice Session::shippedFilter(const std::string &name, double mm) const

@@ -57,6 +57,11 @@ public:
     std::string exportText(int separator, int unit, int normalisation, int energyForm,
                            int valueForm) const;
 
+    /// The Monte Carlo source file of the last spectrum's photon fluence in `format` ("mcnp",
+    /// "egsnrc", "geant4", "phits"), byte for byte what kestrane-calc writes for its conditions;
+    /// empty without a spectrum or for another format.
+    std::string sourceText(const std::string &format) const;
+
     /// Filter choices of shipped files read from the data folder; a bare name only.
     FilterChoice shippedFilter(const std::string &name, double mm) const;
 

@@ -743,10 +743,10 @@
     var format = $('source-format').value;
     var out = session.source(format);
     if (!out.ok) {
-      showMessage(out.kind === -1 ? t('sourceFluenceOnly') : errorText(out), 'warning');
+      showMessage(t('noSpectrum'), 'warning');
       return;
     }
-    var extension = { mcnp: '.txt', egsnrc: '.spectrum', geant4: '.mac', phits: '.inp' }[format];
+    var extension = { mcnp: '.mcnp', egsnrc: '.spectrum', geant4: '.mac', phits: '.inp' }[format];
     download(name + extension, new Blob([out.text], { type: 'text/plain' }));
   }
 

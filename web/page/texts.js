@@ -64,7 +64,6 @@ var KestraneTexts = {
     linkFilter: function (name) { return 'リンクの材質ファイル「' + name + '」はこのページにありません。'; },
     ownFileNotLinked: 'ご自分の材質ファイルはリンクに含まれません。',
     linkCopied: 'リンクをコピーしました。',
-    sourceFluenceOnly: 'モンテカルロ線源は光子フルエンスのスペクトルから作ります。縦軸を「フルエンス」にして描画して下さい。',
     loadFailed: '計算部を読み込めませんでした。ページを開き直して下さい。'
   },
   en: {
@@ -127,7 +126,6 @@ var KestraneTexts = {
     linkFilter: function (name) { return 'The link\'s material file "' + name + '" is not on this page.'; },
     ownFileNotLinked: 'Your own material files are not part of the link.',
     linkCopied: 'Link copied.',
-    sourceFluenceOnly: 'Monte Carlo sources are made from the photon fluence spectrum. Choose "Photon fluence" on the vertical axis and draw.',
     loadFailed: 'The calculation could not be loaded. Please reopen the page.'
   }
 };

@@ -287,6 +287,41 @@ async function testLinks(browser, page) {
     width: 1, quantity: 3, filters: [] }), 'back button');
 }
 
+/// Whether two texts are the same but for numbers within `tolerance` relative: the page's tube
+/// output sums in another order than the native vector kernels, which shows in the 16th and 17th
+/// digits the sources print.
+function sameNumbersText(a, b, tolerance) {
+  const pattern = /[-+]?\d+\.\d+e[-+]\d+/g;
+  if (a.replace(pattern, 'N') !== b.replace(pattern, 'N')) return false;
+  const x = a.match(pattern) || [];
+  const y = b.match(pattern) || [];
+  return x.length === y.length && x.every((v, k) => relativeClose(Number(v), Number(y[k]), tolerance));
+}
+
+/// The Monte Carlo sources of a drawn spectrum, downloaded, against kestrane-calc's files of the
+/// same conditions (run in the data folder, so that the filter is named as the page names it).
+async function testSources(page, downloads) {
+  await drawThroughControls(page, { typed: { kv: '80', al: '2' }, waveform: 3, width: 2,
+    quantity: 1, shipped: [['Sn.ele', '0.1']] });
+  const formats = { mcnp: '.mcnp', egsnrc: '.spectrum', geant4: '.mac', phits: '.inp' };
+  await typeInto(page, '#file-name', 'source');
+  for (const [format, extension] of Object.entries(formats)) {
+    const file = path.join(downloads, 'source' + extension);
+    fs.rmSync(file, { force: true });
+    await page.select('#source-format', format);
+    await page.click('#save-source');
+    for (let k = 0; k < 100 && !fs.existsSync(file); ++k) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    const expected = execFileSync(path.resolve(args.calc), ['--kv', '80', '--al', '2', '--waveform', '1p',
+      '--filter', 'Sn.ele:0.1', '--format', format, '--data-dir', '.'],
+    { cwd: args.data, encoding: 'latin1' });
+    const bytes = fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : null;
+    check(bytes !== null && sameNumbersText(bytes, expected, SPECTRUM_TOLERANCE),
+      `${format} source: ${bytes === null ? 'no file' : bytes.length + ' bytes, kestrane-calc ' + expected.length}`);
+  }
+}
+
 async function testCursor(page) {
   await drawThroughControls(page, { typed: { kv: '100' }, waveform: 1, width: 2, quantity: 1 });
   const expected = calcJson({ kv: 100, angle: 12, inherent: 2.5, al: 0, cu: 0, waveform: 1,
@@ -400,6 +435,7 @@ async function main() {
     check(await page.$eval('#draw', (e) => e.textContent) === 'スペクトル描画', 'Japanese by default');
     await testSpectra(page);
     await testDrawingAndExport(page, scratch);
+    await testSources(page, scratch);
     await testCursor(page);
     await testLinks(browser, page);
     await testRefusals(browser, page, scratch);
