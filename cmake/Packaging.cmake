@@ -31,8 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/dist/debian/postinst
                                        ${CMAKE_SOURCE_DIR}/dist/debian/prerm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipaexfont-gothic, fonts-motoya-l-maruberi, fonts-liberation, fonts-texgyre, qt6-qpa-plugins")
+if(TARGET kestrane)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "fonts-ipaexfont-gothic, fonts-motoya-l-maruberi, fonts-liberation, fonts-texgyre, qt6-qpa-plugins")
+endif()
 if(TARGET kestrane_python)
     # The Python module is built for this Python's ABI and hands its results over as numpy arrays.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

@@ -9,6 +9,7 @@
 #include "channelwidth.h"
 #include "conditions.h"
 #include "kestraneversion.h"
+#include "measured.h"
 #include "usageerror.h"
 
 namespace cli {
@@ -176,9 +177,11 @@ ParseResult parseOptions(int argc, char **argv)
                    "channels and a \"quality\" object), table (inputs and beam quality above "
                    "the channel table), quality (only the beam quality: one name,value line per "
                    "figure), or a Monte Carlo source (see below): mcnp, egsnrc, geant4, phits")
-        ->check(
-            CLI::IsMember({"csv", "json", "table", "quality", "mcnp", "egsnrc", "geant4", "phits"}))
+        ->check(CLI::IsMember(
+            {"csv", "json", "table", "quality", "mcnp", "egsnrc", "geant4", "phits", "compare"}))
         ->capture_default_str();
+    MeasuredTexts measuredTexts;
+    addMeasuredOptions(app, measuredTexts);
     app.footer(
         "Many conditions: a LIST is a number 80, a list 60,80,100 or an inclusive range\n"
         "START:STOP:STEP whose values are computed in decimal from the texts as typed (0:1:0.1\n"
@@ -187,8 +190,9 @@ ParseResult parseOptions(int argc, char **argv)
         "every combination, the options in the order listed above with the last varying fastest,\n"
         "and prints one output: csv in long form (the condition columns\n"
         "kv,angle,inherent,al,cu,waveform,width,filter, with a target also target-hvl1 and\n"
-        "target_al_mm, then energy_keV and the value), json as an array of the single-run\n"
-        "objects, quality as one row per condition after the condition columns, table as the\n"
+        "target_al_mm, with RQR qualities rqr after kv, then energy_keV and the value), json\n"
+        "as an array of the single-run objects, quality as one row per condition after the\n"
+        "condition columns, table as the\n"
         "single-run tables one after another. One condition prints as it always has. Every input\n"
         "is checked first: a bad value names its option or file line, exits with 2 and prints\n"
         "nothing. Example:\n"
@@ -196,7 +200,8 @@ ParseResult parseOptions(int argc, char **argv)
         "\n"
         "Conditions file (--conditions): CSV whose header names any of the condition columns and\n"
         "target-hvl1, rqr; each further line is one spectrum (filter: FILE:MM items separated by\n"
-        "';'); an empty field or a missing column takes the options' value. Example:\n"
+        "';'); an empty field or a missing column takes the options' value; a line starting with\n"
+        "'#' is a comment; waveform names in any letter case. Example:\n"
         "  printf 'kv,waveform,filter\\n80,1p,Sn.ele:0.1\\n120,cp,\\n' > runs.csv &&\n"
         "  kestrane-calc --conditions runs.csv\n"
         "\n"
@@ -227,7 +232,8 @@ ParseResult parseOptions(int argc, char **argv)
         "  effective_energy_keV            energy at which aluminium's coefficient is "
         "ln 2 / HVL1 (log-log between channels above 2 keV), keV\n"
         "Numbers are printed in full precision; a figure undefined for the spectrum is "
-        "null.");
+        "null." +
+        measuredHelp());
 
     ParseResult result;
     try {
@@ -242,13 +248,15 @@ ParseResult parseOptions(int argc, char **argv)
         common.resultFile = resultFile;
         common.format =
             std::map<std::string, OutputFormat>{
-                {"csv", OutputFormat::Csv},       {"json", OutputFormat::Json},
-                {"table", OutputFormat::Table},   {"quality", OutputFormat::Quality},
-                {"mcnp", OutputFormat::Mcnp},     {"egsnrc", OutputFormat::Egsnrc},
-                {"geant4", OutputFormat::Geant4}, {"phits", OutputFormat::Phits}}
+                {"csv", OutputFormat::Csv},        {"json", OutputFormat::Json},
+                {"table", OutputFormat::Table},    {"quality", OutputFormat::Quality},
+                {"mcnp", OutputFormat::Mcnp},      {"egsnrc", OutputFormat::Egsnrc},
+                {"geant4", OutputFormat::Geant4},  {"phits", OutputFormat::Phits},
+                {"compare", OutputFormat::Compare}}
                 .at(format);
         result.conditions = conditionsOf(texts, common, conditionsFile, result.many);
         checkRun(result.conditions, common);
+        result.measured = measuredRunOf(measuredTexts, result.conditions);
         result.run = true;
     } catch (const CLI::CallForHelp &e) {
         result.exitCode = app.exit(e);
