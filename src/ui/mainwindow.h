@@ -10,6 +10,8 @@
 
 #include "channelwidth.h"
 #include "cursorreadout.h"
+#include "curverecord.h"
+#include "graphmenu.h"
 #include "mainwindowlink.h"
 
 class QCheckBox;
@@ -33,6 +35,7 @@ class GraphView;
 
 namespace ui {
 
+class CurveListWindow;
 class QualityStrip;
 class MainWindow;
 
@@ -92,6 +95,13 @@ public:
 
     bool calculationRunning() const override { return m_calculating; }
 
+    /// The curves on the graph, oldest first (empty after a reset).
+    const CurveRecords &curves() const { return m_curves; }
+
+    /// The graph's context menu as a table: one row per command, in menu order. A new command
+    /// of the menu is one more row here.
+    std::vector<GraphMenuItem> graphMenuItems();
+
     /// The graph's cursor: the curve colour, whether it is on and its channel.
     const graph::CursorState &cursor() const { return m_cursor; }
 
@@ -133,6 +143,13 @@ private:
     void releaseFilters();
     void openDialog(const std::function<void(MainWindow &)> &opener);
     void exitProgram();
+
+    void showGraphMenu(const QPoint &position);
+    void copyGraphImage();
+    void saveGraphAs(const QString &suffix);
+    void openCurveList();
+    void recordCurve(const QString &conditions, const std::optional<calc::BeamQuality> &quality);
+    void forgetCurves();
 
     void cursorMoved(double x, double y);
     void previewKey(QWidget *receiver, QEvent *event);
@@ -179,6 +196,9 @@ private:
     QualityStrip *m_qualityStrip = nullptr;
     /// Titles of the material filters set, filter 1 first (for the strip's conditions).
     QStringList m_filterNames;
+    /// Every curve on the graph, oldest first, and the curve list window showing them.
+    CurveRecords m_curves;
+    QPointer<CurveListWindow> m_curveList;
 
     /// The curve colour options of `Frame1`.
     struct ColourOptions

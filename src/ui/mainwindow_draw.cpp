@@ -98,8 +98,9 @@ void MainWindow::drawSpectrum()
     m_cursor.CursorActive = 0;
     setSpectrumOptionsEnabled(false);
     const graph::Rgb curve = graph::paletteColor(m_cursor.CurveColor);
-    m_qualityStrip->showSpectrum(QColor(curve.red, curve.green, curve.blue),
-                                 briefConditions(m_state, m_filterNames), quality);
+    const QString conditions = briefConditions(m_state, m_filterNames);
+    m_qualityStrip->showSpectrum(QColor(curve.red, curve.green, curve.blue), conditions, quality);
+    recordCurve(conditions, quality);
     emit spectrumDrawn();
 }
 

@@ -13,9 +13,28 @@ import os as _os
 import re as _re
 
 from . import _core
-from ._core import CalculationError, Spectrum, __version__, materials, spectrum
+from ._core import (
+    CalculationError,
+    MeasuredSpectrum,
+    Spectrum,
+    __version__,
+    beam_quality,
+    fit,
+    materials,
+    read_spectrum,
+    spectrum,
+)
 
-__all__ = ["CalculationError", "Spectrum", "materials", "spectrum"]
+__all__ = [
+    "CalculationError",
+    "MeasuredSpectrum",
+    "Spectrum",
+    "beam_quality",
+    "fit",
+    "materials",
+    "read_spectrum",
+    "spectrum",
+]
 
 
 def _is_number(value):
