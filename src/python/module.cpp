@@ -1,6 +1,7 @@
 // The Python module kestrane._core: spectra of the calculation as numpy arrays. The package
 // kestrane re-exports everything here; see kestrane/__init__.pyi for the typed interface.
 #include <cerrno>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <pybind11/numpy.h>
@@ -46,7 +47,26 @@ const std::filesystem::path &installedData()
     return folder;
 }
 
-/// The request's data folder when given, else the folders to look the files up in.
+/// The folder named in "data-folder.txt" beside the module, which only the build tree has
+/// (the source tree's data folder); empty when there is none.
+const std::filesystem::path &buildTreeData()
+{
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path note =
+            std::filesystem::path(
+                py::module_::import("kestrane._core").attr("__file__").cast<std::string>())
+                .parent_path() /
+            "data-folder.txt";
+        std::ifstream in(note);
+        std::string line;
+        std::getline(in, line);
+        return std::filesystem::path(line);
+    }();
+    return folder;
+}
+
+/// The request's data folder when given, else the folders to look the files up in: those of
+/// the installation, and last, in the build tree, the source tree's data folder.
 void setDataLookup(pyk::SpectrumRequest &request,
                    const std::optional<std::filesystem::path> &dataDir)
 {
@@ -54,6 +74,9 @@ void setDataLookup(pyk::SpectrumRequest &request,
         request.dataDir = *dataDir;
     } else {
         request.dataFolders = pyk::moduleDataFolders(installedData());
+        if (!buildTreeData().empty()) {
+            request.dataFolders.push_back(buildTreeData());
+        }
     }
 }
 
@@ -91,13 +114,22 @@ py::dict qualityDict(const calc::BeamQuality &q)
     return quality;
 }
 
-/// Hands a vector to numpy without copying: the array owns it through a capsule.
+/// `array` made read-only: a result is what was computed, and a Spectrum shares its arrays
+/// with every copy and pickle of it.
+py::array_t<double> readOnly(py::array_t<double> array)
+{
+    array.attr("setflags")(py::arg("write") = false);
+    return array;
+}
+
+/// Hands a vector to numpy without copying: the array owns it through a capsule. Read-only.
 py::array_t<double> toArray(std::vector<double> &&values)
 {
     auto owner = std::make_unique<std::vector<double>>(std::move(values));
     py::capsule free(owner.get(), [](void *p) { delete static_cast<std::vector<double> *>(p); });
     std::vector<double> *data = owner.release();
-    return py::array_t<double>(static_cast<py::ssize_t>(data->size()), data->data(), free);
+    return readOnly(
+        py::array_t<double>(static_cast<py::ssize_t>(data->size()), data->data(), free));
 }
 
 calc::Waveform waveformOf(const std::string &waveform)
@@ -179,6 +211,17 @@ Spectrum spectrum(double kv, double angle, double inherentAl, double al, double 
 
 std::vector<std::string> materials(const std::optional<std::filesystem::path> &dataDir)
 {
+    std::error_code ec;
+    if (dataDir && !dataDir->empty() && !std::filesystem::is_directory(*dataDir, ec)) {
+        // As open() says it: errno, a short text, the path.
+        const bool exists = std::filesystem::exists(*dataDir, ec);
+        py::object error = py::reinterpret_borrow<py::object>(exists ? PyExc_NotADirectoryError
+                                                                     : PyExc_FileNotFoundError)(
+            exists ? ENOTDIR : ENOENT, exists ? "data_dir is not a folder" : "no such folder",
+            text(dataDir->string(), "surrogateescape"));
+        PyErr_SetObject(error.get_type().ptr(), error.ptr());
+        throw py::error_already_set();
+    }
     pyk::SpectrumRequest request;
     setDataLookup(request, dataDir);
     py::gil_scoped_release release;
@@ -273,7 +316,7 @@ constexpr const char *kMaterialsDoc =
 sorted: those of the first data folder holding any (the working folder, share/kestrane of the
 installation, the XDG data folders).
 
-data_dir  the folder to list instead.
+data_dir  the folder to list instead (FileNotFoundError when there is none).
 )";
 
 } // namespace
@@ -341,10 +384,10 @@ PYBIND11_MODULE(_core, m)
                 if (t.size() != 6) {
                     throw py::value_error("not the state of a kestrane.Spectrum");
                 }
-                return Spectrum{t[0].cast<py::array_t<double>>(),
-                                t[1].cast<py::array_t<double>>(),
-                                t[2].cast<py::array_t<double>>(),
-                                t[3].cast<py::array_t<double>>(),
+                return Spectrum{readOnly(t[0].cast<py::array_t<double>>()),
+                                readOnly(t[1].cast<py::array_t<double>>()),
+                                readOnly(t[2].cast<py::array_t<double>>()),
+                                readOnly(t[3].cast<py::array_t<double>>()),
                                 t[4].cast<py::dict>(),
                                 t[5].cast<py::dict>()};
             }));
