@@ -90,6 +90,7 @@ void MainWindow::connectHandlers()
                 [this, waveform] { chooseRectifier(waveform); });
     }
     connect(m_graph, &widgets::GraphView::mouseMovedUser, this, &MainWindow::cursorMoved);
+    connect(m_graph, &QWidget::customContextMenuRequested, this, &MainWindow::showGraphMenu);
 }
 
 void MainWindow::InitSettings()
@@ -130,6 +131,7 @@ void MainWindow::InitSettings()
     m_state.Spectrum.fill(0);
     m_filterNames.clear();
     m_qualityStrip->clear();
+    forgetCurves();
 
     // Typing starts in the tube voltage rather than in a readout box.
     m_tubeVoltage->setFocus();
@@ -211,12 +213,15 @@ void MainWindow::reset()
     m_filterNames.clear();
     m_setFilter->setEnabled(true);
     m_qualityStrip->clear();
+    forgetCurves();
 
     m_saveData->setEnabled(false);
     m_saveImage->setEnabled(false);
 
     m_cursor.CursorActive = 0;
     m_state.SpectrumMax = 0;
+    m_resultDigest.clear();
+    m_resultWidth.reset();
 
     m_graph->setCursorVisible(false);
 
@@ -247,6 +252,7 @@ void MainWindow::reset()
     modeOption(m_channelWidthOptions, calc::ChannelWidth::Medium)->setChecked(true);
     m_state.ChannelWidthMode = calc::ChannelWidth::Medium;
     setChannelWidthCaption(calc::ChannelWidth::Medium);
+    emit spectrumCleared();
 }
 
 void MainWindow::releaseFilters()
