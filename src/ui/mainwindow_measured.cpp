@@ -1,7 +1,6 @@
 // Measured spectra laid over the main window's graph: dropped on it, or chosen through its
-// right-click menu.
+// right-click menu (graphMenuItems).
 
-#include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -16,6 +15,7 @@
 #include "attenuationtable.h"
 #include "beamquality.h"
 #include "calcerror.h"
+#include "curvelist.h"
 #include "graphview.h"
 #include "mainwindow.h"
 #include "measuredspectrum.h"
@@ -49,13 +49,8 @@ QString droppedFile(const QMimeData *mime)
 
 void MainWindow::buildMeasuredOverlay()
 {
+    // Files dropped on the graph; the graph's menu offers the file dialog (graphMenuItems).
     m_graph->setAcceptDrops(true);
-    // The graph's right-click menu: its actions.
-    auto *overlay = new QAction(tr("測定スペクトルを重ねる…"), m_graph);
-    overlay->setObjectName(QStringLiteral("OverlayMeasured"));
-    connect(overlay, &QAction::triggered, this, &MainWindow::chooseMeasuredSpectrum);
-    m_graph->addAction(overlay);
-    m_graph->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 bool MainWindow::measuredDropEvent(QObject *watched, QEvent *event)
@@ -140,8 +135,14 @@ bool MainWindow::overlayMeasured(const QString &path)
     setSpectrumOptionsEnabled(false);
     m_saveImage->setEnabled(true);
     const graph::Rgb rgb = graph::paletteColor(color);
-    m_qualityStrip->showSpectrum(QColor(rgb.red, rgb.green, rgb.blue),
-                                 tr("測定スペクトル %1").arg(QFileInfo(path).fileName()), quality);
+    const QString conditions = tr("測定スペクトル %1").arg(QFileInfo(path).fileName());
+    m_qualityStrip->showSpectrum(QColor(rgb.red, rgb.green, rgb.blue), conditions, quality);
+    // In the curve list and the saved images' conditions, in its own colour (the cursor keeps
+    // reading the computed curve).
+    m_curves.push_back({color, conditions, quality});
+    if (m_curveList) {
+        m_curveList->setCurves(m_curves);
+    }
     return true;
 }
 

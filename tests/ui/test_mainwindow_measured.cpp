@@ -3,9 +3,11 @@
 #include <string>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -74,6 +76,7 @@ private slots:
     void unreadableFileIsRefused();
     void resetClearsIt();
     void graphMenuOffersIt();
+    void curveListHoldsIt();
 
 private:
     template <class T> T *at(const char *name) const { return testsupport::child<T>(m_main, name); }
@@ -188,13 +191,30 @@ void TestMainWindowMeasured::resetClearsIt()
 
 void TestMainWindowMeasured::graphMenuOffersIt()
 {
-    QCOMPARE(graph()->contextMenuPolicy(), Qt::ActionsContextMenu);
-    const QList<QAction *> actions = graph()->actions();
-    const auto it = std::find_if(actions.begin(), actions.end(), [](QAction *a) {
-        return a->objectName() == QStringLiteral("OverlayMeasured");
-    });
-    QVERIFY(it != actions.end());
-    QCOMPARE((*it)->text(), QStringLiteral("測定スペクトルを重ねる…"));
+    // A right click on the graph (the context-menu event the window system makes of it) opens
+    // the graph's menu with the item.
+    const QPoint where(300, 200);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, where, graph()->mapToGlobal(where));
+    QApplication::sendEvent(graph(), &event);
+    auto *menu = m_main->findChild<QMenu *>(QStringLiteral("GraphMenu"));
+    QVERIFY(menu != nullptr);
+    auto *item = menu->findChild<QAction *>(QStringLiteral("OverlayMeasured"));
+    QVERIFY(item != nullptr);
+    QCOMPARE(item->text(), QStringLiteral("測定スペクトルを重ねる…"));
+    menu->close();
+}
+
+void TestMainWindowMeasured::curveListHoldsIt()
+{
+    click(at<QPushButton>("Command1"));
+    click(at<QRadioButton>("Option3"));
+    QVERIFY(drop(m_file));
+    const ui::CurveRecords &curves = m_main->curves();
+    QCOMPARE(curves.size(), std::size_t(2));
+    QCOMPARE(curves.back().conditions, QStringLiteral("測定スペクトル tube.mca"));
+    QCOMPARE(curves.back().color, 10); // light green
+    QCOMPARE(curves.front().color, 12);
+    QCOMPARE(m_main->cursor().CurveColor, 12); // the cursor keeps reading the computed curve
 }
 
 QTEST_MAIN(TestMainWindowMeasured)
