@@ -160,6 +160,12 @@ Please enter another file name.</translation>
         <translation>%1 already exists.
 Do you want to replace it?</translation>
     </message>
+    <message>
+        <source>メインウィンドウにスペクトルが描画されていません。
+スペクトルを描画してから保存して下さい。</source>
+        <translation>No spectrum is drawn in the main window.
+Draw a spectrum, then save.</translation>
+    </message>
 </context>
 <context>
     <name>dialogs::ImageExportDialog</name>
@@ -215,6 +221,10 @@ Do you want to replace it?</translation>
 フィルターは追加されていません。</source>
         <translation>
 No filter was added.</translation>
+    </message>
+    <message>
+        <source>フィルターの厚さが負の値です。0 以上の値を入力して下さい。</source>
+        <translation>The filter thickness is negative. Please enter 0 or more.</translation>
     </message>
 </context>
 <context>
@@ -530,6 +540,18 @@ Please check that the working folder %2 can be written.
     <message>
         <source>グラフ画像保存</source>
         <translation>Save image</translation>
+    </message>
+    <message>
+        <source>固有ろ過の厚さが負の値です。0 以上の値を入力して下さい。</source>
+        <translation>The inherent filtration is negative. Please enter 0 or more.</translation>
+    </message>
+    <message>
+        <source>アルミ付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。</source>
+        <translation>The added Al filter is negative. Please enter 0 or more.</translation>
+    </message>
+    <message>
+        <source>銅付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。</source>
+        <translation>The added Cu filter is negative. Please enter 0 or more.</translation>
     </message>
 </context>
 <context>

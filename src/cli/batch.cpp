@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <functional>
@@ -129,6 +130,11 @@ std::vector<std::string_view> conditionColumns(const std::vector<Options> &condi
 {
     std::vector<std::string_view> columns(std::begin(kConditionColumns),
                                           std::end(kConditionColumns));
+    // RQR qualities name themselves beside the voltage they set.
+    if (std::any_of(conditions.begin(), conditions.end(),
+                    [](const Options &o) { return o.rqr != 0; })) {
+        columns.insert(columns.begin() + 1, "rqr");
+    }
     for (const Options &o : conditions) {
         if (o.targetHvl1Mm) {
             columns.insert(columns.end(), {"target-hvl1", "target_al_mm"});

@@ -62,7 +62,9 @@ std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common
 /// per further line;
 /// `filter` holds FILE:MM items separated by ';'. A column the file leaves out, or an empty
 /// field, takes the value of `base`. Blank lines are passed over; a field may be enclosed in
-/// double quotes; line ends LF or CR LF, an optional UTF-8 byte-order mark.
+/// double quotes; line ends LF or CR LF, an optional UTF-8 byte-order mark. A line whose first
+/// character other than a blank is '#' is a comment, before the header or after it; a waveform
+/// name may be written in any letter case ("CP", "1P").
 ///
 /// Refused with a `UsageError` naming the file and line: a file that cannot be read, an
 /// unknown or repeated column, a row with a different number of fields, a value that is not
@@ -71,7 +73,7 @@ std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common
 std::vector<Options> readConditionsFile(const std::filesystem::path &file, const Options &base);
 
 /// The text of one output column of `o` (numbers in their shortest round-trip text, the
-/// filters as FILE:MM joined by ';', "" for no target).
+/// filters as FILE:MM joined by ';', the RQR quality's number, "" for no target or quality).
 std::string conditionField(const Options &o, std::string_view column);
 
 } // namespace cli

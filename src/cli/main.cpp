@@ -4,6 +4,7 @@
 
 #include "batch.h"
 #include "calcerror.h"
+#include "measured.h"
 #include "options.h"
 
 int main(int argc, char **argv)
@@ -13,7 +14,9 @@ int main(int argc, char **argv)
         return parsed.exitCode;
     }
     try {
-        const std::string text = cli::runConditions(parsed.conditions, parsed.many);
+        const std::string text = parsed.measured
+                                     ? cli::runMeasured(*parsed.measured, parsed.conditions.front())
+                                     : cli::runConditions(parsed.conditions, parsed.many);
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const calc::CalcError &e) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "channelwidth.h"
+#include "measuredrun.h"
 
 namespace cli {
 
@@ -27,7 +28,8 @@ enum class OutputFormat
     Mcnp,
     Egsnrc,
     Geant4,
-    Phits
+    Phits,
+    Compare, ///< a measured spectrum beside the computed one (with --measured)
 };
 
 /// Whether a format writes a Monte Carlo source file (one condition, photon fluence).
@@ -67,6 +69,8 @@ struct ParseResult
     /// Whether the output is the many-spectra form (more than one condition, or a conditions
     /// file); otherwise the one condition prints as a single run always has.
     bool many = false;
+    /// A run about a measured spectrum (--measured, --fit), none otherwise.
+    std::optional<MeasuredRun> measured;
 };
 
 /// Parses argv strictly and checks every condition before anything is computed: a value that is

@@ -72,6 +72,13 @@ QString staleResultMessage(const QString &fileName)
         .arg(fileName);
 }
 
+QString noSpectrumMessage()
+{
+    return QCoreApplication::translate("dialogs::ErrorText",
+                                       "メインウィンドウにスペクトルが描画されていません。\n"
+                                       "スペクトルを描画してから保存して下さい。");
+}
+
 QString ownFileMessage(const QString &fileName)
 {
     return QCoreApplication::translate(

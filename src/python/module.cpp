@@ -13,6 +13,7 @@
 #include "channelwidth.h"
 #include "kestraneversion.h"
 #include "pycalculation.h"
+#include "pymeasured.h"
 
 namespace py = pybind11;
 
@@ -204,7 +205,8 @@ void translate(const calc::CalcError &e)
         raise(PyExc_ValueError, e);
         return;
     case ErrorKind::TableMissing:
-    case ErrorKind::MaterialMissing: {
+    case ErrorKind::MaterialMissing:
+    case ErrorKind::SpectrumMissing: {
         std::error_code ec;
         if (!std::filesystem::exists(e.file(), ec)) {
             raise(PyExc_FileNotFoundError, e, ENOENT);
@@ -353,6 +355,7 @@ PYBIND11_MODULE(_core, m)
           py::arg("filters") = py::tuple(), py::arg("data_dir") = py::none());
     m.def("materials", &materials, kMaterialsDoc, py::kw_only(), py::arg("data_dir") = py::none());
 
+    pyk::addMeasuredFunctions(m, {&qualityDict, &installedData});
     for (const char *name : {"spectrum", "materials"}) {
         m.attr(name).attr("__module__") = "kestrane";
     }

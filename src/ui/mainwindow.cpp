@@ -224,6 +224,8 @@ void MainWindow::reset()
 
     m_cursor.CursorActive = 0;
     m_state.SpectrumMax = 0;
+    m_resultDigest.clear();
+    m_resultWidth.reset();
 
     m_graph->setCursorVisible(false);
 
@@ -254,6 +256,7 @@ void MainWindow::reset()
     modeOption(m_channelWidthOptions, calc::ChannelWidth::Medium)->setChecked(true);
     m_state.ChannelWidthMode = calc::ChannelWidth::Medium;
     setChannelWidthCaption(calc::ChannelWidth::Medium);
+    emit spectrumCleared();
 }
 
 void MainWindow::releaseFilters()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include <QPointer>
 #include <QStringList>
@@ -90,6 +91,8 @@ public:
 
     QByteArray resultFileDigest() const override { return m_resultDigest; }
 
+    std::optional<calc::ChannelWidth> spectrumWidth() const override { return m_resultWidth; }
+
     bool calculationRunning() const override { return m_calculating; }
 
     /// The curves on the graph, oldest first (empty after a reset).
@@ -105,6 +108,8 @@ public:
 signals:
     /// A draw has completed (steps up to the locking of the options); not emitted on error.
     void spectrumDrawn();
+    /// The reset took the drawn spectrum away: the result file belongs to no spectrum on show.
+    void spectrumCleared();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -122,6 +127,9 @@ private:
     void connectHandlers();
 
     void drawSpectrum();
+    /// True, after a warning with the box focused and its text selected, when a filter
+    /// thickness box reads below 0.
+    bool thicknessRefused();
     calc::Inputs readInputs();
     void yieldOnce();
     void plotCurve(const calc::CalcState &state);
@@ -157,6 +165,8 @@ private:
     graph::CursorState m_cursor;
     /// SHA-256 of the result file text the last completed draw wrote (empty: none).
     QByteArray m_resultDigest;
+    /// The channel width of that result file's spectrum (none: no spectrum on show).
+    std::optional<calc::ChannelWidth> m_resultWidth;
     double m_channelWidthFactor = 1;
     const QEvent *m_previewedKey = nullptr;
     QPointer<QWidget> m_previewedAt;

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -43,7 +44,7 @@ constexpr double kMaxVoltage = 150;
 
 void MainWindow::drawSpectrum()
 {
-    if (m_calculating) {
+    if (m_calculating || thicknessRefused()) {
         return;
     }
     if (m_setReference->isChecked()) {
@@ -87,6 +88,7 @@ void MainWindow::drawSpectrum()
         return;
     }
     m_resultDigest = written;
+    m_resultWidth = m_state.ChannelWidthMode;
 
     m_graph->setCursorVisible(false);
     m_cursorEnergy->clear();
@@ -107,7 +109,27 @@ void MainWindow::forgetResultFileIfWritten(const QByteArray &written)
     // A result file written by a draw that did not finish belongs to no spectrum on show.
     if (!written.isEmpty()) {
         m_resultDigest.clear();
+        m_resultWidth.reset();
     }
+}
+
+bool MainWindow::thicknessRefused()
+{
+    const std::pair<QLineEdit *, QString> boxes[] = {
+        {m_inherentFilterAl, tr("固有ろ過の厚さが負の値です。0 以上の値を入力して下さい。")},
+        {m_addedFilterAl, tr("アルミ付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。")},
+        {m_addedFilterCu, tr("銅付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。")},
+    };
+    for (const auto &[box, message] : boxes) {
+        if (widgets::numberIn(box) < 0) {
+            widgets::messages().warning(this, message);
+            // Typing replaces the refused text.
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+            return true;
+        }
+    }
+    return false;
 }
 
 calc::Inputs MainWindow::readInputs()
