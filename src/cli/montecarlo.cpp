@@ -109,14 +109,14 @@ std::string phits(const SourceHistogram &h, const std::vector<std::string> &desc
 
 } // namespace
 
-SourceHistogram sourceHistogram(const calc::CalcState &state, calc::ChannelWidth width)
+SourceHistogram sourceHistogram(const calc::QuantityValues &fluence, calc::ChannelWidth width)
 {
     SourceHistogram h;
     h.width = width;
     const int count = calc::channelCount(width);
     std::vector<double> values(static_cast<std::size_t>(count) + 1, 0.0);
     for (int i = 1; i <= count; ++i) {
-        const double v = state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax;
+        const double v = fluence.values[static_cast<std::size_t>(i)] / fluence.maximum;
         values[static_cast<std::size_t>(i)] = v;
         if (v != 0) {
             h.firstChannel = h.firstChannel == 0 ? i : h.firstChannel;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "calcstate.h"
+#include "calculation.h"
 #include "options.h"
 
 namespace cli {
@@ -19,10 +19,9 @@ struct SourceHistogram
     std::vector<double> probabilities;
 };
 
-/// The histogram of the photon fluence in `state` (a calculation of photon fluence with channels
-/// of `width`): the values Spectrum(i) / SpectrumMax, as the csv prints them, divided by their
-/// sum over the bins.
-SourceHistogram sourceHistogram(const calc::CalcState &state, calc::ChannelWidth width);
+/// The histogram of a photon fluence with channels of `width`: the values value(i) / maximum, as
+/// the csv prints them, divided by their sum over the bins.
+SourceHistogram sourceHistogram(const calc::QuantityValues &fluence, calc::ChannelWidth width);
 
 /// Edge k of a width in MeV as exact text: the energy (k - 1/2) w, with five decimals
 /// ("0.00075" for k = 2 at 0.5 keV).

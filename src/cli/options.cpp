@@ -46,10 +46,10 @@ std::vector<std::string> quantityNames()
 }
 
 /// The conditions of the command line, every one checked.
-std::vector<Options> conditionsOf(const SweepTexts &texts, const Options &common,
-                                  const std::string &conditionsFile, bool &many)
+ConditionList conditionsOf(const SweepTexts &texts, const Options &common,
+                           const std::string &conditionsFile, bool &many)
 {
-    std::vector<Options> product = expandSweeps(texts, common);
+    ConditionList product = sweepProduct(texts, common);
     if (conditionsFile.empty()) {
         many = product.size() > 1;
         return product;
@@ -59,10 +59,10 @@ std::vector<Options> conditionsOf(const SweepTexts &texts, const Options &common
                          "conditions file");
     }
     many = true;
-    return readConditionsFile(conditionsFile, product.front());
+    return ConditionList(readConditionsFile(conditionsFile, product.at(0)));
 }
 
-void checkRun(const std::vector<Options> &conditions, const Options &common)
+void checkRun(const ConditionList &conditions, const Options &common)
 {
     if (conditions.size() > 1 && common.resultFile) {
         throw UsageError("--result-file: the result file holds one spectrum, the run computes " +

@@ -55,26 +55,6 @@ struct Options
     OutputFormat format = OutputFormat::Csv;
 };
 
-/// Outcome of parsing the command line: either the conditions to compute, or an exit code with
-/// the text already printed (help: 0; a usage error: 2).
-struct ParseResult
-{
-    bool run = false;
-    int exitCode = 0;
-    /// The conditions in output order: the product of the options' values (the options in
-    /// `--help` order, the last varying fastest) or the rows of the `--conditions` file.
-    std::vector<Options> conditions;
-    /// Whether the output is the many-spectra form (more than one condition, or a conditions
-    /// file); otherwise the one condition prints as a single run always has.
-    bool many = false;
-};
-
-/// Parses argv strictly and checks every condition before anything is computed: a value that is
-/// not a number, a voltage outside 30..150 kV, a bad list or range, more than three filters, a
-/// malformed --filter, an unknown option, a bad row of the conditions file prints a message
-/// naming the option or the file line to stderr and gives exit code 2.
-ParseResult parseOptions(int argc, char **argv);
-
 /// The names of the modes as the command line spells them, as `std::string`. Called qualified
 /// (`cli::waveformName`): calc's own name functions of the same types are found by argument lookup.
 

@@ -51,19 +51,19 @@ std::string energyText(int i, calc::ChannelWidth width)
     return calc::formatPattern(i * calc::channelWidth(width), "0.0");
 }
 
-std::string csv(const Options &o, const calc::CalcState &state)
+std::string csv(const Options &o, const calc::QuantityValues &values)
 {
     std::string text = "energy_keV," + cli::quantityName(o.quantity) + "\n";
     const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
         text += energyText(i, o.width) + "," +
-                fullPrecision(state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax) +
-                "\n";
+                fullPrecision(values.values[static_cast<std::size_t>(i)] / values.maximum) + "\n";
     }
     return text;
 }
 
-std::string json(const Options &o, const calc::CalcState &state, const calc::BeamQuality &quality)
+std::string json(const Options &o, const calc::QuantityValues &spectrum,
+                 const calc::BeamQuality &quality)
 {
     nlohmann::ordered_json doc;
     doc["inputs"] = {{"kv", o.kv},
@@ -93,7 +93,7 @@ std::string json(const Options &o, const calc::CalcState &state, const calc::Bea
     const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
         energies.push_back(i * calc::channelWidth(o.width));
-        values.push_back(state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax);
+        values.push_back(spectrum.values[static_cast<std::size_t>(i)] / spectrum.maximum);
     }
     doc["energies_keV"] = energies;
     doc["values"] = values;
@@ -118,7 +118,8 @@ std::string qualityLines(const Options &o, const calc::BeamQuality &quality)
     return text;
 }
 
-std::string table(const Options &o, const calc::CalcState &state, const calc::BeamQuality &quality)
+std::string table(const Options &o, const calc::QuantityValues &values,
+                  const calc::BeamQuality &quality)
 {
     char line[160];
     std::string text;
@@ -150,11 +151,10 @@ std::string table(const Options &o, const calc::CalcState &state, const calc::Be
     text += line;
     const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
-        std::snprintf(
-            line, sizeof line, "%10s  %s\n", energyText(i, o.width).c_str(),
-            calc::formatPattern(state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax,
-                                "0.00000")
-                .c_str());
+        std::snprintf(line, sizeof line, "%10s  %s\n", energyText(i, o.width).c_str(),
+                      calc::formatPattern(
+                          values.values[static_cast<std::size_t>(i)] / values.maximum, "0.00000")
+                          .c_str());
         text += line;
     }
     return text;
@@ -180,20 +180,20 @@ std::vector<std::string> qualityTexts(const calc::BeamQuality &quality)
     return texts;
 }
 
-std::string formatSpectrum(const Options &options, const calc::CalcState &state,
+std::string formatSpectrum(const Options &options, const calc::QuantityValues &values,
                            const calc::BeamQuality &quality)
 {
     switch (options.format) {
     case OutputFormat::Json:
-        return json(options, state, quality);
+        return json(options, values, quality);
     case OutputFormat::Table:
-        return table(options, state, quality);
+        return table(options, values, quality);
     case OutputFormat::Quality:
         return qualityLines(options, quality);
     default:
         break;
     }
-    return csv(options, state);
+    return csv(options, values);
 }
 
 } // namespace cli

@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "beamquality.h"
-#include "calcstate.h"
+#include "calculation.h"
 #include "options.h"
 
 namespace cli {
 
 /// The computed spectrum as text in the chosen format: channels 1..C of the width with the
-/// energy in keV and Spectrum(i) / SpectrumMax of the selected quantity (17 significant digits),
+/// energy in keV and value(i) / maximum of the selected quantity (17 significant digits),
 /// and the beam quality of its photon fluence (json, table; alone for the quality format). The
 /// Monte Carlo source formats are written by `formatSource`; here they give the csv.
-std::string formatSpectrum(const Options &options, const calc::CalcState &state,
+std::string formatSpectrum(const Options &options, const calc::QuantityValues &values,
                            const calc::BeamQuality &quality);
 
 /// The keys of the beam-quality figures, in their order (json "quality", the quality format).

@@ -7,8 +7,12 @@
 
 namespace cli {
 
-/// Most values one option, and most conditions one run, may hold.
+/// Most values one option, and most rows a conditions file, may hold.
 inline constexpr std::size_t kMaxConditions = 100000;
+
+/// Most conditions the product of the options may give: a safety limit far above any sweep
+/// worth computing (a run streams its output, so memory does not grow with the count).
+inline constexpr std::size_t kMaxRunConditions = 1000000000;
 
 /// Reads one number strictly (the whole text: optional sign, digits, optional point and
 /// decimals, optional exponent), refusing NaN, Inf, values out of the double range and anything
