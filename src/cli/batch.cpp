@@ -231,13 +231,13 @@ std::string describe(const Options &o)
 }
 
 /// Conditions per block: about a quarter of a million output rows, at least 64 and at most
-/// 8192 conditions, so that a block's text stays some tens of megabytes.
+/// 2048 conditions, so that a block's text stays some tens of megabytes.
 std::size_t blockSize(const Options &first)
 {
     const std::size_t rows = first.format == OutputFormat::Quality
                                  ? 1
                                  : static_cast<std::size_t>(calc::channelCount(first.width));
-    return std::clamp<std::size_t>((std::size_t{1} << 18) / rows, 64, 8192);
+    return std::clamp<std::size_t>((std::size_t{1} << 18) / rows, 64, 2048);
 }
 
 /// Runs `work(k)` for k = 0 .. count - 1 over the worker pool; with one item on the calling

@@ -1,6 +1,7 @@
 // kestrane-calc: the calculation of the Kestrane window on the command line, for scripting.
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -84,6 +85,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    // A file that reaches the size limit fails its write (EFBIG), reported as any other write.
+    std::signal(SIGXFSZ, SIG_IGN);
     const cli::ParseResult parsed = cli::parseOptions(argc, argv);
     if (!parsed.run) {
         return parsed.exitCode;
