@@ -22,6 +22,14 @@ namespace cli {
 
 namespace {
 
+using report::formatSource;
+using report::formatSpectrum;
+using report::qualityKeys;
+using report::qualityTexts;
+using report::sourceDescription;
+using report::sourceHistogram;
+using report::SourceHistogram;
+
 /// Everything the conditions read from files, read once.
 struct SharedInputs
 {
@@ -118,7 +126,7 @@ std::string singleText(const Computed &c)
         const SourceHistogram histogram = sourceHistogram(c.shown, o.width);
         return formatSource(o.format, histogram, sourceDescription(o, histogram));
     }
-    return formatSpectrum(o, c.shown, c.quality);
+    return formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
 }
 
 /// The columns that name a condition in the many-spectra outputs.
@@ -175,7 +183,7 @@ std::string manyText(const Computed &c, const std::vector<std::string_view> &col
     switch (o.format) {
     case OutputFormat::Json: {
         // The single-run object, indented one level as an element of the array.
-        const std::string object = formatSpectrum(o, c.shown, c.quality);
+        const std::string object = formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
         std::string text = "  ";
         for (std::size_t i = 0; i + 1 < object.size(); ++i) {
             text += object[i];
@@ -186,7 +194,7 @@ std::string manyText(const Computed &c, const std::vector<std::string_view> &col
         return text;
     }
     case OutputFormat::Table:
-        return formatSpectrum(o, c.shown, c.quality);
+        return formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
     default:
         break;
     }
@@ -202,7 +210,7 @@ std::string manyText(const Computed &c, const std::vector<std::string_view> &col
         return prefix + values + "\n";
     }
     // The single-run csv without its header, each row behind the condition columns.
-    const std::string single = formatSpectrum(o, c.shown, c.quality);
+    const std::string single = formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
     std::string text;
     text.reserve(single.size() * 2);
     std::size_t start = single.find('\n') + 1;

@@ -161,7 +161,7 @@ Axis numberAxis(std::string_view column, const std::string &text)
 }
 
 /// The axis of a mode option (waveform, width): `values` in order, set into `member`.
-template <typename Mode> Axis modeAxis(std::vector<Mode> values, Mode Options::*member)
+template <typename Mode> Axis modeAxis(std::vector<Mode> values, Mode report::Condition::*member)
 {
     return {values.size(), [values = std::move(values), member](Options &o, std::size_t k) {
                 o.*member = values[k];

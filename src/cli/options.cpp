@@ -15,25 +15,15 @@ namespace cli {
 
 namespace {
 
-/// The quantities as --quantity names them, in the order of their numbers 1 .. 3.
-struct QuantityName
-{
-    const char *name;
-    calc::Quantity quantity;
-};
-
-constexpr std::array<QuantityName, 3> kQuantityNames{{
-    {"fluence", calc::Quantity::PhotonFluence},
-    {"exposure", calc::Quantity::Exposure},
-    {"energy", calc::Quantity::EnergyFluence},
-}};
+using report::kQuantityNames;
+using report::QuantityName;
 
 /// The quantity `name` stands for; `name` is one of `kQuantityNames` (CLI11 checked it).
 calc::Quantity quantityNamed(const std::string &name)
 {
-    const auto it = std::find_if(kQuantityNames.begin(), kQuantityNames.end(),
+    const auto it = std::find_if(std::begin(kQuantityNames), std::end(kQuantityNames),
                                  [&](const QuantityName &q) { return name == q.name; });
-    return it != kQuantityNames.end() ? it->quantity : calc::Quantity::PhotonFluence;
+    return it != std::end(kQuantityNames) ? it->quantity : calc::Quantity::PhotonFluence;
 }
 
 std::vector<std::string> quantityNames()
@@ -82,32 +72,6 @@ void checkRun(const ConditionList &conditions, const Options &common)
 }
 
 } // namespace
-
-bool isSourceFormat(OutputFormat format)
-{
-    return format == OutputFormat::Mcnp || format == OutputFormat::Egsnrc ||
-           format == OutputFormat::Geant4 || format == OutputFormat::Phits;
-}
-
-std::string quantityName(calc::Quantity quantity)
-{
-    for (const QuantityName &q : kQuantityNames) {
-        if (q.quantity == quantity) {
-            return q.name;
-        }
-    }
-    return kQuantityNames.front().name;
-}
-
-std::string waveformName(calc::Waveform waveform)
-{
-    return std::string(calc::waveformName(waveform));
-}
-
-std::string widthName(calc::ChannelWidth width)
-{
-    return std::string(calc::widthFacts(width).shortKeV);
-}
 
 ParseResult parseOptions(int argc, char **argv)
 {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "numbertext.h"
+
 namespace cli {
 
 /// Most values one option, and most rows a conditions file, may hold.
@@ -37,6 +39,6 @@ std::vector<std::string> parseNameList(std::string_view text, const std::string 
                                        const std::vector<std::string_view> &allowed);
 
 /// The shortest text that reads back as `value` (`0.1`, `100`, `2.5e-07`).
-std::string shortestNumber(double value);
+using report::shortestNumber;
 
 } // namespace cli

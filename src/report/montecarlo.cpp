@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "kestraneversion.h"
-#include "sweep.h"
+#include "numbertext.h"
 
-namespace cli {
+namespace report {
 
 namespace {
 
@@ -159,15 +159,15 @@ std::string formatSource(OutputFormat format, const SourceHistogram &histogram,
     }
 }
 
-std::vector<std::string> sourceDescription(const Options &o, const SourceHistogram &histogram)
+std::vector<std::string> sourceDescription(const Condition &o, const SourceHistogram &histogram)
 {
     std::vector<std::string> lines;
     lines.push_back(std::string("Kestrane ") + KESTRANE_VERSION +
                     " (kestrane-calc): X-ray tube photon fluence, tungsten target");
     lines.push_back(shortestNumber(o.kv) + " kV, target " + shortestNumber(o.angle) + " deg, " +
-                    cli::waveformName(o.waveform) + ", inherent " + shortestNumber(o.inherentMm) +
-                    " mm Al, added " + shortestNumber(o.alMm) + " mm Al, " +
-                    shortestNumber(o.cuMm) + " mm Cu");
+                    report::waveformName(o.waveform) + ", inherent " +
+                    shortestNumber(o.inherentMm) + " mm Al, added " + shortestNumber(o.alMm) +
+                    " mm Al, " + shortestNumber(o.cuMm) + " mm Cu");
     if (o.targetHvl1Mm) {
         char line[120];
         std::snprintf(line, sizeof line, "target HVL1 %s mm Al: %.6f mm Al added on top",
@@ -178,11 +178,11 @@ std::vector<std::string> sourceDescription(const Options &o, const SourceHistogr
         lines.push_back("material filter " + o.filters[k].file.string() + " " +
                         shortestNumber(o.filters[k].thicknessMm) + " mm");
     }
-    lines.push_back(
-        std::to_string(histogram.probabilities.size()) + " bins of " + cli::widthName(o.width) +
-        " keV from " + edgeMeV(histogram.firstChannel, o.width) + " to " +
-        edgeMeV(histogram.lastChannel + 1, o.width) + " MeV, probability per bin (sum 1)");
+    lines.push_back(std::to_string(histogram.probabilities.size()) + " bins of " +
+                    widthName(o.width) + " keV from " + edgeMeV(histogram.firstChannel, o.width) +
+                    " to " + edgeMeV(histogram.lastChannel + 1, o.width) +
+                    " MeV, probability per bin (sum 1)");
     return lines;
 }
 
-} // namespace cli
+} // namespace report

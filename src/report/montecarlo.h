@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "calculation.h"
-#include "options.h"
+#include "condition.h"
 
-namespace cli {
+namespace report {
 
 /// A photon fluence spectrum as a histogram source: channel i (energy i * w) is the bin from
 /// (i - 1/2) w to (i + 1/2) w; the bins run from the first to the last channel that is not 0.
@@ -43,6 +43,6 @@ std::string formatSource(OutputFormat format, const SourceHistogram &histogram,
 
 /// The description lines of a condition: program and version, the tube and its filters (by file
 /// name: a material title may hold characters the transport codes do not read), the bins.
-std::vector<std::string> sourceDescription(const Options &o, const SourceHistogram &histogram);
+std::vector<std::string> sourceDescription(const Condition &o, const SourceHistogram &histogram);
 
-} // namespace cli
+} // namespace report

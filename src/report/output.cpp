@@ -1,26 +1,16 @@
 #include "output.h"
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "numberformat.h"
+#include "numbertext.h"
 
-namespace cli {
+namespace report {
 
 namespace {
-
-/// Full precision: 17 significant digits round-trip every double. The text of printf's "%.17g"
-/// (which std::to_chars's general format with a precision is defined as), without the locale.
-std::string fullPrecision(double value)
-{
-    char buffer[40];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    return std::string(buffer, result.ptr);
-}
 
 /// One beam-quality figure: its key (json, quality format), its name and unit for the table.
 struct Figure
@@ -51,9 +41,9 @@ std::string energyText(int i, calc::ChannelWidth width)
     return calc::formatPattern(i * calc::channelWidth(width), "0.0");
 }
 
-std::string csv(const Options &o, const calc::QuantityValues &values)
+std::string csv(const Condition &o, calc::Quantity quantity, const calc::QuantityValues &values)
 {
-    std::string text = "energy_keV," + cli::quantityName(o.quantity) + "\n";
+    std::string text = "energy_keV," + quantityName(quantity) + "\n";
     const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
         text += energyText(i, o.width) + "," +
@@ -62,7 +52,7 @@ std::string csv(const Options &o, const calc::QuantityValues &values)
     return text;
 }
 
-std::string json(const Options &o, const calc::QuantityValues &spectrum,
+std::string json(const Condition &o, calc::Quantity quantity, const calc::QuantityValues &spectrum,
                  const calc::BeamQuality &quality)
 {
     nlohmann::ordered_json doc;
@@ -71,9 +61,9 @@ std::string json(const Options &o, const calc::QuantityValues &spectrum,
                      {"inherent_al_mm", o.inherentMm},
                      {"added_al_mm", o.alMm},
                      {"added_cu_mm", o.cuMm},
-                     {"waveform", cli::waveformName(o.waveform)},
+                     {"waveform", report::waveformName(o.waveform)},
                      {"channel_width_keV", calc::channelWidth(o.width)},
-                     {"quantity", cli::quantityName(o.quantity)}};
+                     {"quantity", quantityName(quantity)}};
     if (o.targetHvl1Mm) {
         doc["inputs"]["target_hvl1_mm"] = *o.targetHvl1Mm;
         doc["inputs"]["target_al_mm"] = o.targetAlMm;
@@ -105,7 +95,7 @@ std::string json(const Options &o, const calc::QuantityValues &spectrum,
     return doc.dump(2) + "\n";
 }
 
-std::string qualityLines(const Options &o, const calc::BeamQuality &quality)
+std::string qualityLines(const Condition &o, const calc::BeamQuality &quality)
 {
     std::string text;
     if (o.targetHvl1Mm) {
@@ -118,14 +108,14 @@ std::string qualityLines(const Options &o, const calc::BeamQuality &quality)
     return text;
 }
 
-std::string table(const Options &o, const calc::QuantityValues &values,
+std::string table(const Condition &o, calc::Quantity quantity, const calc::QuantityValues &values,
                   const calc::BeamQuality &quality)
 {
     char line[160];
     std::string text;
     std::snprintf(line, sizeof line,
                   "# %g kV, target %g deg, %s, inherent %g mm Al, added %g mm Al, %g mm Cu\n", o.kv,
-                  o.angle, cli::waveformName(o.waveform).c_str(), o.inherentMm, o.alMm, o.cuMm);
+                  o.angle, report::waveformName(o.waveform).c_str(), o.inherentMm, o.alMm, o.cuMm);
     text += line;
     for (const FilterOption &f : o.filters) {
         text += "# material filter " + f.file.string() + ", " + calc::plainNumber(f.thicknessMm) +
@@ -147,7 +137,7 @@ std::string table(const Options &o, const calc::QuantityValues &values,
         text += std::string(line).erase(std::string(line).find_last_not_of(' ') + 1) + "\n";
     }
     std::snprintf(line, sizeof line, "%10s  %s (relative to its maximum)\n", "E (keV)",
-                  cli::quantityName(o.quantity).c_str());
+                  quantityName(quantity).c_str());
     text += line;
     const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
@@ -180,20 +170,20 @@ std::vector<std::string> qualityTexts(const calc::BeamQuality &quality)
     return texts;
 }
 
-std::string formatSpectrum(const Options &options, const calc::QuantityValues &values,
-                           const calc::BeamQuality &quality)
+std::string formatSpectrum(const Condition &condition, OutputFormat format, calc::Quantity quantity,
+                           const calc::QuantityValues &values, const calc::BeamQuality &quality)
 {
-    switch (options.format) {
+    switch (format) {
     case OutputFormat::Json:
-        return json(options, values, quality);
+        return json(condition, quantity, values, quality);
     case OutputFormat::Table:
-        return table(options, values, quality);
+        return table(condition, quantity, values, quality);
     case OutputFormat::Quality:
-        return qualityLines(options, quality);
+        return qualityLines(condition, quality);
     default:
         break;
     }
-    return csv(options, values);
+    return csv(condition, quantity, values);
 }
 
-} // namespace cli
+} // namespace report

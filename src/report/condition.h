@@ -1,0 +1,80 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "channelwidth.h"
+
+namespace report {
+
+/// One material filter as the outputs name it: the file as the user gave it, its thickness and
+/// the material's title line (empty until the file is read).
+struct FilterOption
+{
+    std::filesystem::path file;
+    double thicknessMm = 0;
+    std::string title;
+};
+
+/// The formats a spectrum is written in.
+enum class OutputFormat
+{
+    Csv,
+    Json,
+    Table,
+    Quality, ///< only the beam quality, one name,value line per figure
+    Mcnp,
+    Egsnrc,
+    Geant4,
+    Phits
+};
+
+/// Whether a format writes a Monte Carlo source file (one condition, photon fluence).
+bool isSourceFormat(OutputFormat format);
+
+/// The conditions of one spectrum as the outputs describe them, with the main window's
+/// defaults: the request's numbers in the units typed, the filters by file, and a target HVL1.
+struct Condition
+{
+    double kv = 100;
+    double angle = 12;
+    double inherentMm = 2.5;
+    double alMm = 0;
+    double cuMm = 0;
+    calc::Waveform waveform = calc::Waveform::ConstantPotential;
+    calc::ChannelWidth width = calc::ChannelWidth::Medium;
+    std::vector<FilterOption> filters;
+    /// HVL1 in mm Al that aluminium added on top of `alMm` is to give (`--target-hvl1`, `--rqr`).
+    std::optional<double> targetHvl1Mm;
+    int rqr = 0; ///< the IEC 61267 RQR quality that set `kv` and `targetHvl1Mm`, 0 for none
+    /// The aluminium in mm found for `targetHvl1Mm`: set by the calculation, 0 before.
+    double targetAlMm = 0;
+};
+
+/// The quantities by name, in the order of their numbers 1 .. 3: kestrane-calc's --quantity,
+/// the csv header and the Python module's keys.
+struct QuantityName
+{
+    const char *name;
+    calc::Quantity quantity;
+};
+
+inline constexpr QuantityName kQuantityNames[] = {
+    {"fluence", calc::Quantity::PhotonFluence},
+    {"exposure", calc::Quantity::Exposure},
+    {"energy", calc::Quantity::EnergyFluence},
+};
+
+/// The name of a quantity: fluence, exposure, energy.
+std::string quantityName(calc::Quantity quantity);
+
+/// The name of a waveform: cp, 3p12, 1p.
+std::string waveformName(calc::Waveform waveform);
+
+/// The name of a channel width: 0.2, 0.5, 1.0.
+std::string widthName(calc::ChannelWidth width);
+
+} // namespace report
