@@ -20,6 +20,8 @@ enum class ErrorKind
     ResultMissing,   ///< the spectrum result file cannot be read back
     ResultFormat,    ///< the spectrum result file is short or holds a field that is not a number
     FileWrite,       ///< an export target cannot be written
+    SpectrumMissing, ///< a measured spectrum file cannot be opened
+    SpectrumFormat,  ///< a measured spectrum file cannot be read as a spectrum
 };
 
 /// The one exception type of the calculation. `file` and `line` say where (line 0: not about a

@@ -1,6 +1,8 @@
 #include "montecarlo.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "kestraneversion.h"
 #include "numbertext.h"
@@ -8,6 +10,114 @@
 namespace report {
 
 namespace {
+
+/// The columns every line of a source file keeps within: MCNP reads no further, and the other
+/// codes' files are read by people in the same editors.
+constexpr std::size_t kColumns = 80;
+
+/// `text` in printable ASCII: a blank for a tab, a backslash doubled, a character outside ASCII
+/// as \uXXXX (\UXXXXXXXX beyond the basic plane) and any other byte that is not printable
+/// (a control character, a byte that starts no UTF-8 character) as \xNN. The codes read their
+/// comments as bytes of one column each, and a line break in a file name would end the comment.
+std::string asciiText(const std::string &text)
+{
+    std::string out;
+    char buffer[16];
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\') {
+            out += "\\\\";
+            ++i;
+            continue;
+        }
+        if (byte == '\t') {
+            out += ' ';
+            ++i;
+            continue;
+        }
+        if (byte >= 0x20 && byte < 0x7f) {
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        // A UTF-8 sequence: its length from the lead byte, each further byte 10xxxxxx, and no
+        // overlong form or surrogate; anything else is escaped byte by byte.
+        const int length = byte >= 0xc2 && byte < 0xe0   ? 2
+                           : byte >= 0xe0 && byte < 0xf0 ? 3
+                           : byte >= 0xf0 && byte < 0xf5 ? 4
+                                                         : 0;
+        char32_t code = length == 2 ? byte & 0x1fu : length == 3 ? byte & 0x0fu : byte & 0x07u;
+        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            valid = (next & 0xc0u) == 0x80u;
+            code = (code << 6) | (next & 0x3fu);
+        }
+        valid = valid && !(length == 3 && (code < 0x800 || (code >= 0xd800 && code < 0xe000))) &&
+                !(length == 4 && (code < 0x10000 || code > 0x10ffff));
+        if (!valid) {
+            std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned>(byte));
+            out += buffer;
+            ++i;
+            continue;
+        }
+        std::snprintf(buffer, sizeof buffer, code > 0xffff ? "\\U%08X" : "\\u%04X",
+                      static_cast<unsigned>(code));
+        out += buffer;
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+/// The description as comment lines of `prefix` ("c ", "# ", "$ "): each line in ASCII
+/// (asciiText) and wrapped at blanks, continued on further lines indented by two blanks, so
+/// that no line passes kColumns; a word longer than a line is broken where the line ends.
+std::string commentLines(const std::string &prefix, const std::vector<std::string> &description)
+{
+    std::string text;
+    for (const std::string &line : description) {
+        std::string rest = asciiText(line);
+        std::string lead = prefix;
+        while (lead.size() + rest.size() > kColumns) {
+            const std::size_t room = kColumns - lead.size();
+            std::size_t cut = rest.rfind(' ', room);
+            const bool atBlank = cut != std::string::npos && cut > 0;
+            cut = atBlank ? cut : room;
+            text += lead + rest.substr(0, cut) + "\n";
+            rest.erase(0, atBlank ? cut + 1 : cut);
+            lead = prefix + "  ";
+        }
+        text += lead + rest + "\n";
+    }
+    return text;
+}
+
+/// The EGSnrc title, the file's only free text (egs++ reads one line): the program's name and
+/// version and the condition's items (the description after its first line, separated by ", "
+/// or by lines) in ASCII as long as they fit in kColumns, ", ..." in place of those that do not.
+std::string egsnrcTitle(const std::vector<std::string> &description)
+{
+    constexpr std::string_view kMore = ", ...";
+    std::string title = std::string("Kestrane ") + KESTRANE_VERSION + ":";
+    std::vector<std::string> items;
+    for (std::size_t k = 1; k < description.size(); ++k) {
+        const std::string line = asciiText(description[k]);
+        for (std::size_t at = 0; at <= line.size();) {
+            const std::size_t end = std::min(line.find(", ", at), line.size());
+            items.push_back(line.substr(at, end - at));
+            at = end + 2;
+        }
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const std::string next = (k == 0 ? " " : ", ") + items[k];
+        const bool last = k + 1 == items.size();
+        if (title.size() + next.size() + (last ? 0 : kMore.size()) > kColumns) {
+            return title + std::string(kMore);
+        }
+        title += next;
+    }
+    return title;
+}
 
 /// Probabilities with 17 significant digits: they read back as the very doubles.
 std::string probabilityText(double p)
@@ -21,7 +131,6 @@ std::string probabilityText(double p)
 /// blanks, none longer than 80 columns.
 void appendCard(std::string &text, const std::string &head, const std::vector<std::string> &items)
 {
-    constexpr std::size_t kColumns = 80;
     std::string line = head;
     for (const std::string &item : items) {
         if (line.size() + 1 + item.size() > kColumns) {
@@ -35,10 +144,7 @@ void appendCard(std::string &text, const std::string &head, const std::vector<st
 
 std::string mcnp(const SourceHistogram &h, const std::vector<std::string> &description)
 {
-    std::string text;
-    for (const std::string &line : description) {
-        text += "c " + line + "\n";
-    }
+    std::string text = commentLines("c ", description);
     text += "c Position and direction are for the user to set.\n";
     text += "SDEF PAR=2 POS=0 0 0 ERG=D1\n";
     std::vector<std::string> edges, probabilities{"0"};
@@ -55,11 +161,7 @@ std::string mcnp(const SourceHistogram &h, const std::vector<std::string> &descr
 
 std::string egsnrc(const SourceHistogram &h, const std::vector<std::string> &description)
 {
-    std::string title;
-    for (const std::string &line : description) {
-        title += (title.empty() ? "" : "; ") + line;
-    }
-    std::string text = title + "\n";
+    std::string text = egsnrcTitle(description) + "\n";
     text +=
         std::to_string(h.probabilities.size()) + ", " + edgeMeV(h.firstChannel, h.width) + ", 0\n";
     for (std::size_t b = 0; b < h.probabilities.size(); ++b) {
@@ -71,10 +173,7 @@ std::string egsnrc(const SourceHistogram &h, const std::vector<std::string> &des
 
 std::string geant4(const SourceHistogram &h, const std::vector<std::string> &description)
 {
-    std::string text;
-    for (const std::string &line : description) {
-        text += "# " + line + "\n";
-    }
+    std::string text = commentLines("# ", description);
     text += "/gps/particle gamma\n/gps/ene/type User\n/gps/hist/type energy\n";
     text += "/gps/hist/point " + edgeMeV(h.firstChannel, h.width) + " 0\n";
     for (std::size_t b = 0; b < h.probabilities.size(); ++b) {
@@ -86,10 +185,7 @@ std::string geant4(const SourceHistogram &h, const std::vector<std::string> &des
 
 std::string phits(const SourceHistogram &h, const std::vector<std::string> &description)
 {
-    std::string text;
-    for (const std::string &line : description) {
-        text += "$ " + line + "\n";
-    }
+    std::string text = commentLines("$ ", description);
     text += "[ Source ]\n"
             "  s-type = 1    $ pencil beam along z: position and direction are for the user\n"
             "    proj = photon\n"
@@ -175,7 +271,7 @@ std::vector<std::string> sourceDescription(const Condition &o, const SourceHisto
         lines.push_back(line);
     }
     for (std::size_t k = 0; k < o.filters.size(); ++k) {
-        lines.push_back("material filter " + o.filters[k].file.string() + " " +
+        lines.push_back("material filter " + o.filters[k].file.filename().string() + " " +
                         shortestNumber(o.filters[k].thicknessMm) + " mm");
     }
     lines.push_back(std::to_string(histogram.probabilities.size()) + " bins of " +

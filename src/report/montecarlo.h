@@ -29,7 +29,9 @@ std::string edgeMeV(int k, calc::ChannelWidth width);
 
 /// The source file for `format` (one of the Monte Carlo formats), starting with `description`
 /// as comment lines in that code's comment syntax (for EGSnrc, whose file has no comments, the
-/// lines joined on its title line):
+/// program and as many of the condition's items as fit on its title line). Every line is
+/// printable ASCII within 80 columns: characters outside ASCII and control characters escaped
+/// (\uXXXX, \xNN), long description lines wrapped over continued comment lines.
 /// - mcnp: "c" comment lines, an `SDEF ... ERG=D1` card to edit, `SI1 H` with the n + 1 edges
 ///   and `SP1 D` with 0 and the n probabilities, continued on lines of five leading blanks so
 ///   that no line passes column 80;

@@ -124,6 +124,12 @@ void TestNumberFormat::plainNumber_data()
     QTest::newRow("tiny") << 1e-7 << "1E-07";
     QTest::newRow("huge") << 1.5e20 << "1.5E+20";
     QTest::newRow("one third") << 1.0 / 3 << "0.333333333333333";
+    // Where plain digits give way to E notation: from 1E-05 down and from 1E+15 up.
+    QTest::newRow("smallest plain") << 0.00001 << "0.00001";
+    QTest::newRow("just below the smallest plain") << 0.0000099 << "9.9E-06";
+    QTest::newRow("largest plain") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("smallest in E notation above") << 1e15 << "1E+15";
+    QTest::newRow("rounded up to 1E+15") << 999999999999999.9 << "1E+15";
 }
 
 void TestNumberFormat::plainNumber()

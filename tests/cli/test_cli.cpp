@@ -71,6 +71,7 @@ private slots:
     void csvMatchesTheLibrary_data();
     void csvMatchesTheLibrary();
     void resultFileOnlyWhenAsked();
+    void resultFileScaleOfAWeakBeamIsPlain();
     void jsonHoldsInputsAndChannels();
     void jsonChannelsAreTheCsvChannels();
     void jsonNamesEveryFilterByItsTitle();
@@ -245,6 +246,20 @@ void TestCli::resultFileOnlyWhenAsked()
     QCOMPARE(lines.size(), 302);
     QCOMPARE(lines.at(0), QStringLiteral("0000.5, 0.00000"));
     QCOMPARE(lines.at(159), QStringLiteral("0080.0, 0.00000"));
+}
+
+void TestCli::resultFileScaleOfAWeakBeamIsPlain()
+{
+    // 30 kV behind 0.4 mm of copper: a maximum of about 8E-05, plain digits down to 1E-05.
+    const Run r =
+        run({"--kv", "30", "--cu", "0.4", "--result-file", "--data-dir", KESTRANE_DATA_DIR});
+    QCOMPARE(r.exitCode, 0);
+    const std::string text = testsupport::readText(testsupport::folderOf(*m_dir) / "B_SPCTL.temp");
+    const QStringList lines = QString::fromStdString(text).split("\r\n");
+    QCOMPARE(lines.size(), 302);
+    const QString scale = lines.at(300);
+    QVERIFY2(QRegularExpression(QStringLiteral("^ 0\\.0000[1-9][0-9]*$")).match(scale).hasMatch(),
+             qPrintable(scale));
 }
 
 void TestCli::jsonHoldsInputsAndChannels()

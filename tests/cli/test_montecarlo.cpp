@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include <QProcess>
@@ -233,6 +234,8 @@ private slots:
     void init();
     void readBackByTheCodesRules_data();
     void readBackByTheCodesRules();
+    void linesWithinEightyAsciiColumns_data();
+    void linesWithinEightyAsciiColumns();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -335,6 +338,89 @@ void TestMonteCarlo::readBackByTheCodesRules()
         QVERIFY2(
             testsupport::closeRelative(source.probabilities[k], values[first + k] / csvSum, 1e-14),
             qPrintable(QStringLiteral("bin %1").arg(k)));
+    }
+}
+
+void TestMonteCarlo::linesWithinEightyAsciiColumns_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("written");
+
+    const QString longName = QString(150, 'x') + ".ele";
+
+    const struct
+    {
+        const char *name;
+        QStringList folders;
+        QString file;
+        QString written;
+    } cases[] = {
+        {"Japanese file in a long Japanese folder",
+         {QString::fromUtf8("フィルタ材料の保管用フォルダ"), QString(60, 'f')},
+         QString::fromUtf8("鉛.ele"),
+         "\\u925B.ele"},
+        {"file name longer than a line", {}, longName, longName},
+        {"control characters and a backslash in the file name",
+         {},
+         "a\tb\nc\\d.ele",
+         "a b\\x0Ac\\\\d.ele"},
+    };
+
+    for (const char *format : {"mcnp", "egsnrc", "geant4", "phits"}) {
+        for (const auto &c : cases) {
+            QTest::addRow("%s %s", format, c.name) << format << c.folders << c.file << c.written;
+        }
+    }
+}
+
+void TestMonteCarlo::linesWithinEightyAsciiColumns()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, fileName);
+    QFETCH(QString, written);
+
+    // Three filters, each in a folder whose path alone may pass 80 columns.
+    std::filesystem::path folder = testsupport::folderOf(*m_dir);
+    for (const QString &name : folders) {
+        folder /= name.toStdString();
+    }
+    std::filesystem::create_directories(folder);
+    testsupport::writeText(folder / fileName.toStdString(), testsupport::kTinMaterial);
+    const QString path = QString::fromStdString((folder / fileName.toStdString()).string());
+    QStringList args{"--format", format};
+    for (int k = 1; k <= 3; ++k) {
+        args << "--filter" << path + QStringLiteral(":0.0%1").arg(k);
+    }
+
+    const testsupport::CliRun r = testsupport::runCalc(m_dir->path(), args);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const QByteArray bytes = r.out.toUtf8();
+    for (const char c : bytes) {
+        QVERIFY2(c == '\n' || (c >= 0x20 && c < 0x7f), qPrintable(r.out));
+    }
+    const QStringList lines = r.out.split('\n');
+    for (const QString &line : lines) {
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
+    for (const QString &name : folders) {
+        QVERIFY2(!r.out.contains(name.left(8)), qPrintable(r.out));
+    }
+    const Source source = format == "mcnp"     ? readMcnp(r.out)
+                          : format == "egsnrc" ? readEgsnrc(r.out)
+                          : format == "geant4" ? readGeant4(r.out)
+                                               : readPhits(r.out);
+    QVERIFY2(source.error.isEmpty(), qPrintable(source.error));
+    QVERIFY(!source.probabilities.isEmpty());
+    QVERIFY2(lines.first().contains(QRegularExpression("Kestrane \\d+\\.\\d+")),
+             qPrintable(lines.first()));
+    if (format != "egsnrc") {
+        // The title line has no room for the filters; every other format names them all, a long
+        // name broken over continued comment lines.
+        const QString joined = QString(r.out).remove(QRegularExpression("\\n[c#$]   "));
+        QCOMPARE(joined.count(written), 3);
     }
 }
 

@@ -87,6 +87,13 @@ private slots:
     void conditionsFileEqualsSingleRuns();
     void badConditionsRowPrintsNothing();
     void fileNameWithACommaIsQuoted();
+    void fileNameWithAQuoteIsQuoted_data();
+    void fileNameWithAQuoteIsQuoted();
+    void threeFiltersInAConditionsRow();
+    void oneRowConditionsFilePrintsTheSource_data();
+    void oneRowConditionsFilePrintsTheSource();
+    void threeFiltersEachByItsOwnThickness_data();
+    void threeFiltersEachByItsOwnThickness();
     void refusedBeforeComputing_data();
     void refusedBeforeComputing();
     void failedConditionEndsTheRunAfterTheOnesBefore();
@@ -236,6 +243,110 @@ void TestPipelines::fileNameWithACommaIsQuoted()
     QVERIFY(r.out.endsWith(again.out.mid(again.out.indexOf('\n') + 1)));
 }
 
+void TestPipelines::fileNameWithAQuoteIsQuoted_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("quote inside") << "tin \"pure\".ele"
+                                  << "\"tin \"\"pure\"\".ele:0.1\"";
+    QTest::newRow("quote at the start") << "\"tin.ele"
+                                        << "\"\"\"tin.ele:0.1\"";
+}
+
+void TestPipelines::fileNameWithAQuoteIsQuoted()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, field);
+    testsupport::writeText(testsupport::folderOf(*m_dir) / file.toStdString(),
+                           testsupport::kTinMaterial);
+    const Run r = run({"--kv", "60,70", "--filter", file + ":0.1"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split('\n');
+    QCOMPARE(lines[1], "60,12,2.5,0,0,cp,0.5," + field + ",0.5,0");
+    // The field, as written, reads back in a conditions file to the same condition.
+    testsupport::writeText(testsupport::folderOf(*m_dir) / "runs.csv",
+                           ("kv,filter\n70," + field + "\n").toStdString());
+    const Run again = run({"--conditions", "runs.csv"});
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY(again.out.contains("\n70,12,2.5,0,0,cp,0.5," + field + ",0.5,0\n"));
+    QVERIFY(r.out.endsWith(again.out.mid(again.out.indexOf('\n') + 1)));
+}
+
+void TestPipelines::threeFiltersInAConditionsRow()
+{
+    // Three FILE:MM items of one row are the three --filter options of a single run.
+    testsupport::writeText(testsupport::folderOf(*m_dir) / "runs.csv",
+                           "kv,filter\n80,Sn.ele:0.02;Sn.ele:0.05;Sn.ele:0.1\n60,Sn.ele:0.1\n");
+    const Run r = run({"--conditions", "runs.csv"});
+    QCOMPARE(r.exitCode, 0);
+    const QList<Block> blocks = blocksOf(r.out);
+    QCOMPARE(blocks.size(), 2);
+    QCOMPARE(blocks[0].condition.last(), QStringLiteral("Sn.ele:0.02;Sn.ele:0.05;Sn.ele:0.1"));
+    compareWithSingleRuns(r.out, {});
+}
+
+void TestPipelines::oneRowConditionsFilePrintsTheSource_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const char *format : {"mcnp", "egsnrc", "geant4", "phits"}) {
+        QTest::newRow(format) << format;
+    }
+}
+
+void TestPipelines::oneRowConditionsFilePrintsTheSource()
+{
+    QFETCH(QString, format);
+    testsupport::writeText(testsupport::folderOf(*m_dir) / "one.csv",
+                           "kv,al,filter\n90,1,Sn.ele:0.1\n");
+    const Run r = run({"--conditions", "one.csv", "--format", format});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    const Run single =
+        run({"--kv", "90", "--al", "1", "--filter", "Sn.ele:0.1", "--format", format});
+    QCOMPARE(single.exitCode, 0);
+    QVERIFY(!single.out.isEmpty());
+    QCOMPARE(r.out, single.out);
+}
+
+void TestPipelines::threeFiltersEachByItsOwnThickness_data()
+{
+    QTest::addColumn<QStringList>("filters");
+
+    // Copper 0.1, tin 0.05 and aluminium 3 mm at 80 kV, in every order the list can take (the
+    // shipped files by path: the working folder's Sn.ele is the tests' own).
+    const QStringList cu{"--filter", KESTRANE_DATA_DIR "/Cu.ele:0.1"};
+    const QStringList sn{"--filter", KESTRANE_DATA_DIR "/Sn.ele:0.05"};
+    const QStringList al{"--filter", KESTRANE_DATA_DIR "/Al.ele:3"};
+    QTest::newRow("Cu, Sn, Al") << cu + sn + al;
+    QTest::newRow("Cu, Al, Sn") << cu + al + sn;
+    QTest::newRow("Sn, Cu, Al") << sn + cu + al;
+    QTest::newRow("Sn, Al, Cu") << sn + al + cu;
+    QTest::newRow("Al, Cu, Sn") << al + cu + sn;
+    QTest::newRow("Al, Sn, Cu") << al + sn + cu;
+}
+
+void TestPipelines::threeFiltersEachByItsOwnThickness()
+{
+    QFETCH(QStringList, filters);
+    const Run r = run(QStringList{"--kv", "80", "--format", "quality"} + filters + kShippedData);
+    QCOMPARE(r.exitCode, 0);
+    const double hvl1 = qualityLines(r.out)["hvl1_mm_al"].toDouble();
+    QVERIFY2(std::fabs(hvl1 - 5.985) < 5e-4, qPrintable(QString::number(hvl1, 'g', 17)));
+
+    // Three filters of one material are one filter of their summed thickness.
+    const Run three = run({"--kv", "80", "--format", "quality", "--filter", "Sn.ele:0.02",
+                           "--filter", "Sn.ele:0.05", "--filter", "Sn.ele:0.1"});
+    const Run one = run({"--kv", "80", "--format", "quality", "--filter", "Sn.ele:0.17"});
+    QCOMPARE(three.exitCode, 0);
+    QCOMPARE(one.exitCode, 0);
+    const double threeHvl1 = qualityLines(three.out)["hvl1_mm_al"].toDouble();
+    const double oneHvl1 = qualityLines(one.out)["hvl1_mm_al"].toDouble();
+    QVERIFY2(
+        std::fabs(threeHvl1 - oneHvl1) < 1e-9 * oneHvl1,
+        qPrintable(QString::number(threeHvl1, 'g', 17) + " " + QString::number(oneHvl1, 'g', 17)));
+}
+
 void TestPipelines::refusedBeforeComputing_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -349,6 +460,9 @@ void TestPipelines::impossibleTargetRefused_data()
                                              << "--target-hvl1: the beam already has an HVL1 of 2.";
     QTest::newRow("beyond what aluminium can give")
         << QStringList{"--kv", "80", "--target-hvl1", "40"} << "is out of reach";
+    QTest::newRow("15 mm at 80 kV, beyond the reach of 12.6568 mm")
+        << QStringList{"--kv", "80", "--target-hvl1", "15"}
+        << "toward at most 12.6568 mm Al; a target of 15 mm Al is out of reach";
     QTest::newRow("one condition of a sweep")
         << QStringList{"--kv", "80", "--target-hvl1", "4,0.5"}
         << "condition 2 (kv 80, angle 12, inherent 2.5, al 0, cu 0, waveform cp, width 0.5, "

@@ -320,6 +320,10 @@ void TestSweep::badConditionsFiles_data()
                                 << "line 2: filter: 'Sn.ele' is not FILE:MM";
     QTest::newRow("four filters") << "filter\na:1;b:1;c:1;d:1\n"
                                   << "at most three";
+    QTest::newRow("rqr beside kv") << "kv,rqr\n80,\n70,5\n"
+                                   << "line 3: rqr sets the voltage and the target HVL1";
+    QTest::newRow("rqr beside target-hvl1") << "rqr,target-hvl1\n5,2.5\n"
+                                            << "line 2: rqr sets the voltage and the target HVL1";
     QTest::newRow("open quote") << "kv\n\"80\n"
                                 << "line 2: a quoted field is not closed";
     QTest::newRow("header only") << "kv,angle\n"

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -509,6 +510,15 @@ void TestDataExportDialog::programFilesAreRefused_data()
                                                        << "MUs05"
                                                        << "Option2"
                                                        << "MUs05.dat";
+    // The tables the calculation finds outside the working folder.
+    QTest::newRow("the table in the user's data folder") << "XDG_DATA_HOME"
+                                                         << "MUs05"
+                                                         << "Option2"
+                                                         << "MUs05.dat";
+    QTest::newRow("the table in an installed data folder") << "XDG_DATA_DIRS"
+                                                           << "MUs05"
+                                                           << "Option2"
+                                                           << "MUs05.dat";
 }
 
 void TestDataExportDialog::programFilesAreRefused()
@@ -518,8 +528,22 @@ void TestDataExportDialog::programFilesAreRefused()
     QFETCH(QString, separator);
     QFETCH(QString, refused);
 
-    const QString table = folder() + QStringLiteral("/MUs05.dat");
+    QString table = folder() + QStringLiteral("/MUs05.dat");
     const QByteArray tableText("0.5, 1, 2, 3, 4\n");
+    // A data folder of the lookup, pointed into the test's folder for this row only.
+    const QByteArray variable = setup.startsWith(QStringLiteral("XDG_")) ? setup.toLatin1() : "";
+    const QByteArray savedVariable = variable.isEmpty() ? QByteArray() : qgetenv(variable);
+    const auto restore = qScopeGuard([&] {
+        if (!variable.isEmpty()) {
+            qputenv(variable, savedVariable);
+        }
+    });
+    if (!variable.isEmpty()) {
+        qputenv(variable, QFile::encodeName(folder() + QStringLiteral("/share")));
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("share/kestrane")));
+        table = folder() + QStringLiteral("/share/kestrane/MUs05.dat");
+        writeFile(table, tableText);
+    }
     if (setup.startsWith(QStringLiteral("table"))) {
         writeFile(table, tableText);
     }
@@ -537,6 +561,9 @@ void TestDataExportDialog::programFilesAreRefused()
     QString target = folder();
     if (setup.endsWith(QStringLiteral("sub/back -> ."))) {
         target += QStringLiteral("/sub/back");
+        QVERIFY(testsupport::openFolderByClicks(child<QListWidget>("Dir1"), target));
+    } else if (!variable.isEmpty()) {
+        target += QStringLiteral("/share/kestrane");
         QVERIFY(testsupport::openFolderByClicks(child<QListWidget>("Dir1"), target));
     }
     const QByteArray result = readFile(folder() + QStringLiteral("/B_SPCTL.temp"));

@@ -498,21 +498,26 @@ void TestMaterialFilterDialog::longNameIsCutBeforeTheThickness_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("printed");
+    QTest::addColumn<double>("charWidth");
 
     // Four units per character: the name column (x = 2 up to 2 units before x = 60) holds 14.
     QTest::newRow("fits exactly") << QStringLiteral("ガドリニウム酸硫化物蛍光体ａ")
-                                  << QStringLiteral("ガドリニウム酸硫化物蛍光体ａ");
+                                  << QStringLiteral("ガドリニウム酸硫化物蛍光体ａ") << 4.0;
     QTest::newRow("one character too many") << QStringLiteral("ガドリニウム酸硫化物蛍光体ａｂ")
-                                            << QStringLiteral("ガドリニウム酸硫化物蛍光体…");
+                                            << QStringLiteral("ガドリニウム酸硫化物蛍光体…") << 4.0;
     QTest::newRow("far too long") << QStringLiteral("Gadolinium oxysulphide screen fine")
-                                  << QStringLiteral("Gadolinium ox…");
+                                  << QStringLiteral("Gadolinium ox…") << 4.0;
+    // Three units per character: 18 end before the gap (54 units), 19 would reach into it.
+    QTest::newRow("cut at the column gap") << QStringLiteral("Gadolinium oxysulphide screen")
+                                           << QStringLiteral("Gadolinium oxysul…") << 3.0;
 }
 
 void TestMaterialFilterDialog::longNameIsCutBeforeTheThickness()
 {
     QFETCH(QString, title);
     QFETCH(QString, printed);
-    m_main->surface.setCharWidth(4);
+    QFETCH(double, charWidth);
+    m_main->surface.setCharWidth(charWidth);
     writeFile(folder() + QStringLiteral("/long.ele"), powerLawMaterial(title));
     addFilter(QStringLiteral("long.ele"), QStringLiteral("0.1"));
     QVERIFY(m_messages->all().isEmpty());

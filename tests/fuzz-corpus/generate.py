@@ -133,6 +133,41 @@ def number_values():
         write("number_format", f"tie_{k:02d}", bytes([0x80 | (k % 8)]) + raw + b"\0\0" + bytes([shift]))
 
 
+def spectra():
+    # The first byte chooses the reading options of the fuzz targets: "0" none, "1" a given
+    # calibration, "2" eV, "3" keV.
+    counts = [int(1000 * 2.718 ** -(((ch - 40) / 15) ** 2)) for ch in range(100)]
+    data = "".join(f"{c}\n" for c in counts)
+    mca = ("<<PMCA SPECTRUM>>\nTAG - live_data\nDESCRIPTION - seed\nLIVE_TIME - 59.5\n"
+           "REAL_TIME - 60\nSTART_TIME - 12/13/2026 06:00:00\n<<CALIBRATION>>\nLABEL - keV\n"
+           "10 5\n50 25\n90 45.1\n<<ROI>>\n10 40\n<<DATA>>\n" + data + "<<END>>\n"
+           "<<DP5 CONFIGURATION>>\nRESC=Y;\n<<DP5 CONFIGURATION END>>\n<<DPP STATUS>>\n")
+    write("mca_spectrum", "three_points.mca", "0" + mca)
+    write("mca_spectrum", "crlf.mca", "0" + crlf(mca))
+    write("mca_spectrum", "status_latin1.mca",
+          b"0" + mca.encode() + b"Temp: 23\xb0C\n<<DPP STATUS END>>\n")
+    write("mca_spectrum", "ev_points.mca", "0" + mca.replace("10 5\n50 25\n90 45.1", "10 5000\n90 45000"))
+    write("mca_spectrum", "given_calibration.mca",
+          "1" + mca.replace("<<CALIBRATION>>\nLABEL - keV\n10 5\n50 25\n90 45.1\n", ""))
+    write("mca_spectrum", "no_end.mca", "0<<PMCA SPECTRUM>>\n<<DATA>>\n1\n2\n")
+    write("mca_spectrum", "negative.mca", "0" + mca.replace("<<DATA>>\n0", "<<DATA>>\n-1"))
+    speData = "".join(f"{c:8d}" + ("\n" if k % 8 == 7 else "") for k, c in enumerate(counts))
+    spe = ("$SPEC_ID:\nseed\n$DATE_MEA:\n12/13/2026 06:00:00\n$MEAS_TIM:\n59 60\n$DATA:\n0 99\n" +
+           speData + "\n$ROI:\n0\n$ENER_FIT:\n0.0 0.5\n")
+    write("spe_spectrum", "ener_fit.spe", "0" + spe)
+    write("spe_spectrum", "mca_cal.spe", "0" + spe + "$MCA_CAL:\n3\n1.0E-001 5.0E-001 1.0E-006 keV\n")
+    write("spe_spectrum", "mca_cal_ev.spe", "3" + crlf(spe + "$MCA_CAL:\n2\n100 500 eV\n"))
+    write("spe_spectrum", "short_data.spe", "0$DATA:\n0 9\n1 2 3\n$ENER_FIT:\n0 1\n")
+    text = "# seed\nenergy_keV,fluence\n" + "".join(f"{0.5 * (k + 1):.1f},{c}\n" for k, c in enumerate(counts))
+    write("text_spectrum", "kestrane_csv.csv", "0" + text)
+    write("text_spectrum", "semicolons.txt",
+          "0E;counts\n" + "".join(f"{0.25 * (k + 1):.2f};{c}\n".replace(".", ",") for k, c in enumerate(counts)))
+    write("text_spectrum", "blanks_ev.txt", "0! eV\n" + "".join(f"{500 * (k + 1)}\t{c}\n" for k, c in enumerate(counts)))
+    write("text_spectrum", "per_kev.csv", "2E_eV,counts/keV\n1000,5\n1200,7\n1400,3\n")
+    write("text_spectrum", "one_column.txt", "1" + data)
+    write("text_spectrum", "not_rising.txt", "0E,c\n1,2\n1,3\n")
+
+
 def main():
     for target in ["attenuation_table", "material_file", "result_file", "leading_number",
                    "number_format"]:
@@ -142,6 +177,7 @@ def main():
     results()
     leading_numbers()
     number_values()
+    spectra()
 
 
 if __name__ == "__main__":
