@@ -27,18 +27,8 @@ struct SweepTexts
     std::string rqr;        ///< empty: none; otherwise it takes the place of `kv`
 };
 
-/// An IEC 61267 RQR radiation quality: its tube voltage and first half-value layer.
-struct RqrQuality
-{
-    int number;
-    double kv;
-    double hvl1AlMm;
-};
-
-/// RQR2 ... RQR10 (IEC 61267).
-inline constexpr RqrQuality kRqrQualities[] = {{2, 40, 1.42},  {3, 50, 1.78},  {4, 60, 2.19},
-                                               {5, 70, 2.58},  {6, 80, 3.01},  {7, 90, 3.48},
-                                               {8, 100, 3.97}, {9, 120, 5.00}, {10, 150, 6.57}};
+using report::kRqrQualities;
+using report::RqrQuality;
 
 /// The condition columns, in `--help` order: the first columns of the many-spectra outputs, and
 /// with `kTargetColumns` the header names a conditions file may use.

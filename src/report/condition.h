@@ -54,6 +54,19 @@ struct Condition
     double targetAlMm = 0;
 };
 
+/// An IEC 61267 RQR radiation quality: its tube voltage and first half-value layer.
+struct RqrQuality
+{
+    int number;
+    double kv;
+    double hvl1AlMm;
+};
+
+/// RQR2 ... RQR10 (IEC 61267).
+inline constexpr RqrQuality kRqrQualities[] = {{2, 40, 1.42},  {3, 50, 1.78},  {4, 60, 2.19},
+                                               {5, 70, 2.58},  {6, 80, 3.01},  {7, 90, 3.48},
+                                               {8, 100, 3.97}, {9, 120, 5.00}, {10, 150, 6.57}};
+
 /// The quantities by name, in the order of their numbers 1 .. 3: kestrane-calc's --quantity,
 /// the csv header and the Python module's keys.
 struct QuantityName
