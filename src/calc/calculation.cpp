@@ -48,8 +48,9 @@ const char *fieldWords(RequestField field)
     return "the material filters";
 }
 
-/// Refuses what `checkRequest` finds, before anything is computed.
-void requireComputable(const Request &request)
+} // namespace
+
+void refuseUncomputable(const Request &request)
 {
     if (const std::optional<RequestProblem> problem = checkRequest(request)) {
         throw CalcError(problem->refusal == Refusal::AngleRange ? ErrorKind::BadAngle
@@ -57,6 +58,8 @@ void requireComputable(const Request &request)
                         "", 0, refusalText(*problem));
     }
 }
+
+namespace {
 
 void requireWidth(const Tables &tables, ChannelWidth width)
 {
@@ -154,7 +157,7 @@ Tables tablesOf(ChannelWidth width, AttenuationColumns columns)
 
 TubeOutput computeTubeOutput(const Request &request, const Tables &tables)
 {
-    requireComputable(request);
+    refuseUncomputable(request);
     const ChannelWidth width = widthFacts(request.width).width;
     requireWidth(tables, width);
     // The fast tube output works on a calculation record; this one lives only for the call and

@@ -82,6 +82,10 @@ std::string refusalText(const RequestProblem &problem);
 /// Empty when the request can be computed.
 std::optional<RequestProblem> checkRequest(const Request &request);
 
+/// Throws `CalcError` for what `checkRequest` finds, as `computeSpectrum` does before it
+/// computes: `BadAngle` for the angle, `BadInput` for the rest, with `refusalText`.
+void refuseUncomputable(const Request &request);
+
 /// The attenuation coefficients of one channel width, read once. Immutable once made: share one
 /// between threads freely.
 struct Tables

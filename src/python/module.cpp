@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "calcerror.h"
+#include "calculation.h"
 #include "channelwidth.h"
 #include "condition.h"
 #include "kestraneversion.h"
@@ -222,7 +223,7 @@ Spectrum spectrum(double kv, double angle, double inherentAl, double al, double 
             throw py::value_error("rqr: the RQR qualities are 2 to 10 (" + std::to_string(*rqr) +
                                   " given)");
         }
-        if (targetHvl1 || kv != 100.0) {
+        if (targetHvl1 || kv != calc::Request().kv) {
             throw py::value_error(
                 "rqr: it sets the voltage and the target HVL1: leave out kv and target_hvl1");
         }
@@ -432,9 +433,13 @@ PYBIND11_MODULE(_core, m)
                                 t[5].cast<py::dict>()};
             }));
 
-    m.def("spectrum", &spectrum, kSpectrumDoc, py::kw_only(), py::arg("kv") = 100.0,
-          py::arg("angle") = 12.0, py::arg("inherent_al") = 2.5, py::arg("al") = 0.0,
-          py::arg("cu") = 0.0, py::arg("waveform") = "cp", py::arg("width") = 0.5,
+    // The defaults are the calculation request's own.
+    const calc::Request defaults;
+    m.def("spectrum", &spectrum, kSpectrumDoc, py::kw_only(), py::arg("kv") = defaults.kv,
+          py::arg("angle") = defaults.angleDeg, py::arg("inherent_al") = defaults.inherentAlMm,
+          py::arg("al") = defaults.addedAlMm, py::arg("cu") = defaults.addedCuMm,
+          py::arg("waveform") = std::string(calc::waveformName(defaults.waveform)),
+          py::arg("width") = calc::widthFacts(defaults.width).keVPerChannel,
           py::arg("filters") = py::tuple(), py::arg("data_dir") = py::none(),
           py::arg("target_hvl1") = py::none(), py::arg("rqr") = py::none());
     m.def("materials", &materials, kMaterialsDoc, py::kw_only(), py::arg("data_dir") = py::none());

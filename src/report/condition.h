@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculation.h"
 #include "channelwidth.h"
 
 namespace report {
@@ -35,17 +36,18 @@ enum class OutputFormat
 /// Whether a format writes a Monte Carlo source file (one condition, photon fluence).
 bool isSourceFormat(OutputFormat format);
 
-/// The conditions of one spectrum as the outputs describe them, with the main window's
-/// defaults: the request's numbers in the units typed, the filters by file, and a target HVL1.
+/// The conditions of one spectrum as the outputs describe them, with the request's defaults
+/// (the main window's): the request's numbers in the units typed, the filters by file, and a
+/// target HVL1.
 struct Condition
 {
-    double kv = 100;
-    double angle = 12;
-    double inherentMm = 2.5;
-    double alMm = 0;
-    double cuMm = 0;
-    calc::Waveform waveform = calc::Waveform::ConstantPotential;
-    calc::ChannelWidth width = calc::ChannelWidth::Medium;
+    double kv = calc::Request().kv;
+    double angle = calc::Request().angleDeg;
+    double inherentMm = calc::Request().inherentAlMm;
+    double alMm = calc::Request().addedAlMm;
+    double cuMm = calc::Request().addedCuMm;
+    calc::Waveform waveform = calc::Request().waveform;
+    calc::ChannelWidth width = calc::Request().width;
     std::vector<FilterOption> filters;
     /// HVL1 in mm Al that aluminium added on top of `alMm` is to give (`--target-hvl1`, `--rqr`).
     std::optional<double> targetHvl1Mm;

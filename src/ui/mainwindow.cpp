@@ -129,6 +129,7 @@ void MainWindow::InitSettings()
     m_state.StepSpectrum.fill(0);
     m_state.Spectrum.fill(0);
     m_filterNames.clear();
+    m_filters.clear();
     m_qualityStrip->clear();
 
     // Typing starts in the tube voltage rather than in a readout box.
@@ -209,6 +210,7 @@ void MainWindow::reset()
     graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
     calc::releaseMaterialFilters(m_state);
     m_filterNames.clear();
+    m_filters.clear();
     m_setFilter->setEnabled(true);
     m_qualityStrip->clear();
 
@@ -257,6 +259,7 @@ void MainWindow::releaseFilters()
     m_filterList->clear();
     calc::releaseMaterialFilters(m_state);
     m_filterNames.clear();
+    m_filters.clear();
     m_setFilter->setEnabled(true);
 }
 
@@ -313,6 +316,7 @@ void MainWindow::materialTitleRead(const std::string &title)
 int MainWindow::addMaterialFilter(const calc::MaterialFile &material, double thicknessMm)
 {
     const int n = calc::addMaterialFilter(m_state, material, thicknessMm);
+    m_filters.push_back({material, thicknessMm, m_state.ChannelWidthMode});
     while (m_filterNames.size() < n) {
         m_filterNames.append(QString());
     }

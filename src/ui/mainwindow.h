@@ -2,11 +2,13 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+#include "calculation.h"
 #include "channelwidth.h"
 #include "cursorreadout.h"
 #include "mainwindowlink.h"
@@ -112,7 +114,14 @@ private:
     void connectHandlers();
 
     void drawSpectrum();
-    calc::Inputs readInputs();
+    /// The request of the window's boxes, options and material filters (the voltage clamped
+    /// into 30 .. 150 kV in its box).
+    calc::Request readRequest();
+    /// Writes a finished spectrum into the window's state record: the inputs (thicknesses in
+    /// cm), the width's attenuation columns, `Spectrum` and `StepSpectrum` of its channels and
+    /// `SpectrumMax`, as the graph, the cursor and the export read them.
+    static void fillState(calc::CalcState &state, const calc::Request &request,
+                          const calc::Spectrum &spectrum, const calc::Tables &tables);
     void yieldOnce();
     void plotCurve(const calc::CalcState &state);
     void showCalcFailure(const QString &text);
@@ -169,6 +178,8 @@ private:
     QualityStrip *m_qualityStrip = nullptr;
     /// Titles of the material filters set, filter 1 first (for the strip's conditions).
     QStringList m_filterNames;
+    /// The material filters as set, each on the grid of the width in force then.
+    std::vector<calc::FilterRequest> m_filters;
 
     /// The curve colour options of `Frame1`.
     struct ColourOptions

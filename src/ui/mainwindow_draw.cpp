@@ -14,12 +14,15 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 
+#include "attenuationtable.h"
 #include "beamquality.h"
 #include "calcerror.h"
 #include "calcerrortext.h"
 #include "calcstate.h"
+#include "calculation.h"
 #include "calculationgate.h"
 #include "cursorreadout.h"
+#include "filtration.h"
 #include "graphview.h"
 #include "inputs.h"
 #include "mainwindow.h"
@@ -30,7 +33,6 @@
 #include "qualitystrip.h"
 #include "resultfile.h"
 #include "resultfilelocation.h"
-#include "spectrumcalc.h"
 
 namespace ui {
 
@@ -51,32 +53,36 @@ void MainWindow::drawSpectrum()
         m_setReference->setChecked(false);
         m_setReference->setEnabled(false);
     }
-    const calc::Inputs inputs = readInputs();
+    const calc::Request request = readRequest();
 
-    // A refused calculation leaves the state, and so the graph's readout, as it was.
-    calc::CalcContext context;
-    // The fluence hook sees the state the result file was just written from. The beam quality
-    // is taken from the photon fluence, before the quantity conversion; a spectrum the figures
-    // cannot be computed for still draws, the strip then shows "—". The result file's text
-    // gives the digest the data export checks the file on disk against.
-    std::optional<calc::BeamQuality> quality;
+    // A refused calculation leaves the state, and so the graph's readout, as it was: nothing is
+    // written into it before the spectrum and its result file are whole.
     QByteArray written;
-    context.fluence = [&quality, &written](const calc::CalcState &state) {
-        const std::string text = calc::resultFileText(state, state.ChannelWidthMode);
+    std::optional<calc::BeamQuality> quality;
+    try {
+        const QScopedValueRollback running(m_calculating, true);
+        calc::refuseUncomputable(request);
+        const calc::Tables tables = calc::loadTables(request.width, {});
+        const calc::Spectrum spectrum = calc::computeSpectrum(request, tables);
+        // The result file's text gives the digest the data export checks the file on disk
+        // against.
+        const std::string text =
+            calc::resultFileText(spectrum.fluence, spectrum.maximum, spectrum.width);
+        calc::writeFileAtomically(dialogs::resultFileLocation(), text,
+                                  calc::ErrorKind::ResultWrite);
         written = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
                                            QCryptographicHash::Sha256);
+        fillState(m_state, request, spectrum, tables);
+        // The beam quality is taken from the photon fluence, before the quantity conversion; a
+        // spectrum the figures cannot be computed for still draws, the strip then shows "—".
         try {
-            quality = calc::beamQuality(state.Spectrum, state, state.ChannelWidthMode);
+            quality = calc::beamQuality(spectrum, tables);
         } catch (const calc::CalcError &) {
             quality.reset();
         }
-    };
-    context.resultFile = dialogs::resultFileLocation();
-    context.yield = [this] { yieldOnce(); };
-    context.plot = [this](const calc::CalcState &state) { plotCurve(state); };
-    try {
-        const QScopedValueRollback running(m_calculating, true);
-        calc::calculate(inputs, m_state, context);
+        yieldOnce();
+        calc::convertQuantity(m_state, spectrum.width);
+        plotCurve(m_state);
     } catch (const calc::CalcError &error) {
         forgetResultFileIfWritten(written);
         showCalcFailure(calcErrorMessage(error));
@@ -109,7 +115,7 @@ void MainWindow::forgetResultFileIfWritten(const QByteArray &written)
     }
 }
 
-calc::Inputs MainWindow::readInputs()
+calc::Request MainWindow::readRequest()
 {
     double voltage = widgets::numberIn(m_tubeVoltage);
     if (voltage > kMaxVoltage) {
@@ -119,18 +125,35 @@ calc::Inputs MainWindow::readInputs()
         m_tubeVoltage->setText(QStringLiteral("30"));
         voltage = kMinVoltage;
     }
-    calc::Inputs inputs;
-    inputs.tubeVoltage = voltage;
-    inputs.targetAngle = widgets::numberIn(m_targetAngle);
-    inputs.inherentFilterAlMm = widgets::numberIn(m_inherentFilterAl);
-    inputs.addedFilterAlMm = widgets::numberIn(m_addedFilterAl);
-    inputs.addedFilterCuMm = widgets::numberIn(m_addedFilterCu);
-    // The options and the material filter dialog keep their choices in the state.
-    inputs.waveform = m_state.RectifierMode;
-    inputs.width = m_state.ChannelWidthMode;
-    inputs.quantity = m_state.QuantityMode;
-    inputs.filters = calc::materialFiltersOf(m_state);
-    return inputs;
+    calc::Request request;
+    request.kv = voltage;
+    request.angleDeg = widgets::numberIn(m_targetAngle);
+    request.inherentAlMm = widgets::numberIn(m_inherentFilterAl);
+    request.addedAlMm = widgets::numberIn(m_addedFilterAl);
+    request.addedCuMm = widgets::numberIn(m_addedFilterCu);
+    // The options keep their choices in the state, the material filter dialog its filters here.
+    request.waveform = m_state.RectifierMode;
+    request.width = m_state.ChannelWidthMode;
+    request.filters = m_filters;
+    return request;
+}
+
+void MainWindow::fillState(calc::CalcState &state, const calc::Request &request,
+                           const calc::Spectrum &spectrum, const calc::Tables &tables)
+{
+    state.TubeVoltage = request.kv;
+    state.TargetAngle = request.angleDeg;
+    state.InherentFilterAl = calc::cmFromMm(request.inherentAlMm);
+    state.AddedFilterAl = calc::cmFromMm(request.addedAlMm);
+    state.AddedFilterCu = calc::cmFromMm(request.addedCuMm);
+    const int count = calc::channelCount(spectrum.width);
+    calc::storeAttenuationTable(state, tables.columns, calc::tableLayout(spectrum.width).records);
+    for (int i = 1; i <= count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        state.Spectrum[k] = spectrum.fluence[k];
+        state.StepSpectrum[k] = spectrum.stepSpectrum[k];
+    }
+    state.SpectrumMax = spectrum.maximum;
 }
 
 void MainWindow::yieldOnce()
