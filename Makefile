@@ -9,6 +9,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps configure build run test test-sanitize bench fuzz screenshots format format-check clean data package install
+.PHONY: web web-screenshots web-bench
 
 all: build
 
@@ -69,3 +70,15 @@ format-check:
 
 clean:
 	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+
+# The static page: $(BUILD)/web/index.html works opened from disk and served by any static server.
+web: deps
+	@scripts/build-web $(BUILD)
+
+# The page at 1280 x 800 and 390 x 844, Japanese and English, into $(BUILD)/screenshots.
+web-screenshots: web
+	@NODE_PATH=$(BUILD)/web-test/node_modules node web/tools/screenshots.js $(BUILD)/web $(BUILD)/screenshots
+
+# Default and heaviest spectrum in headless Chromium, and the page's load time from disk.
+web-bench: web
+	@NODE_PATH=$(BUILD)/web-test/node_modules node web/tools/bench.js $(BUILD)/web

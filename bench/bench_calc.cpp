@@ -1,6 +1,6 @@
 // Benchmarks of the calculation: the three procedures whole (table reading and result file
-// included), the tube output alone (the straightforward loop beside the fast path), and the
-// table reader.
+// included), the tube output alone (the straightforward loop beside the fast path), the beam
+// quality of a spectrum (the first layer solver beside the fast one), and the table reader.
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -8,6 +8,8 @@
 #include "attenuationtable.h"
 #include "benchfixture.h"
 #include "benchmarks.h"
+#include "filtration.h"
+#include "layersolver.h"
 #include "tubeoutput.h"
 #include "tubeoutputfast.h"
 
@@ -62,6 +64,26 @@ void tubeOutput(benchmark::State &run, int variant, calc::FastPathOptions option
         }
         benchmark::DoNotOptimize(state->Spectrum[2]);
     }
+}
+
+/// The beam quality of the photon fluence of `load` at a channel width, with a chosen layer
+/// solver; the counter "passes" is the passes over the channels its four layers took.
+void beamQuality(benchmark::State &run, Load load, calc::ChannelWidth width,
+                 calc::LayerSolverOptions options)
+{
+    auto state = newState(load, width);
+    loadTables(*state);
+    calc::computeTubeOutput(*state, calc::targetCotangent(state->TargetAngle), width);
+    calc::applyFiltration(*state, width);
+    int passes = 0;
+    for (auto _ : run) {
+        const calc::SolvedBeamQuality solved = calc::beamQualityWith(
+            state->Spectrum, state->MuAluminium, state->MuCopper, state->MuEnAir,
+            calc::channelCount(width), calc::channelWidth(width), options);
+        passes = solved.evaluations;
+        benchmark::DoNotOptimize(solved.quality.hvl2CuMm);
+    }
+    run.counters["passes"] = passes;
 }
 
 void readTable(benchmark::State &run, calc::ChannelWidth width)
@@ -147,6 +169,37 @@ void registerCalcBenchmarks()
                                          calc::FastPathOptions{level, threads})
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);
+        }
+    }
+
+    // The default spectrum (100 kV, 0.5 keV channels) and the one with the most channels
+    // (150 kV, 0.2 keV), with the first solver, the fast one as the calculation runs it, and the
+    // fast one on each instruction set.
+    const struct
+    {
+        const char *name;
+        Load load;
+        calc::ChannelWidth width;
+    } spectra[] = {{"typical", Load::Typical, calc::ChannelWidth::Medium},
+                   {"heaviest", Load::Heaviest, calc::ChannelWidth::Fine}};
+
+    for (const auto &spectrum : spectra) {
+        const std::string prefix = std::string("BeamQuality/") + spectrum.name + "/";
+        benchmark::RegisterBenchmark((prefix + "reference").c_str(), beamQuality, spectrum.load,
+                                     spectrum.width,
+                                     calc::LayerSolverOptions{true, calc::SimdLevel::Portable})
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((prefix + "fast").c_str(), beamQuality, spectrum.load,
+                                     spectrum.width, calc::LayerSolverOptions{})
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        for (calc::SimdLevel level : calc::supportedSimdLevels()) {
+            benchmark::RegisterBenchmark((prefix + calc::simdLevelName(level)).c_str(), beamQuality,
+                                         spectrum.load, spectrum.width,
+                                         calc::LayerSolverOptions{false, level})
+                ->UseRealTime()
+                ->Unit(benchmark::kMicrosecond);
         }
     }
 

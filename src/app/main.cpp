@@ -9,6 +9,7 @@
 #include "dialogwiring.h"
 #include "fonts.h"
 #include "kestraneversion.h"
+#include "programend.h"
 #include "programstate.h"
 #include "startwindow.h"
 
@@ -67,9 +68,13 @@ int main(int argc, char *argv[])
     // The program ends through its Exit commands only; hiding the start window is not an end.
     QApplication::setQuitOnLastWindowClosed(false);
     widgets::installFontSubstitutions();
+    ui::leaveProgramOnSignals();
 
     ui::StartWindow start(ui::programState());
     start.setDialogOpeners(ui::dialogOpeners(ui::programState()));
     start.showCentred();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // A signal during a calculation ends the loop while the draw may still write the file.
+    ui::deleteResultFile();
+    return code;
 }

@@ -2,21 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "calcerror.h"
+#include "layersolver.h"
 
 namespace calc {
 
 namespace {
-
-/// One channel that carries air kerma: its normalised weight and a material's coefficient.
-struct WeightedMu
-{
-    double weight; ///< k_i / sum k
-    double mu;     ///< per cm
-};
 
 void refuse(const std::string &detail)
 {
@@ -30,68 +25,19 @@ void checkSpan(std::span<const double> values, int channels, const char *name)
                " values; channels 1.." + std::to_string(channels) + " need " +
                std::to_string(channels + 1) + " (index 0 unused)");
     }
+    // One pass without branches finds whether any value is out; only then is it looked for.
+    bool anyOut = false;
     for (int i = 1; i <= channels; ++i) {
+        const double v = values[static_cast<std::size_t>(i)];
+        anyOut |= !(v >= 0 && v <= std::numeric_limits<double>::max());
+    }
+    for (int i = 1; anyOut && i <= channels; ++i) {
         const double v = values[static_cast<std::size_t>(i)];
         if (!(std::isfinite(v) && v >= 0)) {
             refuse(std::string(name) + " of channel " + std::to_string(i) +
                    " is negative or not a finite number");
         }
     }
-}
-
-/// Thickness in cm at which the transmission falls to `level` (0 < level < 1), or empty.
-std::optional<double> layerFor(const std::vector<WeightedMu> &channels, double level)
-{
-    if (channels.empty()) {
-        return std::nullopt;
-    }
-    double muMax = 0;
-    double muMin = channels.front().mu;
-    double unattenuated = 0; // weight that no thickness removes
-    for (const WeightedMu &c : channels) {
-        muMax = std::max(muMax, c.mu);
-        muMin = std::min(muMin, c.mu);
-        if (c.mu == 0) {
-            unattenuated += c.weight;
-        }
-    }
-    if (muMax == 0 || unattenuated >= level) {
-        return std::nullopt;
-    }
-    const auto transmission = [&channels](double t, double &slope) {
-        double value = 0;
-        slope = 0;
-        for (const WeightedMu &c : channels) {
-            const double term = c.weight * std::exp(-c.mu * t);
-            value += term;
-            slope -= c.mu * term;
-        }
-        return value;
-    };
-    // Every term exp(-mu t) lies between exp(-muMax t) and exp(-muMin t), so the level is
-    // reached between these two thicknesses (the upper one unbounded when muMin is 0).
-    const double depth = std::log(1 / level);
-    double lo = depth / muMax;
-    double hi = muMin > 0 ? depth / muMin : INFINITY;
-    double t = lo;
-    for (int iteration = 0; iteration < 200; ++iteration) {
-        double slope = 0;
-        const double excess = transmission(t, slope) - level;
-        if (excess == 0) {
-            return t;
-        }
-        (excess > 0 ? lo : hi) = t;
-        double next = slope < 0 ? t - excess / slope : INFINITY;
-        if (!(next > lo && next < hi)) {
-            // Rounding near the root can push a step out of the bracket: halve it instead.
-            next = std::isfinite(hi) ? lo + (hi - lo) / 2 : 2 * lo;
-        }
-        if (std::fabs(next - t) <= 1e-13 * next || (hi - lo) <= 1e-13 * hi) {
-            return next;
-        }
-        t = next;
-    }
-    return t;
 }
 
 /// Energy in keV where the aluminium column equals `mu`, by log-log interpolation between
@@ -146,18 +92,27 @@ struct Layers
     std::optional<double> hvl1Cm;
 };
 
-Layers layersOf(const std::vector<double> &weights, std::span<const double> mu, int channels)
+/// The channels with air kerma: their normalised weights and their channel numbers.
+struct WeightedChannels
 {
-    std::vector<WeightedMu> weighted;
-    for (int i = 1; i <= channels; ++i) {
-        const double w = weights[static_cast<std::size_t>(i)];
-        if (w > 0) {
-            weighted.push_back({w, mu[static_cast<std::size_t>(i)]});
-        }
+    std::vector<double> weight;
+    std::vector<int> channel;
+};
+
+Layers layersOf(const WeightedChannels &weighted, std::span<const double> mu,
+                const LayerSolverOptions &options, int &evaluations)
+{
+    std::vector<double> muOfWeighted(weighted.channel.size());
+    for (std::size_t j = 0; j < weighted.channel.size(); ++j) {
+        muOfWeighted[j] = mu[static_cast<std::size_t>(weighted.channel[j])];
     }
+    const LayerThicknesses solved = options.reference
+                                        ? solveLayersReference(weighted.weight, muOfWeighted)
+                                        : solveLayers(weighted.weight, muOfWeighted, options.level);
+    evaluations += solved.evaluations;
     Layers layers;
-    layers.hvl1Cm = layerFor(weighted, 0.5);
-    const std::optional<double> quarter = layerFor(weighted, 0.25);
+    layers.hvl1Cm = solved.halfCm;
+    const std::optional<double> quarter = solved.quarterCm;
     if (layers.hvl1Cm) {
         layers.hvl1Mm = *layers.hvl1Cm * 10;
     }
@@ -173,9 +128,10 @@ Layers layersOf(const std::vector<double> &weights, std::span<const double> mu, 
 
 } // namespace
 
-BeamQuality beamQuality(std::span<const double> fluence, std::span<const double> muAluminium,
-                        std::span<const double> muCopper, std::span<const double> muEnAir,
-                        int channels, double widthKeV)
+SolvedBeamQuality beamQualityWith(std::span<const double> fluence,
+                                  std::span<const double> muAluminium,
+                                  std::span<const double> muCopper, std::span<const double> muEnAir,
+                                  int channels, double widthKeV, const LayerSolverOptions &options)
 {
     if (channels < 1) {
         refuse("the spectrum needs at least one channel");
@@ -210,16 +166,32 @@ BeamQuality beamQuality(std::span<const double> fluence, std::span<const double>
         refuse("the spectrum's sums are not finite (values too large)");
     }
 
-    BeamQuality quality;
-    quality.meanEnergyKeV = fluenceEnergySum / fluenceSum;
-    if (kermaSum > 0) {
-        quality.kermaMeanEnergyKeV = kermaEnergySum / kermaSum;
-        for (double &k : kerma) {
-            k /= kermaSum;
+    LayerSolverOptions solver = options;
+    if (solver.level != bestSimdLevel()) {
+        const std::vector<SimdLevel> supported = supportedSimdLevels();
+        if (std::ranges::find(supported, solver.level) == supported.end()) {
+            solver.level = SimdLevel::Portable;
         }
     }
-    const Layers al = layersOf(kerma, muAluminium, channels);
-    const Layers cu = layersOf(kerma, muCopper, channels);
+    SolvedBeamQuality solved;
+    BeamQuality &quality = solved.quality;
+    quality.meanEnergyKeV = fluenceEnergySum / fluenceSum;
+    // The channels whose normalised kerma weight is above 0 (none without kerma).
+    WeightedChannels weighted;
+    if (kermaSum > 0) {
+        quality.kermaMeanEnergyKeV = kermaEnergySum / kermaSum;
+        weighted.weight.reserve(static_cast<std::size_t>(channels));
+        weighted.channel.reserve(static_cast<std::size_t>(channels));
+        for (int i = 1; i <= channels; ++i) {
+            const double k = kerma[static_cast<std::size_t>(i)];
+            if (k > 0 && k / kermaSum > 0) {
+                weighted.weight.push_back(k / kermaSum);
+                weighted.channel.push_back(i);
+            }
+        }
+    }
+    const Layers al = layersOf(weighted, muAluminium, solver, solved.evaluations);
+    const Layers cu = layersOf(weighted, muCopper, solver, solved.evaluations);
     quality.hvl1AlMm = al.hvl1Mm;
     quality.hvl2AlMm = al.hvl2Mm;
     quality.homogeneityAl = al.homogeneity;
@@ -230,7 +202,16 @@ BeamQuality beamQuality(std::span<const double> fluence, std::span<const double>
         quality.effectiveEnergyKeV =
             energyOfAluminiumMu(muAluminium, channels, widthKeV, std::log(2.0) / *al.hvl1Cm);
     }
-    return quality;
+    return solved;
+}
+
+BeamQuality beamQuality(std::span<const double> fluence, std::span<const double> muAluminium,
+                        std::span<const double> muCopper, std::span<const double> muEnAir,
+                        int channels, double widthKeV)
+{
+    return beamQualityWith(fluence, muAluminium, muCopper, muEnAir, channels, widthKeV,
+                           LayerSolverOptions{})
+        .quality;
 }
 
 BeamQuality beamQuality(std::span<const double> fluence, const CalcState &state, ChannelWidth width)

@@ -35,11 +35,11 @@ struct BeamQuality
 ///                       between neighbouring channels on the column's falling branch above
 ///                       2 keV (above aluminium's K edge); empty outside that branch
 ///
-/// T is convex and strictly falling, so each layer is bracketed by ln(1/T) / mu over the largest
-/// and smallest coefficient of the channels with weight and solved by Newton steps from the
-/// left end (which never overshoot on a convex function), kept inside the bracket, to better
-/// than 1e-9 relative. A layer is empty when T never reaches the level (no channel with weight,
-/// or too much weight where the coefficient is 0).
+/// ln T is convex and strictly falling, so each layer is bracketed and solved by safeguarded
+/// steps of a quadratic model of ln T that never leave the bracket (`solveLayers`,
+/// layersolver.h: why it converges, from where, on which instruction set), to the few units in
+/// the last place that the rounding of T allows. A layer is empty when T never reaches the level
+/// (no channel with weight, or too much weight where the coefficient is 0).
 ///
 /// Thread-safe and reads nothing but its arguments. Refused with `CalcError`: `AllFiltered`
 /// when Phi is 0 in every channel; `BadInput` when `channels` is below 1, `widthKeV` is not a

@@ -144,10 +144,14 @@ fs::path findMaterialFile(const fs::path &file, const fs::path &dataDir,
         return findDataFile(file, ErrorKind::MaterialMissing, folders);
     }
     std::error_code ec;
-    if (file.is_relative() && !fs::exists(file, ec) && fs::exists(dataDir / file, ec)) {
+    if (file.is_absolute() || fs::exists(file, ec)) {
+        return file;
+    }
+    if (fs::exists(dataDir / file, ec)) {
         return dataDir / file;
     }
-    return file;
+    throw CalcError(ErrorKind::MaterialMissing, file.string(), 0,
+                    "not found in " + describe(fs::path()) + ", " + describe(dataDir));
 }
 
 fs::path findMaterialFile(const fs::path &file, const fs::path &dataDir)

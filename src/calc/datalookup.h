@@ -37,8 +37,9 @@ std::filesystem::path findDataFile(const std::filesystem::path &name, ErrorKind 
 std::filesystem::path findDataFile(const std::filesystem::path &name, ErrorKind missingKind);
 
 /// The material file that a filter named `file` reads, as kestrane-calc and the Python module
-/// take it. With a data folder: a relative name that is not in the working folder but is in
-/// `dataDir` is taken from there, anything else as it is. Without: `findDataFile` over `folders`
+/// take it. With a data folder: an absolute name as it is, a relative one from the working
+/// folder, else from `dataDir` (`MaterialMissing`, naming both folders, when neither holds it).
+/// Without: `findDataFile` over `folders`
 /// (`MaterialMissing` when none holds it).
 std::filesystem::path findMaterialFile(const std::filesystem::path &file,
                                        const std::filesystem::path &dataDir,

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "doubletext.h"
+
 namespace calc {
 
 namespace {
@@ -51,8 +53,7 @@ bool parseNumberField(std::string_view field, double &value)
         return false;
     }
     double parsed = 0;
-    const auto result = std::from_chars(field.data(), field.data() + field.size(), parsed,
-                                        std::chars_format::general);
+    const auto result = readDouble(field.data(), field.data() + field.size(), parsed);
     if (result.ec != std::errc{} || result.ptr != field.data() + field.size() ||
         !std::isfinite(parsed)) {
         return false;

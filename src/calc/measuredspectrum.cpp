@@ -386,29 +386,61 @@ MeasuredSpectrum parseTextSpectrum(const std::string &name, std::string_view tex
     if (energies.size() < 2) {
         lines.failFile("one energy gives no bin width: at least two lines of values are needed");
     }
-    MeasuredSpectrum spectrum;
     const double factor = detail::keVFactor(read.unit, energies.back());
-    const auto n = energies.size();
+    for (double &e : energies) {
+        e *= factor;
+    }
+    if (perKeV) {
+        const MeasuredSpectrum bins = spectrumFromCentres(name, energies, channels.counts);
+        for (std::size_t k = 0; k < energies.size(); ++k) {
+            channels.counts[k] *= bins.edgesKeV[k + 1] - bins.edgesKeV[k];
+        }
+    }
+    MeasuredSpectrum spectrum = spectrumFromCentres(name, energies, channels.counts);
+    spectrum.format = "text";
+    return spectrum;
+}
+
+MeasuredSpectrum spectrumFromCentres(const std::string &name, std::span<const double> energiesKeV,
+                                     std::span<const double> counts)
+{
+    const auto fail = [&](const std::string &detail) {
+        throw CalcError(ErrorKind::SpectrumFormat, name, 0, detail);
+    };
+    const auto n = energiesKeV.size();
+    if (n < 2) {
+        fail("one energy gives no bin width: at least two are needed");
+    }
+    if (counts.size() != n) {
+        fail("the energies and the counts differ in number");
+    }
+    MeasuredSpectrum spectrum;
     spectrum.edgesKeV.resize(n + 1);
     for (std::size_t k = 1; k < n; ++k) {
-        spectrum.edgesKeV[k] = 0.5 * (energies[k - 1] + energies[k]) * factor;
+        spectrum.edgesKeV[k] = 0.5 * energiesKeV[k - 1] + 0.5 * energiesKeV[k];
     }
-    spectrum.edgesKeV[0] = (energies[0] - 0.5 * (energies[1] - energies[0])) * factor;
-    spectrum.edgesKeV[n] = (energies[n - 1] + 0.5 * (energies[n - 1] - energies[n - 2])) * factor;
+    spectrum.edgesKeV[0] = energiesKeV[0] - 0.5 * (energiesKeV[1] - energiesKeV[0]);
+    spectrum.edgesKeV[n] = energiesKeV[n - 1] + 0.5 * (energiesKeV[n - 1] - energiesKeV[n - 2]);
+    double total = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        if (!std::isfinite(spectrum.edgesKeV[k + 1] - spectrum.edgesKeV[k]) ||
-            !(spectrum.edgesKeV[k + 1] > spectrum.edgesKeV[k])) {
-            lines.failFile("the energies lie too far apart or too close for bins");
+        if (!std::isfinite(energiesKeV[k]) || !std::isfinite(spectrum.edgesKeV[k + 1]) ||
+            !std::isfinite(spectrum.edgesKeV[k]) ||
+            !(spectrum.edgesKeV[k + 1] > spectrum.edgesKeV[k]) ||
+            (k > 0 && !(energiesKeV[k] > energiesKeV[k - 1]))) {
+            fail("the energies must be finite and rise, with room for a bin between neighbours");
         }
-    }
-    spectrum.counts = std::move(channels.counts);
-    if (perKeV) {
-        for (std::size_t k = 0; k < n; ++k) {
-            spectrum.counts[k] *= spectrum.edgesKeV[k + 1] - spectrum.edgesKeV[k];
+        if (!std::isfinite(counts[k]) || counts[k] < 0) {
+            fail("a count must be a finite number, not negative");
         }
+        total += counts[k];
     }
-    detail::checkTotal(lines, spectrum);
-    spectrum.format = "text";
+    if (!std::isfinite(total)) {
+        fail("the counts add up to more than can be held");
+    }
+    if (!(total > 0)) {
+        fail("is an empty spectrum: every count is 0");
+    }
+    spectrum.counts.assign(counts.begin(), counts.end());
     return spectrum;
 }
 

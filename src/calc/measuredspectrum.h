@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,5 +85,12 @@ MeasuredSpectrum parseSpeSpectrum(const std::string &name, std::string_view text
 /// holds counts from channel 0 and needs a calibration in the options.
 MeasuredSpectrum parseTextSpectrum(const std::string &name, std::string_view text,
                                    const SpectrumReadOptions &options = {});
+
+/// A spectrum of bins centred on `energiesKeV` (strictly rising, at least two; each bin reaches
+/// halfway to its neighbours, the outer ones as far out as in) holding `counts` (not negative,
+/// finite, a positive total). Refused with `CalcError` (`SpectrumFormat`, naming `name`): fewer
+/// than two energies, sizes that differ, energies not finite or not rising, a bad count.
+MeasuredSpectrum spectrumFromCentres(const std::string &name, std::span<const double> energiesKeV,
+                                     std::span<const double> counts);
 
 } // namespace calc

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "doubletext.h"
 
 namespace calc {
 
@@ -43,10 +46,17 @@ ExactDecimal exactDecimal(double value)
     // Printing with as many decimals as the value has fractional bits is exact.
     const int decimals = fractionalBits(value);
     std::vector<char> buffer(static_cast<std::size_t>(decimals) + 330);
+#if defined(__cpp_lib_to_chars)
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::fixed, decimals);
     const std::string_view text(buffer.data(),
                                 static_cast<std::size_t>(result.ptr - buffer.data()));
+#else
+    // A standard library without std::to_chars for double (the WebAssembly build's): printf's
+    // "%.*f" prints the exact expansion there too, the same digits.
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(std::max(length, 0)));
+#endif
 
     ExactDecimal out;
     const std::size_t point = text.find('.');
@@ -370,8 +380,7 @@ double leadingNumber(std::string_view text)
         }
     }
     double value = 0;
-    const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value,
-                                        std::chars_format::general);
+    const auto result = readDouble(clean.data(), clean.data() + clean.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Out of range either way: below the smallest double it reads 0, above the largest it is
         // too large. The written exponent alone does not say which ("0.<400 zeros>1" is tiny).

@@ -32,6 +32,14 @@ GridSpectrum rebin(const MeasuredSpectrum &spectrum, ChannelWidth width)
     GridSpectrum grid;
     grid.width = width;
     grid.counts.assign(static_cast<std::size_t>(channels) + 1, 0.0);
+    if (!spectrum.counts.empty()) {
+        const double first = std::ceil(spectrum.edgesKeV.front() / w + 0.5);
+        const double last = std::floor(spectrum.edgesKeV.back() / w - 0.5);
+        if (first <= last && last >= 1 && first <= channels) {
+            grid.firstCovered = static_cast<int>(std::max(first, 1.0));
+            grid.lastCovered = static_cast<int>(std::min(last, double(channels)));
+        }
+    }
     std::vector<Share> shares;
     for (std::size_t k = 0; k < spectrum.counts.size(); ++k) {
         const double a = spectrum.edgesKeV[k];

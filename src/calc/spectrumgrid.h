@@ -18,6 +18,10 @@ struct GridSpectrum
     std::vector<double> counts; ///< C + 1 values
     double below = 0;           ///< counts below the first channel
     double above = 0;           ///< counts above the last channel (150 keV and a half channel)
+    /// The channels whose whole interval the source spectrum covers, `firstCovered` ..
+    /// `lastCovered` (both 0 when none does): where a comparison with another spectrum is fair.
+    int firstCovered = 0;
+    int lastCovered = 0;
 };
 
 /// Rebins `spectrum` onto the grid of `width`, conserving counts: each source bin shares its

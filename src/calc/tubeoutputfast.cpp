@@ -101,6 +101,11 @@ void sumSpan(SimdLevel level, const kernel::Span &span, double cot,
         return;
 #endif
     default:
+#if defined(KESTRANE_PORTABLE_KERNEL)
+        static_cast<void>(cot);
+        static_cast<void>(plans);
+        kernel::bremsstrahlungSpanPortable(span);
+#else
         for (std::size_t s = 0; s < plans.size(); ++s) {
             double *row = span.rows + s * static_cast<std::size_t>(span.rowStride);
             const int last = std::min(span.last, plans[s].terms.last);
@@ -108,6 +113,7 @@ void sumSpan(SimdLevel level, const kernel::Span &span, double cot,
                 row[i] = bremsstrahlungChannel(i, span.w, span.mu[i], cot, plans[s].step);
             }
         }
+#endif
         return;
     }
 }
@@ -117,6 +123,14 @@ void sumSpan(SimdLevel level, const kernel::Span &span, double cot,
 /// (2.2e-308) differ from the reference's by a good part of themselves: at most 750 such terms,
 /// 1e-300 in all, 1e-20 of a sum of this size. Only grazing target angles reach it.
 constexpr double kSmallestFastSum = 1e-280;
+
+/// Whether the `Portable` level sums through the plain C++ kernel (the WebAssembly build) rather
+/// than the reference loop.
+#if defined(KESTRANE_PORTABLE_KERNEL)
+constexpr bool kPortableKernel = true;
+#else
+constexpr bool kPortableKernel = false;
+#endif
 
 /// Replaces the sums of the span below `kSmallestFastSum` (and NaN) by the reference loop's.
 void takeTinySumsFromReference(const kernel::Span &span, double cot,
@@ -226,7 +240,7 @@ void computeTubeOutputWith(CalcState &state, double cot, ChannelWidth width,
                                     Xmax,        rows.data(),     kRowSlots,    own.aligned(),
                                     anchorEvery, first,           last};
             sumSpan(level, span, cot, plans);
-            if (level != SimdLevel::Portable) {
+            if (level != SimdLevel::Portable || kPortableKernel) {
                 takeTinySumsFromReference(span, cot, plans);
             }
         }

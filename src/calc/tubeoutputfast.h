@@ -62,7 +62,9 @@ struct FastPathOptions
 void computeTubeOutput(CalcState &state, double cot, ChannelWidth width);
 
 /// `computeTubeOutput` with a chosen instruction set and thread count. The result does not
-/// depend on the thread count; with `Portable` it equals `computeTubeOutputReference` bit for bit.
+/// depend on the thread count; with `Portable` it equals `computeTubeOutputReference` bit for bit
+/// (in a build with KESTRANE_PORTABLE_KERNEL, the WebAssembly one, `Portable` sums through the
+/// plain C++ kernel instead, within the bound above).
 void computeTubeOutputWith(CalcState &state, double cot, ChannelWidth width,
                            const FastPathOptions &options);
 

@@ -69,6 +69,10 @@ constexpr long scratchDoubles(int lanes, int blockTerms, int steps)
 void bremsstrahlungSpanSse2(const Span &span) noexcept;
 void bremsstrahlungSpanAvx2(const Span &span) noexcept;
 void bremsstrahlungSpanAvx512(const Span &span) noexcept;
+/// The same on one lane in plain C++ (exact product errors by splitting instead of fused
+/// operations, the C library's exponential), for a build without a vector variant of its own:
+/// the WebAssembly build sums the `Portable` level with it (KESTRANE_PORTABLE_KERNEL).
+void bremsstrahlungSpanPortable(const Span &span) noexcept;
 
 /// Lanes of each variant (channels summed side by side).
 inline constexpr int kLanesSse2 = 2;

@@ -7,8 +7,14 @@ namespace calc {
 
 int WorkerPool::defaultHelpers()
 {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A WebAssembly build without threads (a page opened from disk has none): the calling thread
+    // alone.
+    return 0;
+#else
     const unsigned hardware = std::thread::hardware_concurrency();
     return std::clamp(static_cast<int>(hardware) - 1, 0, kMostHelpers);
+#endif
 }
 
 WorkerPool &WorkerPool::shared()

@@ -134,6 +134,10 @@ std::vector<std::string_view> conditionColumns(const ConditionList &conditions)
 {
     std::vector<std::string_view> columns(std::begin(kConditionColumns),
                                           std::end(kConditionColumns));
+    // RQR qualities name themselves beside the voltage they set.
+    if (conditions.anyRqr()) {
+        columns.insert(columns.begin() + 1, "rqr");
+    }
     if (conditions.anyTarget()) {
         columns.insert(columns.end(), {"target-hvl1", "target_al_mm"});
     }

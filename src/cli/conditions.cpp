@@ -235,7 +235,11 @@ void setField(Options &o, std::string_view column, const std::string &text,
             o.targetHvl1Mm = value;
         }
     } else if (column == "waveform") {
-        o.waveform = parseModeList(text, where, waveformNames()).at(0);
+        std::string name = text;
+        std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        });
+        o.waveform = parseModeList(name, where, waveformNames()).at(0);
     } else if (column == "width") {
         o.width = parseModeList(text, where, widthNames()).at(0);
     } else if (column == "filter") {
@@ -312,6 +316,7 @@ ConditionList sweepProduct(const SweepTexts &texts, const Options &common)
     list.m_axes = std::move(axes);
     list.m_size = total;
     list.m_anyTarget = !texts.targetHvl1.empty() || !texts.rqr.empty();
+    list.m_anyRqr = !texts.rqr.empty();
     return list;
 }
 
@@ -322,6 +327,8 @@ ConditionList::ConditionList(std::vector<Options> rows)
 {
     m_anyTarget = std::any_of(m_rows.begin(), m_rows.end(),
                               [](const Options &o) { return o.targetHvl1Mm.has_value(); });
+    m_anyRqr =
+        std::any_of(m_rows.begin(), m_rows.end(), [](const Options &o) { return o.rqr != 0; });
 }
 
 Options ConditionList::at(std::size_t n) const
@@ -393,7 +400,8 @@ std::vector<Options> readConditionsFile(const std::filesystem::path &file, const
             line.pop_back();
         }
         const std::string where = name + " line " + std::to_string(number);
-        if (line.find_first_not_of(" \t") == std::string::npos) {
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') {
             continue;
         }
         if (!csvFields(line, fields)) {
@@ -461,6 +469,9 @@ std::string conditionField(const Options &o, std::string_view column)
     }
     if (column == "target-hvl1") {
         return o.targetHvl1Mm ? shortestNumber(*o.targetHvl1Mm) : "";
+    }
+    if (column == "rqr") {
+        return o.rqr != 0 ? std::to_string(o.rqr) : "";
     }
     if (column == "target_al_mm") {
         return o.targetHvl1Mm ? shortestNumber(o.targetAlMm) : "";

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     /// Whether a condition may have a target HVL1 (the outputs then add its columns).
     bool anyTarget() const { return m_anyTarget; }
 
+    /// Whether a condition may name an RQR quality (the outputs then add its column).
+    bool anyRqr() const { return m_anyRqr; }
+
     /// Conditions that together hold every width and material file of the run, in the order a
     /// run meets them: the rows of a file; for a product, condition 0 and then condition 0 with
     /// each value of each axis in turn.
@@ -80,6 +84,7 @@ private:
     std::size_t m_size = 0;
     bool m_fromRows = false;
     bool m_anyTarget = false;
+    bool m_anyRqr = false;
 };
 
 /// The product of the options' values as `expandSweeps` orders it, made lazily. Refused as
@@ -99,7 +104,9 @@ std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common
 /// per further line;
 /// `filter` holds FILE:MM items separated by ';'. A column the file leaves out, or an empty
 /// field, takes the value of `base`. Blank lines are passed over; a field may be enclosed in
-/// double quotes; line ends LF or CR LF, an optional UTF-8 byte-order mark.
+/// double quotes; line ends LF or CR LF, an optional UTF-8 byte-order mark. A line whose first
+/// character other than a blank is '#' is a comment, before the header or after it; a waveform
+/// name may be written in any letter case ("CP", "1P").
 ///
 /// Refused with a `UsageError` naming the file and line: a file that cannot be read, an
 /// unknown or repeated column, a row with a different number of fields, a value that is not
@@ -108,7 +115,7 @@ std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common
 std::vector<Options> readConditionsFile(const std::filesystem::path &file, const Options &base);
 
 /// The text of one output column of `o` (numbers in their shortest round-trip text, the
-/// filters as FILE:MM joined by ';', "" for no target).
+/// filters as FILE:MM joined by ';', the RQR quality's number, "" for no target or quality).
 std::string conditionField(const Options &o, std::string_view column);
 
 /// Outcome of parsing the command line: either the conditions to compute, or an exit code with
@@ -123,6 +130,8 @@ struct ParseResult
     /// Whether the output is the many-spectra form (more than one condition, or a conditions
     /// file); otherwise the one condition prints as a single run always has.
     bool many = false;
+    /// A run about a measured spectrum (--measured, --fit), none otherwise.
+    std::optional<MeasuredRun> measured;
 };
 
 /// Parses argv strictly and checks every condition before anything is computed: a value that is

@@ -10,6 +10,7 @@
 #include "batch.h"
 #include "calcerror.h"
 #include "conditions.h"
+#include "measured.h"
 #include "options.h"
 
 namespace {
@@ -95,7 +96,12 @@ int main(int argc, char **argv)
     TerminalProgress progress;
     const bool showProgress = parsed.many && isatty(STDERR_FILENO) != 0;
     try {
-        cli::runConditions(parsed.conditions, parsed.many, out, showProgress ? &progress : nullptr);
+        if (parsed.measured) {
+            out.write(cli::runMeasured(*parsed.measured, parsed.conditions.at(0)));
+        } else {
+            cli::runConditions(parsed.conditions, parsed.many, out,
+                               showProgress ? &progress : nullptr);
+        }
         progress.clear();
         out.close();
         return 0;

@@ -9,6 +9,7 @@
 #include "channelwidth.h"
 #include "conditions.h"
 #include "kestraneversion.h"
+#include "measured.h"
 #include "usageerror.h"
 
 namespace cli {
@@ -140,9 +141,11 @@ ParseResult parseOptions(int argc, char **argv)
                    "channels and a \"quality\" object), table (inputs and beam quality above "
                    "the channel table), quality (only the beam quality: one name,value line per "
                    "figure), or a Monte Carlo source (see below): mcnp, egsnrc, geant4, phits")
-        ->check(
-            CLI::IsMember({"csv", "json", "table", "quality", "mcnp", "egsnrc", "geant4", "phits"}))
+        ->check(CLI::IsMember(
+            {"csv", "json", "table", "quality", "mcnp", "egsnrc", "geant4", "phits", "compare"}))
         ->capture_default_str();
+    MeasuredTexts measuredTexts;
+    addMeasuredOptions(app, measuredTexts);
     app.footer(
         "Many conditions: a LIST is a number 80, a list 60,80,100 or an inclusive range\n"
         "START:STOP:STEP whose values are computed in decimal from the texts as typed (0:1:0.1\n"
@@ -151,8 +154,9 @@ ParseResult parseOptions(int argc, char **argv)
         "every combination, the options in the order listed above with the last varying fastest,\n"
         "and prints one output: csv in long form (the condition columns\n"
         "kv,angle,inherent,al,cu,waveform,width,filter, with a target also target-hvl1 and\n"
-        "target_al_mm, then energy_keV and the value), json as an array of the single-run\n"
-        "objects, quality as one row per condition after the condition columns, table as the\n"
+        "target_al_mm, with RQR qualities rqr after kv, then energy_keV and the value), json\n"
+        "as an array of the single-run objects, quality as one row per condition after the\n"
+        "condition columns, table as the\n"
         "single-run tables one after another. One condition prints as it always has. Every input\n"
         "is checked first: a bad value (a thickness below 0 included) names its option or file\n"
         "line, exits with 2 and prints nothing. The output streams in condition order, computed\n"
@@ -162,13 +166,14 @@ ParseResult parseOptions(int argc, char **argv)
         "to 100000 values or rows). A write that fails (a full disk) exits with 1 naming the\n"
         "cause. On a terminal, standard error shows the conditions done and the time left.\n"
         "Example:\n"
-        "  kestrane-calc --kv 60:120:20 --waveform cp,1p --data-dir data > sweep.csv\n"
+        "  kestrane-calc --kv 60:120:20 --waveform cp,1p > sweep.csv\n"
         "\n"
         "Conditions file (--conditions): CSV whose header names any of the condition columns and\n"
         "target-hvl1, rqr; each further line is one spectrum (filter: FILE:MM items separated by\n"
-        "';'); an empty field or a missing column takes the options' value. Example:\n"
-        "  printf 'kv,waveform,filter\\n80,1p,Sn.ele:0.1\\n120,cp,\\n' > runs.csv\n"
-        "  kestrane-calc --conditions runs.csv --data-dir data\n"
+        "';'); an empty field or a missing column takes the options' value; a line starting with\n"
+        "'#' is a comment; waveform names in any letter case. Example:\n"
+        "  printf 'kv,waveform,filter\\n80,1p,Sn.ele:0.1\\n120,cp,\\n' > runs.csv &&\n"
+        "  kestrane-calc --conditions runs.csv\n"
         "\n"
         "Monte Carlo sources (one condition, photon fluence): channel i (energy i*w) is the bin\n"
         "(i - 1/2)*w to (i + 1/2)*w in MeV, from the first to the last channel that is not 0, the\n"
@@ -176,13 +181,13 @@ ParseResult parseOptions(int argc, char **argv)
         "mcnp: SDEF ... ERG=D1, SI1 H edges, SP1 D 0 and the probabilities, within 80 columns;\n"
         "egsnrc: .spectrum (title, n, Emin, 0, then upper edge and probability per bin); geant4:\n"
         "GPS macro of a user energy histogram; phits: [ Source ] with e-type = 1. Example:\n"
-        "  kestrane-calc --kv 80 --al 2 --format geant4 --data-dir data > source.mac\n"
+        "  kestrane-calc --kv 80 --al 2 --format geant4 > source.mac\n"
         "\n"
         "Target half-value layer: --target-hvl1 MM solves the aluminium added on top of --al for\n"
         "which HVL1 is MM mm Al (to 1e-6 mm), shown as target_al_mm in the json inputs and the\n"
         "quality output; a target below the beam's own HVL1 or beyond aluminium's reach is an\n"
         "error (exit 1). --rqr N sets the voltage and target of RQR N. Example:\n"
-        "  kestrane-calc --rqr 2:10:1 --format quality --data-dir data\n"
+        "  kestrane-calc --rqr 2:10:1 --format quality\n"
         "\n"
         "Beam quality (json \"quality\", --format table and quality) is taken from the "
         "filtered photon fluence, whatever --quantity shows. Channels are weighted by air "
@@ -197,7 +202,8 @@ ParseResult parseOptions(int argc, char **argv)
         "  effective_energy_keV            energy at which aluminium's coefficient is "
         "ln 2 / HVL1 (log-log between channels above 2 keV), keV\n"
         "Numbers are printed in full precision; a figure undefined for the spectrum is "
-        "null.");
+        "null." +
+        measuredHelp());
 
     ParseResult result;
     try {
@@ -212,13 +218,15 @@ ParseResult parseOptions(int argc, char **argv)
         common.resultFile = resultFile;
         common.format =
             std::map<std::string, OutputFormat>{
-                {"csv", OutputFormat::Csv},       {"json", OutputFormat::Json},
-                {"table", OutputFormat::Table},   {"quality", OutputFormat::Quality},
-                {"mcnp", OutputFormat::Mcnp},     {"egsnrc", OutputFormat::Egsnrc},
-                {"geant4", OutputFormat::Geant4}, {"phits", OutputFormat::Phits}}
+                {"csv", OutputFormat::Csv},        {"json", OutputFormat::Json},
+                {"table", OutputFormat::Table},    {"quality", OutputFormat::Quality},
+                {"mcnp", OutputFormat::Mcnp},      {"egsnrc", OutputFormat::Egsnrc},
+                {"geant4", OutputFormat::Geant4},  {"phits", OutputFormat::Phits},
+                {"compare", OutputFormat::Compare}}
                 .at(format);
         result.conditions = conditionsOf(texts, common, conditionsFile, result.many);
         checkRun(result.conditions, common);
+        result.measured = measuredRunOf(measuredTexts, result.conditions);
         result.run = true;
     } catch (const CLI::CallForHelp &e) {
         result.exitCode = app.exit(e);

@@ -7,6 +7,7 @@
 
 #include "channelwidth.h"
 #include "condition.h"
+#include "measuredrun.h"
 
 namespace cli {
 

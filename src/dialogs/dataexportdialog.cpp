@@ -1,5 +1,7 @@
 #include "dataexportdialog.h"
 
+#include <optional>
+
 #include <QCryptographicHash>
 #include <QEvent>
 #include <QGroupBox>
@@ -71,6 +73,13 @@ QLabel *addBlueLabel(QWidget *parent, std::string_view name, const QString &text
     return widgets::addLabel(parent, at(name), text, font, kLabelAlignment, widgets::kBlue);
 }
 
+/// The channel width caption of `width`, as the main window's `Label12` shows it.
+QString widthCaption(calc::ChannelWidth width)
+{
+    const std::string_view caption = calc::widthFacts(width).caption;
+    return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
 QFont meiryo(double points)
 {
     return widgets::designFont(widgets::kMeiryo, points);
@@ -78,10 +87,9 @@ QFont meiryo(double points)
 
 } // namespace
 
-DataExportDialog::DataExportDialog(const calc::CalcState &state, MainWindowLink &link,
-                                   const QString &workingFolder, QWidget *parent)
+DataExportDialog::DataExportDialog(MainWindowLink &link, const QString &workingFolder,
+                                   QWidget *parent)
     : QWidget(parent)
-    , m_state(state)
     , m_link(link)
     , m_workingFolder(workingFolder)
 {
@@ -259,7 +267,9 @@ void DataExportDialog::preview()
     m_preview->clear();
     m_ok->setEnabled(false);
     const ExportChoice chosen = choice();
-    const ExportGrid grid = exportGrid(m_state.ChannelWidthMode);
+    // The rows are those of the width the file was computed at, whatever the options of the
+    // main window say now.
+    const std::optional<calc::ChannelWidth> width = m_link.spectrumWidth();
     const std::filesystem::path path = resultFileLocation(m_workingFolder);
     std::vector<double> values;
     try {
@@ -268,15 +278,17 @@ void DataExportDialog::preview()
         const std::string text = calc::readResultText(path);
         const QByteArray digest = QCryptographicHash::hash(
             QByteArrayView(text.data(), qsizetype(text.size())), QCryptographicHash::Sha256);
-        if (m_link.resultFileDigest().isEmpty() || digest != m_link.resultFileDigest()) {
+        if (!width || m_link.resultFileDigest().isEmpty() || digest != m_link.resultFileDigest()) {
             widgets::messages().warning(this, staleResultMessage(kResultFile));
             return;
         }
-        values = calc::parseResultValues(path.string(), text, grid.count);
+        m_widthCaption->setText(widthCaption(*width));
+        values = calc::parseResultValues(path.string(), text, exportGrid(*width).count);
     } catch (const calc::CalcError &error) {
         widgets::messages().warning(this, resultErrorMessage(kResultFile, error));
         return;
     }
+    const ExportGrid grid = exportGrid(*width);
     buildExportLines(*m_table, chosen, grid.factor, std::move(values));
     m_exportHeader = exportHeader(chosen);
     m_exportCount = grid.count;
@@ -285,6 +297,11 @@ void DataExportDialog::preview()
         m_preview->addItem(QString::fromStdString(m_table->ExportLines[i]));
     }
     m_ok->setEnabled(true);
+}
+
+void DataExportDialog::forgetSpectrum()
+{
+    clearPreview();
 }
 
 void DataExportDialog::clearPreview()

@@ -18,23 +18,21 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-namespace calc {
-struct CalcState;
-}
-
 namespace dialogs {
 
 class MainWindowLink;
 
 /// The spectrum data export " スペクトルデータ保存": "表示" (`Command3`) reads the last spectrum
 /// from "B_SPCTL.temp" in the working folder and previews it in `List1` as a table of energy and
-/// relative value in the chosen unit, number forms, normalisation and separator; OK (`Command1`)
+/// relative value in the chosen unit, number forms, normalisation and separator, its rows and
+/// the heading `Label8` those of the channel width the spectrum was computed at; OK (`Command1`)
 /// saves the previewed lines to folder/name.csv or .dat with CR LF line ends.
 ///
 /// Invariants: OK is enabled only while `List1` shows a complete preview, and any change of an
 /// option takes the preview away, so the saved file always holds the header and lines shown with
 /// the options shown; only the result file the main window wrote last is previewed (its digest
-/// is compared); an existing file is replaced only after the user says Yes, and the program's
+/// is compared), and only while the window still shows its spectrum (the reset takes the
+/// preview away); an existing file is replaced only after the user says Yes, and the program's
 /// own files (`ownFileAt`) never; a save either replaces the target whole (written beside it and
 /// renamed into place) or leaves it untouched and says why.
 /// Modeless; OK and Cancel only hide it; the close box destroys it.
@@ -44,13 +42,16 @@ class DataExportDialog final : public QWidget
     Q_OBJECT
 
 public:
-    DataExportDialog(const calc::CalcState &state, MainWindowLink &link,
-                     const QString &workingFolder, QWidget *parent = nullptr);
+    DataExportDialog(MainWindowLink &link, const QString &workingFolder, QWidget *parent = nullptr);
 
     /// The opening state: empty preview, the file list re-read at the folder list's folder,
     /// comma / keV / maximum / decimal / decimal selected, empty name, OK disabled, the channel
     /// width caption of the main window; shown, raised, activated, focus in the name box.
     void open();
+
+    /// The main window no longer shows the spectrum the result file holds (the reset): the
+    /// preview goes and OK with it, until "表示" previews the next drawn spectrum.
+    void forgetSpectrum();
 
     /// The last preview's values and lines.
     const ExportTable &exportTable() const { return *m_table; }
@@ -70,7 +71,6 @@ private:
     void clearPreview();
     void save();
 
-    const calc::CalcState &m_state;
     MainWindowLink &m_link;
     QString m_workingFolder;
     std::unique_ptr<ExportTable> m_table = std::make_unique<ExportTable>();

@@ -1,5 +1,7 @@
 #include "errortext.h"
 
+#include <QCoreApplication>
+
 #include "calcerror.h"
 
 namespace dialogs {
@@ -54,6 +56,13 @@ QString staleResultMessage(const QString &fileName)
                           "スペクトルのものではありません（他の計算で置き換えられました）。\n"
                           "スペクトルを描画し直してから「表示」を押して下さい。")
         .arg(fileName);
+}
+
+QString noSpectrumMessage()
+{
+    return QCoreApplication::translate("dialogs",
+                                       "メインウィンドウにスペクトルが描画されていません。\n"
+                                       "スペクトルを描画してから保存して下さい。");
 }
 
 QString ownFileMessage(const QString &fileName)

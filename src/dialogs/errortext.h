@@ -26,6 +26,10 @@ QString badNameMessage(const QString &path);
 /// (another run replaced it, or no spectrum has been drawn): nothing is previewed.
 QString staleResultMessage(const QString &fileName);
 
+/// The warning shown when an export is asked for while the main window shows no spectrum (none
+/// drawn yet, or the reset took it away).
+QString noSpectrumMessage();
+
 /// The warning shown when a save would replace `fileName`, one of the program's own files.
 QString ownFileMessage(const QString &fileName);
 

@@ -131,6 +131,11 @@ void ImageExportDialog::chooseFile(const QString &name)
 
 void ImageExportDialog::save()
 {
+    // After the reset the graph is the empty frame: there is no spectrum to save.
+    if (!m_link.spectrumWidth()) {
+        widgets::messages().warning(this, noSpectrumMessage());
+        return;
+    }
     const QString name = m_name->text();
     const QString path = savePath(m_lists.files->folder(), name, QStringLiteral(".bmp"));
     if (!mayWriteTo(this, name, path, m_workingFolder)) {

@@ -16,6 +16,7 @@ class MainWindowLink;
 /// image as a 24-bit Windows bitmap to folder/name.bmp. A click on a listed bitmap copies its
 /// name without the last four characters (".bmp") into `Text1`.
 ///
+/// OK is refused with a warning while the main window shows no spectrum (after the reset).
 /// An existing file is replaced only after the user says Yes, and the program's own files
 /// (`ownFileAt`) never. A save either replaces the target whole (written beside it and renamed
 /// into place) or leaves it untouched and says why, the dialog staying open. Modeless; OK and

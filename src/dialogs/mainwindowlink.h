@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include "channelwidth.h"
 
 namespace calc {
 struct MaterialFile;
@@ -41,6 +44,10 @@ public:
     /// The SHA-256 digest of the result file text the main window wrote last; empty before its
     /// first completed draw.
     virtual QByteArray resultFileDigest() const = 0;
+    /// The channel width of the spectrum the window shows, the one its result file holds (the
+    /// digest above); none while no spectrum is drawn: before the first completed draw, after
+    /// a draw that failed and after the reset.
+    virtual std::optional<calc::ChannelWidth> spectrumWidth() const = 0;
     /// True while a calculation runs (a dialog's OK is then not acted on).
     virtual bool calculationRunning() const = 0;
 };

@@ -172,6 +172,13 @@ void MaterialFilterDialog::accept()
     }
     if (m_thickness->text().isEmpty()) {
         widgets::messages().warning(this, QStringLiteral("フィルターの厚さを入力して下さい。"));
+        refuseThickness();
+        return;
+    }
+    if (widgets::numberIn(m_thickness) < 0) {
+        widgets::messages().warning(
+            this, tr("フィルターの厚さが負の値です。0 以上の値を入力して下さい。"));
+        refuseThickness();
         return;
     }
     if (m_state.ExtraFilterCount >= calc::kMaxFilters) {
@@ -193,6 +200,13 @@ void MaterialFilterDialog::accept()
     }
     printFilterLine(filter);
     hide();
+}
+
+void MaterialFilterDialog::refuseThickness()
+{
+    // Typing replaces the refused text instead of adding to it.
+    m_thickness->setFocus(Qt::OtherFocusReason);
+    m_thickness->selectAll();
 }
 
 void MaterialFilterDialog::printFilterLine(int filter)

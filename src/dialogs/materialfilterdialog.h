@@ -24,7 +24,9 @@ class MainWindowLink;
 /// window's filter list, the name cut with an ellipsis where it would reach the thickness column.
 ///
 /// A file is read and checked whole before anything changes: a refused file leaves the filter
-/// count, coefficients, thicknesses and the list as they were, and the dialog stays open.
+/// count, coefficients, thicknesses and the list as they were, and the dialog stays open. An
+/// empty thickness or one below 0 is refused with a warning, the box focused and its text
+/// selected so that typing replaces it.
 /// Modeless; OK and Cancel only hide it, so its controls keep their state; the close box
 /// destroys it.
 /// Object name `Form1`.
@@ -44,6 +46,7 @@ private:
     void build();
     void chooseFile(const QString &name);
     void accept();
+    void refuseThickness();
     void printFilterLine(int filter);
     QString materialPath(const QString &name) const;
 

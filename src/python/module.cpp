@@ -16,6 +16,7 @@
 #include "condition.h"
 #include "kestraneversion.h"
 #include "pycalculation.h"
+#include "pymeasured.h"
 
 namespace py = pybind11;
 
@@ -282,7 +283,8 @@ void translate(const calc::CalcError &e)
         raise(PyExc_ValueError, e);
         return;
     case ErrorKind::TableMissing:
-    case ErrorKind::MaterialMissing: {
+    case ErrorKind::MaterialMissing:
+    case ErrorKind::SpectrumMissing: {
         std::error_code ec;
         if (!std::filesystem::exists(e.file(), ec)) {
             raise(PyExc_FileNotFoundError, e, ENOENT);
@@ -444,6 +446,7 @@ PYBIND11_MODULE(_core, m)
           py::arg("target_hvl1") = py::none(), py::arg("rqr") = py::none());
     m.def("materials", &materials, kMaterialsDoc, py::kw_only(), py::arg("data_dir") = py::none());
 
+    pyk::addMeasuredFunctions(m, {&qualityDict, &installedData});
     for (const char *name : {"spectrum", "materials"}) {
         m.attr(name).attr("__module__") = "kestrane";
     }

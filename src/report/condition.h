@@ -30,7 +30,8 @@ enum class OutputFormat
     Mcnp,
     Egsnrc,
     Geant4,
-    Phits
+    Phits,
+    Compare, ///< a measured spectrum beside the computed one (kestrane-calc's --measured)
 };
 
 /// Whether a format writes a Monte Carlo source file (one condition, photon fluence).

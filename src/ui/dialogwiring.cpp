@@ -34,9 +34,12 @@ DialogOpeners dialogOpeners(const calc::CalcState &state)
             return new dialogs::MaterialFilterDialog(state, window, folder, &window);
         }).open();
     };
-    openers.openDataExportDialog = [&state](MainWindow &window) {
+    openers.openDataExportDialog = [](MainWindow &window) {
         ownedDialog<dialogs::DataExportDialog>(window, "Form3", [&] {
-            return new dialogs::DataExportDialog(state, window, QDir::currentPath(), &window);
+            auto *dialog = new dialogs::DataExportDialog(window, QDir::currentPath(), &window);
+            QObject::connect(&window, &MainWindow::spectrumCleared, dialog,
+                             &dialogs::DataExportDialog::forgetSpectrum);
+            return dialog;
         }).open();
     };
     openers.openImageExportDialog = [](MainWindow &window) {

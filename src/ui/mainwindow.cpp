@@ -90,6 +90,7 @@ void MainWindow::connectHandlers()
                 [this, waveform] { chooseRectifier(waveform); });
     }
     connect(m_graph, &widgets::GraphView::mouseMovedUser, this, &MainWindow::cursorMoved);
+    connect(m_graph, &QWidget::customContextMenuRequested, this, &MainWindow::showGraphMenu);
 }
 
 void MainWindow::InitSettings()
@@ -129,8 +130,8 @@ void MainWindow::InitSettings()
     m_state.StepSpectrum.fill(0);
     m_state.Spectrum.fill(0);
     m_filterNames.clear();
-    m_filters.clear();
     m_qualityStrip->clear();
+    forgetCurves();
 
     // Typing starts in the tube voltage rather than in a readout box.
     m_tubeVoltage->setFocus();
@@ -210,15 +211,17 @@ void MainWindow::reset()
     graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
     calc::releaseMaterialFilters(m_state);
     m_filterNames.clear();
-    m_filters.clear();
     m_setFilter->setEnabled(true);
     m_qualityStrip->clear();
+    forgetCurves();
 
     m_saveData->setEnabled(false);
     m_saveImage->setEnabled(false);
 
     m_cursor.CursorActive = 0;
     m_state.SpectrumMax = 0;
+    m_resultDigest.clear();
+    m_resultWidth.reset();
 
     m_graph->setCursorVisible(false);
 
@@ -249,6 +252,7 @@ void MainWindow::reset()
     modeOption(m_channelWidthOptions, calc::ChannelWidth::Medium)->setChecked(true);
     m_state.ChannelWidthMode = calc::ChannelWidth::Medium;
     setChannelWidthCaption(calc::ChannelWidth::Medium);
+    emit spectrumCleared();
 }
 
 void MainWindow::releaseFilters()
@@ -259,7 +263,6 @@ void MainWindow::releaseFilters()
     m_filterList->clear();
     calc::releaseMaterialFilters(m_state);
     m_filterNames.clear();
-    m_filters.clear();
     m_setFilter->setEnabled(true);
 }
 
@@ -316,7 +319,6 @@ void MainWindow::materialTitleRead(const std::string &title)
 int MainWindow::addMaterialFilter(const calc::MaterialFile &material, double thicknessMm)
 {
     const int n = calc::addMaterialFilter(m_state, material, thicknessMm);
-    m_filters.push_back({material, thicknessMm, m_state.ChannelWidthMode});
     while (m_filterNames.size() < n) {
         m_filterNames.append(QString());
     }

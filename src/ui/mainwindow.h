@@ -2,15 +2,16 @@
 
 #include <array>
 #include <functional>
-#include <vector>
+#include <optional>
 
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-#include "calculation.h"
 #include "channelwidth.h"
 #include "cursorreadout.h"
+#include "curverecord.h"
+#include "graphmenu.h"
 #include "mainwindowlink.h"
 
 class QCheckBox;
@@ -34,6 +35,7 @@ class GraphView;
 
 namespace ui {
 
+class CurveListWindow;
 class QualityStrip;
 class MainWindow;
 
@@ -89,7 +91,16 @@ public:
 
     QByteArray resultFileDigest() const override { return m_resultDigest; }
 
+    std::optional<calc::ChannelWidth> spectrumWidth() const override { return m_resultWidth; }
+
     bool calculationRunning() const override { return m_calculating; }
+
+    /// The curves on the graph, oldest first (empty after a reset).
+    const CurveRecords &curves() const { return m_curves; }
+
+    /// The graph's context menu as a table: one row per command, in menu order. A new command
+    /// of the menu is one more row here.
+    std::vector<GraphMenuItem> graphMenuItems();
 
     /// The graph's cursor: the curve colour, whether it is on and its channel.
     const graph::CursorState &cursor() const { return m_cursor; }
@@ -97,6 +108,8 @@ public:
 signals:
     /// A draw has completed (steps up to the locking of the options); not emitted on error.
     void spectrumDrawn();
+    /// The reset took the drawn spectrum away: the result file belongs to no spectrum on show.
+    void spectrumCleared();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -114,14 +127,10 @@ private:
     void connectHandlers();
 
     void drawSpectrum();
-    /// The request of the window's boxes, options and material filters (the voltage clamped
-    /// into 30 .. 150 kV in its box).
-    calc::Request readRequest();
-    /// Writes a finished spectrum into the window's state record: the inputs (thicknesses in
-    /// cm), the width's attenuation columns, `Spectrum` and `StepSpectrum` of its channels and
-    /// `SpectrumMax`, as the graph, the cursor and the export read them.
-    static void fillState(calc::CalcState &state, const calc::Request &request,
-                          const calc::Spectrum &spectrum, const calc::Tables &tables);
+    /// True, after a warning with the box focused and its text selected, when a filter
+    /// thickness box reads below 0.
+    bool thicknessRefused();
+    calc::Inputs readInputs();
     void yieldOnce();
     void plotCurve(const calc::CalcState &state);
     void showCalcFailure(const QString &text);
@@ -134,6 +143,13 @@ private:
     void releaseFilters();
     void openDialog(const std::function<void(MainWindow &)> &opener);
     void exitProgram();
+
+    void showGraphMenu(const QPoint &position);
+    void copyGraphImage();
+    void saveGraphAs(const QString &suffix);
+    void openCurveList();
+    void recordCurve(const QString &conditions, const std::optional<calc::BeamQuality> &quality);
+    void forgetCurves();
 
     void cursorMoved(double x, double y);
     void previewKey(QWidget *receiver, QEvent *event);
@@ -149,6 +165,8 @@ private:
     graph::CursorState m_cursor;
     /// SHA-256 of the result file text the last completed draw wrote (empty: none).
     QByteArray m_resultDigest;
+    /// The channel width of that result file's spectrum (none: no spectrum on show).
+    std::optional<calc::ChannelWidth> m_resultWidth;
     double m_channelWidthFactor = 1;
     const QEvent *m_previewedKey = nullptr;
     QPointer<QWidget> m_previewedAt;
@@ -178,8 +196,9 @@ private:
     QualityStrip *m_qualityStrip = nullptr;
     /// Titles of the material filters set, filter 1 first (for the strip's conditions).
     QStringList m_filterNames;
-    /// The material filters as set, each on the grid of the width in force then.
-    std::vector<calc::FilterRequest> m_filters;
+    /// Every curve on the graph, oldest first, and the curve list window showing them.
+    CurveRecords m_curves;
+    QPointer<CurveListWindow> m_curveList;
 
     /// The curve colour options of `Frame1`.
     struct ColourOptions

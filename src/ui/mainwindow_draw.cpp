@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -14,15 +15,12 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 
-#include "attenuationtable.h"
 #include "beamquality.h"
 #include "calcerror.h"
 #include "calcerrortext.h"
 #include "calcstate.h"
-#include "calculation.h"
 #include "calculationgate.h"
 #include "cursorreadout.h"
-#include "filtration.h"
 #include "graphview.h"
 #include "inputs.h"
 #include "mainwindow.h"
@@ -33,6 +31,7 @@
 #include "qualitystrip.h"
 #include "resultfile.h"
 #include "resultfilelocation.h"
+#include "spectrumcalc.h"
 
 namespace ui {
 
@@ -45,7 +44,7 @@ constexpr double kMaxVoltage = 150;
 
 void MainWindow::drawSpectrum()
 {
-    if (m_calculating) {
+    if (m_calculating || thicknessRefused()) {
         return;
     }
     if (m_setReference->isChecked()) {
@@ -53,36 +52,32 @@ void MainWindow::drawSpectrum()
         m_setReference->setChecked(false);
         m_setReference->setEnabled(false);
     }
-    const calc::Request request = readRequest();
+    const calc::Inputs inputs = readInputs();
 
-    // A refused calculation leaves the state, and so the graph's readout, as it was: nothing is
-    // written into it before the spectrum and its result file are whole.
-    QByteArray written;
+    // A refused calculation leaves the state, and so the graph's readout, as it was.
+    calc::CalcContext context;
+    // The fluence hook sees the state the result file was just written from. The beam quality
+    // is taken from the photon fluence, before the quantity conversion; a spectrum the figures
+    // cannot be computed for still draws, the strip then shows "—". The result file's text
+    // gives the digest the data export checks the file on disk against.
     std::optional<calc::BeamQuality> quality;
-    try {
-        const QScopedValueRollback running(m_calculating, true);
-        calc::refuseUncomputable(request);
-        const calc::Tables tables = calc::loadTables(request.width, {});
-        const calc::Spectrum spectrum = calc::computeSpectrum(request, tables);
-        // The result file's text gives the digest the data export checks the file on disk
-        // against.
-        const std::string text =
-            calc::resultFileText(spectrum.fluence, spectrum.maximum, spectrum.width);
-        calc::writeFileAtomically(dialogs::resultFileLocation(), text,
-                                  calc::ErrorKind::ResultWrite);
+    QByteArray written;
+    context.fluence = [&quality, &written](const calc::CalcState &state) {
+        const std::string text = calc::resultFileText(state, state.ChannelWidthMode);
         written = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
                                            QCryptographicHash::Sha256);
-        fillState(m_state, request, spectrum, tables);
-        // The beam quality is taken from the photon fluence, before the quantity conversion; a
-        // spectrum the figures cannot be computed for still draws, the strip then shows "—".
         try {
-            quality = calc::beamQuality(spectrum, tables);
+            quality = calc::beamQuality(state.Spectrum, state, state.ChannelWidthMode);
         } catch (const calc::CalcError &) {
             quality.reset();
         }
-        yieldOnce();
-        calc::convertQuantity(m_state, spectrum.width);
-        plotCurve(m_state);
+    };
+    context.resultFile = dialogs::resultFileLocation();
+    context.yield = [this] { yieldOnce(); };
+    context.plot = [this](const calc::CalcState &state) { plotCurve(state); };
+    try {
+        const QScopedValueRollback running(m_calculating, true);
+        calc::calculate(inputs, m_state, context);
     } catch (const calc::CalcError &error) {
         forgetResultFileIfWritten(written);
         showCalcFailure(calcErrorMessage(error));
@@ -93,6 +88,7 @@ void MainWindow::drawSpectrum()
         return;
     }
     m_resultDigest = written;
+    m_resultWidth = m_state.ChannelWidthMode;
 
     m_graph->setCursorVisible(false);
     m_cursorEnergy->clear();
@@ -102,8 +98,9 @@ void MainWindow::drawSpectrum()
     m_cursor.CursorActive = 0;
     setSpectrumOptionsEnabled(false);
     const graph::Rgb curve = graph::paletteColor(m_cursor.CurveColor);
-    m_qualityStrip->showSpectrum(QColor(curve.red, curve.green, curve.blue),
-                                 briefConditions(m_state, m_filterNames), quality);
+    const QString conditions = briefConditions(m_state, m_filterNames);
+    m_qualityStrip->showSpectrum(QColor(curve.red, curve.green, curve.blue), conditions, quality);
+    recordCurve(conditions, quality);
     emit spectrumDrawn();
 }
 
@@ -112,10 +109,30 @@ void MainWindow::forgetResultFileIfWritten(const QByteArray &written)
     // A result file written by a draw that did not finish belongs to no spectrum on show.
     if (!written.isEmpty()) {
         m_resultDigest.clear();
+        m_resultWidth.reset();
     }
 }
 
-calc::Request MainWindow::readRequest()
+bool MainWindow::thicknessRefused()
+{
+    const std::pair<QLineEdit *, QString> boxes[] = {
+        {m_inherentFilterAl, tr("固有ろ過の厚さが負の値です。0 以上の値を入力して下さい。")},
+        {m_addedFilterAl, tr("アルミ付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。")},
+        {m_addedFilterCu, tr("銅付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。")},
+    };
+    for (const auto &[box, message] : boxes) {
+        if (widgets::numberIn(box) < 0) {
+            widgets::messages().warning(this, message);
+            // Typing replaces the refused text.
+            box->setFocus(Qt::OtherFocusReason);
+            box->selectAll();
+            return true;
+        }
+    }
+    return false;
+}
+
+calc::Inputs MainWindow::readInputs()
 {
     double voltage = widgets::numberIn(m_tubeVoltage);
     if (voltage > kMaxVoltage) {
@@ -125,35 +142,18 @@ calc::Request MainWindow::readRequest()
         m_tubeVoltage->setText(QStringLiteral("30"));
         voltage = kMinVoltage;
     }
-    calc::Request request;
-    request.kv = voltage;
-    request.angleDeg = widgets::numberIn(m_targetAngle);
-    request.inherentAlMm = widgets::numberIn(m_inherentFilterAl);
-    request.addedAlMm = widgets::numberIn(m_addedFilterAl);
-    request.addedCuMm = widgets::numberIn(m_addedFilterCu);
-    // The options keep their choices in the state, the material filter dialog its filters here.
-    request.waveform = m_state.RectifierMode;
-    request.width = m_state.ChannelWidthMode;
-    request.filters = m_filters;
-    return request;
-}
-
-void MainWindow::fillState(calc::CalcState &state, const calc::Request &request,
-                           const calc::Spectrum &spectrum, const calc::Tables &tables)
-{
-    state.TubeVoltage = request.kv;
-    state.TargetAngle = request.angleDeg;
-    state.InherentFilterAl = calc::cmFromMm(request.inherentAlMm);
-    state.AddedFilterAl = calc::cmFromMm(request.addedAlMm);
-    state.AddedFilterCu = calc::cmFromMm(request.addedCuMm);
-    const int count = calc::channelCount(spectrum.width);
-    calc::storeAttenuationTable(state, tables.columns, calc::tableLayout(spectrum.width).records);
-    for (int i = 1; i <= count; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        state.Spectrum[k] = spectrum.fluence[k];
-        state.StepSpectrum[k] = spectrum.stepSpectrum[k];
-    }
-    state.SpectrumMax = spectrum.maximum;
+    calc::Inputs inputs;
+    inputs.tubeVoltage = voltage;
+    inputs.targetAngle = widgets::numberIn(m_targetAngle);
+    inputs.inherentFilterAlMm = widgets::numberIn(m_inherentFilterAl);
+    inputs.addedFilterAlMm = widgets::numberIn(m_addedFilterAl);
+    inputs.addedFilterCuMm = widgets::numberIn(m_addedFilterCu);
+    // The options and the material filter dialog keep their choices in the state.
+    inputs.waveform = m_state.RectifierMode;
+    inputs.width = m_state.ChannelWidthMode;
+    inputs.quantity = m_state.QuantityMode;
+    inputs.filters = calc::materialFiltersOf(m_state);
+    return inputs;
 }
 
 void MainWindow::yieldOnce()

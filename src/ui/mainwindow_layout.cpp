@@ -171,6 +171,10 @@ void MainWindow::buildGraph()
     m_graph->setObjectName(QString::fromLatin1(g.name));
     m_graph->move(g.rect().topLeft());
     m_graph->setFont(times(18, true));
+    // Right-click, or the context-menu key once a click has put the focus on it, opens the
+    // graph's menu.
+    m_graph->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_graph->setFocusPolicy(Qt::ClickFocus);
 
     QWidget *area = m_graph->drawingArea();
     widgets::addLabel(area, at("Label24"), QStringLiteral("光子エネルギー"), meiryo(12));

@@ -39,9 +39,13 @@ void setTextColor(QWidget *widget, const QColor &color)
         return;
     }
     QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, color);
-    colours.setColor(QPalette::ButtonText, color);
-    colours.setColor(QPalette::Text, color);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        colours.setColor(role, color);
+        // A disabled control (and every option of a frame, which takes the frame's colours)
+        // shows its caption grey, as a disabled command button does.
+        colours.setColor(QPalette::Disabled, role, kDisabledCaption);
+    }
     widget->setPalette(colours);
 }
 

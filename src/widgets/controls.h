@@ -76,7 +76,8 @@ QGroupBox *addFrame(QWidget *parent, const TwipGeometry &g, const QString &capti
 QPushButton *addCommand(QWidget *parent, const TwipGeometry &g, const QString &caption,
                         const QFont &font, const QColor &face);
 
-/// An option button; options in the same container form one group. `textColor` when valid.
+/// An option button; options in the same container form one group. `textColor` when valid;
+/// grey (`kDisabledCaption`) while disabled, as the captions of frames, labels and check boxes.
 QRadioButton *addOption(QWidget *parent, const TwipGeometry &g, const QString &caption,
                         const QFont &font, const QColor &textColor = QColor());
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <QStringList>
 
 #include "graphframe.h"
 #include "palette.h"
@@ -182,6 +183,7 @@ void GraphView::placeCursorLines()
 
 void GraphView::clear()
 {
+    m_drawing.clear();
     m_image.fill(m_background);
     m_currentX = 0;
     m_currentY = 0;
@@ -190,10 +192,17 @@ void GraphView::clear()
 
 void GraphView::setLineWidth(int pixels)
 {
+    m_drawing.setLineWidth(pixels);
     m_lineWidth = std::max(1, pixels);
 }
 
 void GraphView::line(double x1, double y1, double x2, double y2, int color)
+{
+    m_drawing.line(x1, y1, x2, y2, color);
+    drawLine(x1, y1, x2, y2, color);
+}
+
+void GraphView::drawLine(double x1, double y1, double x2, double y2, int color)
 {
     m_currentX = x2;
     m_currentY = y2;
@@ -217,16 +226,18 @@ void GraphView::line(double x1, double y1, double x2, double y2, int color)
 
 void GraphView::box(double x1, double y1, double x2, double y2, int color)
 {
-    line(x1, y1, x2, y1, color);
-    line(x2, y1, x2, y2, color);
-    line(x2, y2, x1, y2, color);
-    line(x1, y2, x1, y1, color);
+    m_drawing.box(x1, y1, x2, y2, color);
+    drawLine(x1, y1, x2, y1, color);
+    drawLine(x2, y1, x2, y2, color);
+    drawLine(x2, y2, x1, y2, color);
+    drawLine(x1, y2, x1, y1, color);
     m_currentX = x2;
     m_currentY = y2;
 }
 
 void GraphView::filledBox(double x1, double y1, double x2, double y2, int color)
 {
+    m_drawing.filledBox(x1, y1, x2, y2, color);
     m_currentX = x2;
     m_currentY = y2;
     if (!finite(x1, y1) || !finite(x2, y2)) {
@@ -245,6 +256,7 @@ void GraphView::filledBox(double x1, double y1, double x2, double y2, int color)
 
 void GraphView::setCurrentPosition(double x, double y)
 {
+    m_drawing.setCurrentPosition(x, y);
     m_currentX = x;
     m_currentY = y;
 }
@@ -256,6 +268,34 @@ QFont GraphView::imageFont() const
     return printed;
 }
 
+graph::SvgFont GraphView::svgFont() const
+{
+    const QFont printed = imageFont();
+    // Integer metrics, as print() places its text by them.
+    const QFontMetrics metrics(printed, &m_image);
+    QStringList families{printed.family()};
+    const QString substitute = QFontInfo(printed).family();
+    if (!families.contains(substitute)) {
+        families.append(substitute);
+    }
+    for (QString &family : families) {
+        family = QLatin1Char('\'') + family + QLatin1Char('\'');
+    }
+    families.append(QStringLiteral("serif"));
+    graph::SvgFont svg;
+    svg.family = families.join(QStringLiteral(", ")).toStdString();
+    constexpr double kInchesPerMeter = 0.0254;
+    constexpr double kPointsPerInch = 72;
+    const double pixels =
+        printed.pointSizeF() * m_image.dotsPerMeterY() * kInchesPerMeter / kPointsPerInch;
+    svg.pixelSize = std::round(pixels * 10) / 10;
+    svg.italic = printed.italic();
+    svg.ascent = metrics.ascent();
+    svg.lineHeight = metrics.height();
+    svg.averageWidth = metrics.averageCharWidth();
+    return svg;
+}
+
 double GraphView::textWidth(const std::string &text) const
 {
     // Measured on the image itself, whose resolution the printed text is laid out in.
@@ -265,6 +305,7 @@ double GraphView::textWidth(const std::string &text) const
 
 void GraphView::print(const std::string &text)
 {
+    m_drawing.print(text);
     QPainter painter(&m_image);
     painter.setFont(imageFont());
     const QFontMetrics metrics = painter.fontMetrics();
@@ -282,6 +323,7 @@ void GraphView::print(const std::string &text)
 
 void GraphView::setPoint(double x, double y, int color)
 {
+    m_drawing.setPoint(x, y, color);
     m_currentX = x;
     m_currentY = y;
     if (!finite(x, y)) {
@@ -300,7 +342,8 @@ void GraphView::setPoint(double x, double y, int color)
 
 void GraphView::lineTo(double x, double y, int color)
 {
-    line(m_currentX, m_currentY, x, y, color);
+    m_drawing.lineTo(x, y, color);
+    drawLine(m_currentX, m_currentY, x, y, color);
 }
 
 void GraphView::paintEvent(QPaintEvent *event)

@@ -6,7 +6,9 @@
 #include <QPointF>
 #include <QSize>
 
+#include "drawinglog.h"
 #include "surface.h"
+#include "svgsurface.h"
 
 class QMouseEvent;
 class QPaintEvent;
@@ -53,6 +55,13 @@ public:
     /// The persistent image of the drawing area (RGB32).
     const QImage &image() const { return m_image; }
 
+    /// Every drawing operation since the last clear, to draw the same picture elsewhere.
+    const graph::DrawingLog &drawing() const { return m_drawing; }
+
+    /// The widget's font as an SVG drawing of this view prints it, with its metrics in the
+    /// image's pixels.
+    graph::SvgFont svgFont() const;
+
     /// The drawing area as a widget: children placed on it use drawing-area pixel coordinates.
     /// It lets mouse moves through to the view.
     QWidget *drawingArea() const { return m_area; }
@@ -61,6 +70,11 @@ public:
     QPointF userToPixel(double x, double y) const;
     /// User point of a drawing-area pixel position (no rounding).
     QPointF pixelToUser(QPointF pixel) const;
+
+    /// The user scale across and down the drawing area.
+    double userWidth() const { return m_userWidth; }
+
+    double userHeight() const { return m_userHeight; }
 
     void setBackgroundColor(const QColor &color) { m_background = color; }
 
@@ -100,9 +114,12 @@ private:
     /// The widget's font as text is printed into the image: without antialiasing.
     QFont imageFont() const;
     QPoint toPixel(double x, double y) const;
+    /// A line into the image alone (not recorded): the one step of line, box and lineTo.
+    void drawLine(double x1, double y1, double x2, double y2, int color);
     void placeCursorLines();
 
     QImage m_image;
+    graph::DrawingLog m_drawing;
     double m_userWidth;
     double m_userHeight;
     QColor m_background = Qt::white;

@@ -9,6 +9,7 @@
 
 #include "beamquality.h"
 #include "calcerror.h"
+#include "optionalcompare.h"
 #include "spectrumcalc.h"
 #include "tablefixture.h"
 #include "tempfolder.h"
@@ -86,6 +87,8 @@ private slots:
     void aluminiumHardens_data();
     void aluminiumHardens();
     void filteringByHvl1MakesHvl2TheNewHvl1();
+    void partlyUnabsorbed_data();
+    void partlyUnabsorbed();
     void undefinedFigures_data();
     void undefinedFigures();
     void refused_data();
@@ -191,6 +194,42 @@ void TestBeamQuality::filteringByHvl1MakesHvl2TheNewHvl1()
     const calc::BeamQuality first = kramers(100, 0.25).quality();
     const calc::BeamQuality filtered = kramers(100, 0.25 + *first.hvl1AlMm / 10).quality();
     QVERIFY(close(filtered.hvl1AlMm, *first.hvl2AlMm, 1e-8));
+}
+
+void TestBeamQuality::partlyUnabsorbed_data()
+{
+    QTest::addColumn<double>("share");
+    QTest::addColumn<double>("hvl1Depth");
+    QTest::addColumn<double>("qvlDepth");
+
+    // A share s of the kerma in a channel that aluminium does not absorb, the rest in one
+    // absorbed with mu: T(t) = s + (1 - s) exp(-mu t), so a layer to level L lies at
+    // mu t = ln((1 - s) / (L - s)), and none where s >= L.
+    QTest::newRow("a fifth passes") << 0.2 << std::log(8.0 / 3) << std::log(16.0);
+    QTest::newRow("a third passes: no quarter value") << 1.0 / 3 << std::log(4.0) << 0.0;
+    QTest::newRow("a hundredth passes") << 0.01 << std::log(99.0 / 49) << std::log(99.0 / 24);
+}
+
+void TestBeamQuality::partlyUnabsorbed()
+{
+    QFETCH(double, share);
+    QFETCH(double, hvl1Depth);
+    QFETCH(double, qvlDepth);
+    Columns c(300, 0.5);
+    c.at(c.fluence, 3) = share / (c.energy(3) * c.at(c.air, 3));
+    c.at(c.fluence, 60) = (1 - share) / (c.energy(60) * c.at(c.air, 60));
+    c.at(c.al, 3) = 0;
+    const double mu = c.at(c.al, 60);
+
+    const calc::BeamQuality q = c.quality();
+    QVERIFY2(close(q.hvl1AlMm, 10 * hvl1Depth / mu, 1e-12),
+             testsupport::mismatch("HVL1", q.hvl1AlMm, 10 * hvl1Depth / mu));
+    if (qvlDepth > 0) {
+        QVERIFY2(close(q.hvl2AlMm, 10 * (qvlDepth - hvl1Depth) / mu, 1e-12),
+                 testsupport::mismatch("HVL2", q.hvl2AlMm, 10 * (qvlDepth - hvl1Depth) / mu));
+    } else {
+        QCOMPARE(q.hvl2AlMm, std::optional<double>());
+    }
 }
 
 void TestBeamQuality::undefinedFigures_data()

@@ -159,6 +159,11 @@ void TestCli::calculationErrors_data()
     QTest::newRow("angle 200") << QStringList{"--angle", "200"} << "target angle";
     QTest::newRow("tables missing") << QStringList{"--data-dir", "nowhere"} << "MUs05.dat";
     QTest::newRow("material missing") << QStringList{"--filter", "Pb.ele:1"} << "Pb.ele";
+    QTest::newRow("material missing, the working folder named")
+        << QStringList{"--data-dir", "tables", "--filter", "Pb.ele:1"}
+        << "Pb.ele: not found in the working folder";
+    QTest::newRow("material missing, --data-dir named")
+        << QStringList{"--data-dir", "tables", "--filter", "Pb.ele:1"} << "), tables";
     QTest::newRow("everything filtered") << QStringList{"--cu", "1e7"} << "absorb";
 }
 

@@ -103,6 +103,8 @@ private slots:
     void impossibleTargetRefused();
     void rqr5IsSeventyKvAndHvl1Of2_58();
     void qualityRowsPerCondition();
+    void rqrColumnOnlyInCsvAndQuality_data();
+    void rqrColumnOnlyInCsvAndQuality();
     void helpDocumentsEachWithAnExample();
 
 private:
@@ -508,7 +510,10 @@ void TestPipelines::qualityRowsPerCondition()
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 7);
     const QStringList header = lines.first().split(',');
-    QCOMPARE(header.mid(0, 10), kColumns + QStringList({"target-hvl1", "target_al_mm"}));
+    // The quality's number beside the voltage it set.
+    const QStringList columns =
+        QStringList{"kv", "rqr"} + kColumns.mid(1) + QStringList{"target-hvl1", "target_al_mm"};
+    QCOMPARE(header.mid(0, 11), columns);
     int row = 1;
     for (const char *rqr : {"4", "5", "6"}) {
         for (const char *angle : {"10", "12"}) {
@@ -518,13 +523,58 @@ void TestPipelines::qualityRowsPerCondition()
                 run(QStringList{"--rqr", rqr, "--angle", angle, "--format", "quality"} +
                     kShippedData)
                     .out);
-            QCOMPARE(fields[1], QString::fromLatin1(angle));
-            for (qsizetype c = 10; c < header.size(); ++c) {
+            QCOMPARE(fields[1], QString::fromLatin1(rqr));
+            QCOMPARE(fields[2], QString::fromLatin1(angle));
+            for (qsizetype c = 11; c < header.size(); ++c) {
                 QCOMPARE(fields[c], single[header[c]]);
             }
-            QCOMPARE(fields[9].toDouble(), single["target_al_mm"].toDouble());
-            QCOMPARE(fields[8].toDouble(), single["target_hvl1_mm"].toDouble());
+            QCOMPARE(fields[10].toDouble(), single["target_al_mm"].toDouble());
+            QCOMPARE(fields[9].toDouble(), single["target_hvl1_mm"].toDouble());
         }
+    }
+}
+
+void TestPipelines::rqrColumnOnlyInCsvAndQuality_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("header");
+
+    QTest::newRow("csv of RQR qualities")
+        << QStringList{"--rqr", "3,9"}
+        << "kv,rqr,angle,inherent,al,cu,waveform,width,filter,target-hvl1,target_al_mm,"
+           "energy_keV,fluence";
+    QTest::newRow("conditions file with rqr")
+        << QStringList{"--conditions", "rqr.csv", "--format", "quality"}
+        << "kv,rqr,angle,inherent,al,cu,waveform,width,filter,target-hvl1,target_al_mm,"
+           "hvl1_mm_al";
+    QTest::newRow("voltages without RQR keep their columns")
+        << QStringList{"--kv", "60,80", "--target-hvl1", "3.5"}
+        << "kv,angle,inherent,al,cu,waveform,width,filter,target-hvl1,target_al_mm,energy_keV";
+    QTest::newRow("json unchanged") << QStringList{"--rqr", "3,9", "--format", "json"} << "[";
+}
+
+void TestPipelines::rqrColumnOnlyInCsvAndQuality()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, header);
+    QFile conditions(m_dir->filePath(QStringLiteral("rqr.csv")));
+    QVERIFY(conditions.open(QIODevice::WriteOnly));
+    conditions.write("rqr,angle\n3,12\n9,10\n");
+    conditions.close();
+
+    const Run r = run(args + kShippedData);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY2(r.out.startsWith(header), qPrintable(r.out.left(200)));
+    if (header == "[") {
+        QVERIFY(!r.out.contains(QStringLiteral("\"rqr\": 0")));
+        QCOMPARE(r.out.count(QStringLiteral("\"rqr\"")), 2);
+        return;
+    }
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    const qsizetype rqr = lines.first().split(',').indexOf(QStringLiteral("rqr"));
+    if (rqr > 0) {
+        QCOMPARE(lines[1].split(',')[rqr], QStringLiteral("3"));
+        QCOMPARE(lines.last().split(',')[rqr], QStringLiteral("9"));
     }
 }
 

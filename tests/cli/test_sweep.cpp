@@ -59,6 +59,7 @@ private slots:
     void productRefusals_data();
     void productRefusals();
     void conditionsFile();
+    void conditionsFileCommentsAndLetterCase();
     void badConditionsFiles_data();
     void badConditionsFiles();
 
@@ -291,6 +292,19 @@ void TestSweep::conditionsFile()
     QCOMPARE(qualities[1].rqr, 0);
     QCOMPARE(qualities[2].kv, 40.0);
     QCOMPARE(qualities[2].targetHvl1Mm.value_or(0), 1.42);
+}
+
+void TestSweep::conditionsFileCommentsAndLetterCase()
+{
+    const auto path = write("# tube survey, room 3\n"
+                            "kv,waveform\n"
+                            "  # the cp generator\n"
+                            "80,CP\n"
+                            "\t#90,1p\n"
+                            "90,3P12\n"
+                            "100,1P\n");
+    const std::vector<cli::Options> rows = cli::readConditionsFile(path, cli::Options{});
+    QCOMPARE(summary(rows), (QStringList{"80 12 cp 0.5", "90 12 3p12 0.5", "100 12 1p 0.5"}));
 }
 
 void TestSweep::badConditionsFiles_data()

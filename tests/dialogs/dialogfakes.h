@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 
 #include <QImage>
@@ -43,6 +44,11 @@ public:
 
     QByteArray resultFileDigest() const override { return digest; }
 
+    std::optional<calc::ChannelWidth> spectrumWidth() const override
+    {
+        return digest.isEmpty() ? std::nullopt : std::optional(width);
+    }
+
     bool calculationRunning() const override { return running; }
 
     calc::CalcState &requireState()
@@ -63,6 +69,8 @@ public:
     bool running = false;
     /// The digest of the result file "the window" wrote last (empty: none written).
     QByteArray digest;
+    /// The channel width of the spectrum "the window" shows while the digest is not empty.
+    calc::ChannelWidth width = calc::ChannelWidth::Medium;
 };
 
 } // namespace testsupport

@@ -169,7 +169,7 @@ void TestDataExportDialog::init()
     m_messages = std::make_unique<testsupport::RecordingMessages>();
     // The user confirms every replacement unless a test answers No.
     m_messages->answer = true;
-    m_form = new dialogs::DataExportDialog(*m_state, *m_main, folder());
+    m_form = new dialogs::DataExportDialog(*m_main, folder());
     m_form->open();
 }
 
@@ -185,6 +185,7 @@ void TestDataExportDialog::cleanup()
 void TestDataExportDialog::useWidth(int mode)
 {
     m_state->ChannelWidthMode = static_cast<calc::ChannelWidth>(mode);
+    m_main->width = m_state->ChannelWidthMode;
     writeResult(resultFile(channelCountOf(mode), widthOf(mode)));
 }
 
@@ -697,6 +698,7 @@ void TestDataExportDialog::unreadableResultFile()
     click("Command3");
     QVERIFY(child<QPushButton>("Command1")->isEnabled());
     m_state->ChannelWidthMode = static_cast<calc::ChannelWidth>(mode);
+    m_main->width = m_state->ChannelWidthMode;
     const QString result = folder() + QStringLiteral("/B_SPCTL.temp");
     QVERIFY(QFile::remove(result));
     if (!content.isEmpty()) {

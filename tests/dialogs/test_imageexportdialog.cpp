@@ -68,6 +68,7 @@ private slots:
     void openingState();
     void savedBitmapIsTheGraphAtOk();
     void emptyNameWritesDotBmp();
+    void noSpectrumIsRefused();
     void clickOnAListedBitmapFillsTheName_data();
     void clickOnAListedBitmapFillsTheName();
     void typedExtensionIsKept();
@@ -106,6 +107,8 @@ void TestImageExportDialog::init()
     writeFile(folder() + QStringLiteral("/notes.txt"), "x");
     m_main = std::make_unique<testsupport::FakeMainWindow>();
     m_main->image = graphPicture(QColor(255, 0, 0));
+    // The window shows a spectrum, as after a completed draw.
+    m_main->digest = QByteArrayLiteral("drawn");
     m_messages = std::make_unique<testsupport::RecordingMessages>();
     // The user confirms every replacement unless a test answers No.
     m_messages->answer = true;
@@ -177,6 +180,18 @@ void TestImageExportDialog::savedBitmapIsTheGraphAtOk()
     QVERIFY(m_messages->warnings().isEmpty());
     QVERIFY(!m_form->isVisible());
     verifyBitmap(folder() + QStringLiteral("/graph.bmp"), m_main->image);
+}
+
+void TestImageExportDialog::noSpectrumIsRefused()
+{
+    // The reset in the main window took the spectrum away while the dialog stayed open.
+    m_main->digest.clear();
+    typeName(QStringLiteral("graph"));
+    clickOk();
+    QCOMPARE(m_messages->warnings(), QStringList{dialogs::noSpectrumMessage()});
+    QVERIFY(m_messages->informations().isEmpty());
+    QVERIFY(!QFile::exists(folder() + QStringLiteral("/graph.bmp")));
+    QVERIFY(m_form->isVisible());
 }
 
 void TestImageExportDialog::emptyNameWritesDotBmp()

@@ -64,6 +64,8 @@ private slots:
     void okWithoutThicknessAsksForIt();
     void thickness_data();
     void thickness();
+    void refusedThicknessIsSelected_data();
+    void refusedThicknessIsSelected();
     void clickShowsTitleAndMovesFocus();
     void enterInThicknessMovesFocusToOk();
     void reopeningKeepsTheSelection();
@@ -230,10 +232,10 @@ void TestMaterialFilterDialog::thickness_data()
     QTest::newRow("whole number") << "1" << 1.0 << "1mm";
     QTest::newRow("leading number before a unit") << "2.5mm" << 2.5 << "2.5mm";
     QTest::newRow("blanks inside the number are ignored") << " 1 0" << 10.0 << "10mm";
-    QTest::newRow("negative stored as entered") << "-0.5" << -0.5 << "-0.5mm";
     // Typed with a Japanese input method: full-width forms fold to ASCII before the rule.
     QTest::newRow("full-width digits and point") << "０.２" << 0.2 << "0.2mm";
-    QTest::newRow("full-width sign and exponent") << "－５Ｅ－１" << -0.5 << "-0.5mm";
+    QTest::newRow("full-width exponent") << "５Ｅ－１" << 0.5 << "0.5mm";
+    QTest::newRow("negative zero is 0") << "-0" << 0.0 << "0mm";
     QTest::newRow("full-width comma still ends the number") << "２，５" << 2.0 << "2mm";
 }
 
@@ -258,6 +260,43 @@ void TestMaterialFilterDialog::thickness()
             QCOMPARE(std::exp(-m_state->FilterMu[1][i] * m_state->FilterThickness[1]), 1.0);
         }
     }
+}
+
+void TestMaterialFilterDialog::refusedThicknessIsSelected_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("negative");
+
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("negative") << "-2" << true;
+    QTest::newRow("negative fraction") << "-0.5" << true;
+    QTest::newRow("negative with a unit") << "-1mm" << true;
+    QTest::newRow("full-width sign and exponent") << "－５Ｅ－１" << true;
+}
+
+void TestMaterialFilterDialog::refusedThicknessIsSelected()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, negative);
+
+    addFilter(QStringLiteral("good.ele"), typed);
+    QCOMPARE(m_messages->warnings().size(), 1);
+    QCOMPARE(m_messages->warnings().front().contains(QStringLiteral("負の値")), negative);
+    QCOMPARE(m_state->ExtraFilterCount, 0);
+    QVERIFY(m_main->surface.calls().empty());
+    QVERIFY(m_form->isVisible());
+    auto *box = child<QLineEdit>("Text2");
+    QCOMPARE(box->text(), typed);
+    QCOMPARE(box->selectedText(), typed);
+    QCOMPARE(m_form->focusWidget(), box);
+
+    // What the user types next replaces the refused text.
+    testsupport::typeText(box, QStringLiteral("0.2"));
+    QCOMPARE(box->text(), QStringLiteral("0.2"));
+    clickOk();
+    QCOMPARE(m_state->ExtraFilterCount, 1);
+    QCOMPARE(m_state->FilterThickness[1], 0.02);
+    QCOMPARE(m_main->surface.calls().back(), std::string("print 0.2mm"));
 }
 
 void TestMaterialFilterDialog::clickShowsTitleAndMovesFocus()

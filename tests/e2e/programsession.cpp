@@ -1,5 +1,7 @@
 #include "programsession.h"
 
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -94,6 +96,13 @@ bool ProgramSession::waitForEnd(QString &failure)
         return false;
     }
     return true;
+}
+
+bool ProgramSession::sendSignal(int signal)
+{
+    const qint64 pid = m_program.processId();
+    return m_program.state() == QProcess::Running && pid > 0 &&
+           ::kill(static_cast<pid_t>(pid), signal) == 0;
 }
 
 QString ProgramSession::programLog() const

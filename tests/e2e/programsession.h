@@ -49,6 +49,9 @@ public:
     /// The program's own cache folder ($XDG_CACHE_HOME/kestrane).
     QString cacheFolder() const;
 
+    /// Sends `signal` to the program's own pid; false when it does not run.
+    bool sendSignal(int signal);
+
     /// Waits (bounded) for the program to end. False, with the reason, when it runs on.
     bool waitForEnd(QString &failure);
 

@@ -3,6 +3,7 @@
 // Every click lands where the window layouts (in twips, 15 per pixel) put the control.
 
 #include <cmath>
+#include <csignal>
 #include <memory>
 
 #include <QDir>
@@ -158,6 +159,8 @@ private slots:
     void drawSaveAndExit();
     void exitOnTheStartWindow_data();
     void exitOnTheStartWindow();
+    void endSignalLeavesAsTheExitCommand_data();
+    void endSignalLeavesAsTheExitCommand();
 
 private:
     bool startSession();
@@ -426,6 +429,37 @@ void TestEndToEnd::exitOnTheStartWindow()
     QCOMPARE(m_session->exitCode(), 0);
     QVERIFY(!QFile::exists(m_session->file(kResultFile)));
     QVERIFY(QFile::exists(m_session->file(QStringLiteral("MUs05.dat"))));
+}
+
+void TestEndToEnd::endSignalLeavesAsTheExitCommand_data()
+{
+    QTest::addColumn<int>("signal");
+
+    QTest::newRow("SIGTERM (shutdown, kill)") << int(SIGTERM);
+    QTest::newRow("SIGHUP (logout)") << int(SIGHUP);
+}
+
+void TestEndToEnd::endSignalLeavesAsTheExitCommand()
+{
+    QFETCH(int, signal);
+
+    QVERIFY(startSession());
+    e2e::XDriver &x = m_session->x();
+    const std::optional<XWindow> start = x.waitForWindow(kStartTitle);
+    QVERIFY2(start, qPrintable(x.lastError()));
+    QVERIFY2(x.click(centreOf(*start, kStartOk)), qPrintable(x.lastError()));
+    const std::optional<XWindow> main = x.waitForWindow(kMainTitle);
+    QVERIFY2(main, qPrintable(x.lastError()));
+    QVERIFY2(x.click(centreOf(*main, kDraw)), qPrintable(x.lastError()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_session->file(kResultFile)),
+                             static_cast<int>(e2e::kWaitBound.count()));
+
+    QVERIFY(m_session->sendSignal(signal));
+    QString failure;
+    QVERIFY2(m_session->waitForEnd(failure), qPrintable(failure));
+    QCOMPARE(m_session->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_session->exitCode(), 0);
+    QVERIFY(!QFile::exists(m_session->file(kResultFile)));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

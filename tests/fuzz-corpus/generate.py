@@ -168,9 +168,55 @@ def spectra():
     write("text_spectrum", "not_rising.txt", "0E,c\n1,2\n1,3\n")
 
 
+def conditions_files():
+    # The files of the conditions tests (tests/cli): good ones, each kind of refusal, and the
+    # quoting of file names that the long csv writes.
+    texts = {
+        "runs": "kv,waveform,filter,al\n80,1p,Sn.ele:0.1,\n120,,,0.5\n70,3p12,,\n",
+        "one_row": "kv\n120\n",
+        "all_columns": "kv,angle,inherent,al,cu,waveform,width,filter,target-hvl1\n"
+                       "80,12,2.5,0,0.1,cp,0.2,Sn.ele:0.1;Cu.ele:0.05;Al.ele:3,4\n",
+        "rqr": "rqr,angle\n5,12\n2,10\n\n10,\n",
+        "rqr_and_kv": "kv,rqr\n80,\n70,5\n",
+        "rqr_and_target": "rqr,target-hvl1\n5,2.5\n",
+        "quoted_comma": "kv,filter\n70,\"tin, pure.ele:0.1\"\n",
+        "quoted_quote": "kv,filter\n70,\"tin \"\"pure\"\".ele:0.1\"\n",
+        "quote_first": "kv,filter\n70,\"\"\"tin.ele:0.1\"\n",
+        "not_a_number": "kv,angle\n80,12\n\n9x,12\n",
+        "voltage_out_of_range": "kv\n80\n200\n",
+        "list_in_a_field": "angle\n\"10,12\"\n",
+        "range_in_a_field": "al\n0:1:0.5\n",
+        "unknown_waveform": "waveform\n2p\n",
+        "too_few_fields": "kv,angle\n80\n",
+        "too_many_fields": "kv\n80,12\n",
+        "unknown_column": "kv,voltage\n80,1\n",
+        "repeated_column": "kv,kv\n80,80\n",
+        "bad_filter": "filter\nSn.ele\n",
+        "four_filters": "filter\na:1;b:1;c:1;d:1\n",
+        "open_quote": "kv\n\"80\n",
+        "header_only": "kv,angle\n",
+        "blanks": "  kv , angle \n 80 ,\t12 \n",
+    }
+    for name, text in texts.items():
+        write("conditions_file", name + ".csv", text)
+    write("conditions_file", "runs_crlf.csv", crlf(texts["runs"]))
+    write("conditions_file", "runs_bom.csv", BOM + texts["runs"].encode())
+
+
+def number_sweeps():
+    # The option values of the sweep tests (tests/cli): lists, ranges and each refusal.
+    texts = ["80", "100,60, 80", "40:150:10", "40:145:10", "70:70:5", "70:75:10", "30:50:10,100",
+             "-1:1:1e0", "0:1:0.1", "0.05:0.3:0.1", "40:30:10", "40:150:0", "150:40:-10", "1e400",
+             "40:1e400:10", "60,,80", "40:150", "40:150:10:5", "60,eighty", "0:1:0.000001",
+             "0:1:1e-30", "0.1234567890123456789:1:0.1", "nan", "inf", "+5", ".5", "5.", " 80 ",
+             "1e-320", "0:0.3:0.1,0:0.3:0.1", "30:150:0.01"]
+    for k, text in enumerate(texts):
+        write("number_sweep", f"text_{k:02d}", text)
+
+
 def main():
     for target in ["attenuation_table", "material_file", "result_file", "leading_number",
-                   "number_format"]:
+                   "number_format", "conditions_file", "number_sweep"]:
         shutil.rmtree(HERE / target, ignore_errors=True)
     tables()
     materials()
@@ -178,6 +224,8 @@ def main():
     leading_numbers()
     number_values()
     spectra()
+    conditions_files()
+    number_sweeps()
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,8 @@ class TestInstallation final : public QObject
 
 private slots:
     void filesInTheirPlaces();
+    void manualPagesRead_data();
+    void manualPagesRead();
     void iconBitmaps_data();
     void iconBitmaps();
     void validators_data();
@@ -76,7 +79,10 @@ void TestInstallation::filesInTheirPlaces()
                          "share/applications/" + kAppId + ".desktop",
                          "share/metainfo/" + kAppId + ".metainfo.xml",
                          "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
-                         QStringLiteral("share/man/man1/kestrane-calc.1")};
+                         QStringLiteral("share/man/man1/kestrane-calc.1.gz"),
+                         QStringLiteral("share/man/man1/kestrane.1.gz"),
+                         QStringLiteral("share/doc/kestrane/copyright"),
+                         QStringLiteral("share/doc/kestrane/changelog.gz")};
     const QStringList data = shippedDataFiles();
     QVERIFY(data.contains(QStringLiteral("MUs02.dat")) &&
             data.contains(QStringLiteral("MUs05.dat")) && data.contains(QStringLiteral("Sn.ele")));
@@ -89,12 +95,66 @@ void TestInstallation::filesInTheirPlaces()
     QVERIFY(QFileInfo(kPrefix + "/bin/kestrane").isExecutable());
     QCOMPARE(QDir(kPrefix + "/share/kestrane").entryList(QDir::Files, QDir::Name), data);
 
-    QFile page(kPrefix + "/share/man/man1/kestrane-calc.1");
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    const QByteArray text = page.readAll();
+    const Run page = run(QStringLiteral("gzip"),
+                         {QStringLiteral("-dc"), kPrefix + "/share/man/man1/kestrane-calc.1.gz"},
+                         QDir::tempPath());
+    QCOMPARE(page.exitCode, 0);
+    const QByteArray text = page.out;
     QVERIFY(text.contains(".TH KESTRANE-CALC \"1\""));
     QVERIFY(text.contains("kestrane-calc " KESTRANE_VERSION_TEXT));
     QVERIFY(text.contains("\\-\\-filter"));
+
+    // The licence: machine-readable, with the data's origins, and in the AppStream metadata.
+    QFile copyright(kPrefix + "/share/doc/kestrane/copyright");
+    QVERIFY(copyright.open(QIODevice::ReadOnly));
+    const QByteArray terms = copyright.readAll();
+    for (const char *part :
+         {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n",
+          "\nFiles: *\n", "\nLicense: Expat\n", "\nFiles: data/*\n", "xraylib",
+          "NIST Standard Reference Database 126"}) {
+        QVERIFY2(terms.contains(part), part);
+    }
+    QFile metainfo(kPrefix + "/share/metainfo/" + kAppId + ".metainfo.xml");
+    QVERIFY(metainfo.open(QIODevice::ReadOnly));
+    QVERIFY(metainfo.readAll().contains("<project_license>MIT</project_license>"));
+}
+
+void TestInstallation::manualPagesRead_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("heading");
+
+    QTest::newRow("kestrane") << "kestrane.1.gz"
+                              << "kestrane - diagnostic X-ray tube spectra";
+    QTest::newRow("kestrane-calc") << "kestrane-calc.1.gz"
+                                   << "kestrane-calc - diagnostic X-ray tube spectra";
+}
+
+void TestInstallation::manualPagesRead()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, heading);
+    if (QStandardPaths::findExecutable(QStringLiteral("man")).isEmpty()) {
+        QSKIP("man is not installed");
+    }
+    QProcess man;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    man.setProcessEnvironment(environment);
+    man.start(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-l"),
+                                      kPrefix + QStringLiteral("/share/man/man1/") + page});
+    QVERIFY(man.waitForFinished(60000));
+    const QString text = QString::fromUtf8(man.readAllStandardOutput());
+    const QString warnings = QString::fromUtf8(man.readAllStandardError());
+    QCOMPARE(man.exitCode(), 0);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings));
+    QVERIFY2(text.simplified().contains(heading), qPrintable(text.left(400)));
+    QVERIFY(text.contains(QStringLiteral(KESTRANE_VERSION_TEXT)));
+    // The examples run as printed on an installed copy: no --data-dir of the source tree, and no
+    // two commands run together on one line.
+    QVERIFY2(!text.contains(QStringLiteral("--data-dir data")), qPrintable(text));
+    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("runs\\.csv\\s+kestrane-calc"))),
+             qPrintable(text));
 }
 
 void TestInstallation::iconBitmaps_data()

@@ -1,8 +1,12 @@
 // The Debian package that `make package` builds (CPack's DEB generator): its name, the files it
 // installs and the fields dpkg and apt read.
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -21,6 +25,38 @@ QByteArray dpkgDeb(const QString &option)
     }
     return process.readAllStandardOutput();
 }
+
+/// Installs the package with apt-get, imports the Python module as root from a folder without
+/// data, removes the package again and prints what it left behind, all under one lock that other
+/// installations of the package on this machine take too. The lines it prints: "compiled N"
+/// (byte-compiled files after installation), "imported" once the import worked, "left PATH" for
+/// each file or folder of the package still there after removal; "installed before" alone when
+/// the machine already had the package (it is then left alone).
+const char *const kInstallAndRemove = R"sh(
+set -e
+deb=$1
+module=/usr/lib/python3/dist-packages/kestrane
+if dpkg-query -W -f='${Status}' kestrane 2>/dev/null | grep -q 'ok installed'; then
+    echo "installed before"
+    exit 0
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "$deb" >&2
+echo "compiled $(find "$module" -name '*.pyc' | wc -l)"
+cd /
+if env -i PATH=/usr/bin:/bin /usr/bin/python3 -c 'import kestrane; kestrane.spectrum(kv=80)' >&2
+then
+    echo imported
+fi
+apt-get remove -y -q -o DPkg::Lock::Timeout=300 kestrane >&2
+dpkg-deb -c "$deb" | awk '{print substr($6, 2)}' | while read -r path; do
+    case "$path" in
+    */kestrane* | */org.kestrane.* | */kestrane-calc*) [ -e "$path" ] && echo "left $path" ;;
+    esac
+done
+[ -e "$module" ] && echo "left $module"
+exit 0
+)sh";
 
 /// The value of `field` in a control file's text ("Name: value"), empty when absent.
 QString field(const QByteArray &control, const QString &name)
@@ -49,6 +85,8 @@ private slots:
     void fields();
     void dependencies_data();
     void dependencies();
+    void lintianFindsNothing();
+    void removalLeavesNothing();
 
 private:
     QByteArray m_contents;
@@ -80,7 +118,11 @@ void TestPackage::contents_data()
         QTest::newRow(qPrintable(QStringLiteral("icon %1 px").arg(size)))
             << QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(id);
     }
-    QTest::newRow("manual page") << "./usr/share/man/man1/kestrane-calc.1";
+    QTest::newRow("manual page") << "./usr/share/man/man1/kestrane-calc.1.gz";
+    QTest::newRow("manual page of the window") << "./usr/share/man/man1/kestrane.1.gz";
+    QTest::newRow("copyright") << "./usr/share/doc/kestrane/copyright";
+    QTest::newRow("changelog") << "./usr/share/doc/kestrane/changelog.gz";
+    QTest::newRow("Python module") << "./usr/lib/python3/dist-packages/kestrane/__init__.py";
 }
 
 void TestPackage::contents()
@@ -157,6 +199,50 @@ void TestPackage::dependencies()
         return entry == package || entry.startsWith(package + QStringLiteral(" ("));
     });
     QVERIFY2(named, qPrintable(depends.join(" | ")));
+}
+
+void TestPackage::lintianFindsNothing()
+{
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    if (lintian.isEmpty()) {
+        QSKIP("lintian is not installed (scripts/install-deps installs it)");
+    }
+    QProcess process;
+    process.start(lintian, {kPackage});
+    QVERIFY(process.waitForFinished(300000));
+    const QString report =
+        QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    // No error, no warning: lintian prints nothing at its default level.
+    QVERIFY2(report.trimmed().isEmpty(), qPrintable(report));
+    QCOMPARE(process.exitCode(), 0);
+}
+
+void TestPackage::removalLeavesNothing()
+{
+    if (geteuid() != 0) {
+        QSKIP("installing the package needs root");
+    }
+    QProcess process;
+    process.start(QStringLiteral("flock"),
+                  {QStringLiteral("/tmp/kestrane-dpkg.lock"), QStringLiteral("sh"),
+                   QStringLiteral("-c"), QString::fromLatin1(kInstallAndRemove),
+                   QStringLiteral("sh"), QFileInfo(kPackage).absoluteFilePath()});
+    QVERIFY(process.waitForFinished(480000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             qPrintable(err));
+    if (out.trimmed() == QStringLiteral("installed before")) {
+        QSKIP("this machine has the package installed already: it is left as it is");
+    }
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The module's files were byte-compiled at installation and import as root.
+    QVERIFY2(!lines.isEmpty() && lines.front().startsWith(QStringLiteral("compiled ")) &&
+                 lines.front() != QStringLiteral("compiled 0"),
+             qPrintable(out + err));
+    QVERIFY2(lines.contains(QStringLiteral("imported")), qPrintable(err));
+    // Nothing of the package is left after its removal.
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^left "))), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -32,6 +32,8 @@ private slots:
     void closedFilterDialogIsBuiltAgain();
     void exportRefusesTheResultFileOfAnotherRun();
     void exportNeverReplacesTheTables();
+    void exportAfterResetDescribesTheDrawnSpectrum();
+    void imageExportAfterResetIsRefused();
     void longMaterialNameStopsBeforeTheThickness();
 
 private:
@@ -190,6 +192,62 @@ void TestDialogWiring::exportNeverReplacesTheTables()
     QCOMPARE(QByteArray::fromStdString(testsupport::readText("MUs05.dat")), table);
     // Every later 0.5 keV draw still finds its table.
     click(testsupport::child<QPushButton>(m_main, "Command1"));
+    QCOMPARE(m_session->messages.warnings().size(), 1);
+}
+
+void TestDialogWiring::exportAfterResetDescribesTheDrawnSpectrum()
+{
+    click(testsupport::child<QRadioButton>(m_main, "Option15")); // 0.2 keV/ch.
+    click(testsupport::child<QPushButton>(m_main, "Command1"));
+    click(testsupport::child<QPushButton>(m_main, "Command7"));
+    auto *dataDialog = dialog<dialogs::DataExportDialog>("Form3");
+    QVERIFY(dataDialog != nullptr);
+    auto *preview = testsupport::child<QListWidget>(dataDialog, "List1");
+    auto *show = testsupport::child<QAbstractButton>(dataDialog, "Command3");
+    auto *ok = testsupport::child<QPushButton>(dataDialog, "Command1");
+    auto *heading = testsupport::child<QLabel>(dataDialog, "Label8");
+    QTest::mouseClick(show, Qt::LeftButton);
+    QCOMPARE(preview->count(), 751);
+    QVERIFY(ok->isEnabled());
+
+    // The reset takes the spectrum away: the open dialog's preview goes, and "表示" finds no
+    // spectrum of the window to show, whatever width is chosen now.
+    click(testsupport::child<QPushButton>(m_main, "Command3"));
+    QCOMPARE(preview->count(), 0);
+    QVERIFY(!ok->isEnabled());
+    click(testsupport::child<QRadioButton>(m_main, "Option16")); // 0.5 keV/ch.
+    QTest::mouseClick(show, Qt::LeftButton);
+    QCOMPARE(m_session->messages.warnings(),
+             QStringList{dialogs::staleResultMessage(QStringLiteral("B_SPCTL.temp"))});
+    QCOMPARE(preview->count(), 0);
+    QVERIFY(!ok->isEnabled());
+
+    // The next draw at 0.5 keV is previewed with its own rows and heading.
+    click(testsupport::child<QPushButton>(m_main, "Command1"));
+    QTest::mouseClick(show, Qt::LeftButton);
+    QCOMPARE(preview->count(), 301);
+    QCOMPARE(heading->text(), QStringLiteral("0.5 keV/ch."));
+    QCOMPARE(m_session->messages.warnings().size(), 1);
+}
+
+void TestDialogWiring::imageExportAfterResetIsRefused()
+{
+    click(testsupport::child<QPushButton>(m_main, "Command1"));
+    click(testsupport::child<QPushButton>(m_main, "Command8"));
+    auto *imageDialog = dialog<dialogs::ImageExportDialog>("Form7");
+    QVERIFY(imageDialog != nullptr && imageDialog->isVisible());
+    click(testsupport::child<QPushButton>(m_main, "Command3"));
+
+    typeInto(testsupport::child<QLineEdit>(imageDialog, "Text1"), QStringLiteral("graph"));
+    click(testsupport::child<QPushButton>(imageDialog, "Command1"));
+    QCOMPARE(m_session->messages.warnings(), QStringList{dialogs::noSpectrumMessage()});
+    QVERIFY(!QFile::exists(m_session->folder.path("graph.bmp")));
+    QVERIFY(imageDialog->isVisible());
+
+    // A new draw may be saved again.
+    click(testsupport::child<QPushButton>(m_main, "Command1"));
+    click(testsupport::child<QPushButton>(imageDialog, "Command1"));
+    QVERIFY(QFile::exists(m_session->folder.path("graph.bmp")));
     QCOMPARE(m_session->messages.warnings().size(), 1);
 }
 

@@ -31,6 +31,8 @@ private slots:
     void voltageClamping();
     void otherInputs_data();
     void otherInputs();
+    void negativeThicknessIsRefused_data();
+    void negativeThicknessIsRefused();
     void referenceCycle();
     void optionsLockedAfterDrawReleasedByReset();
     void resetRestoresDefaultsButKeepsAngleAndRectifier_data();
@@ -46,6 +48,8 @@ private slots:
     void commandFacesAreFlat_data();
     void commandFacesAreFlat();
     void disabledCommandCaptionsAreGrey();
+    void disabledOptionCaptionsAreGrey_data();
+    void disabledOptionCaptionsAreGrey();
     void unitCaptionsShowTheirWholeText_data();
     void unitCaptionsShowTheirWholeText();
 
@@ -266,10 +270,10 @@ void TestMainWindow::otherInputs_data()
                                                    << ""
                                                    << "0"
                                                    << "16" << 0.25 << 0.0 << 0.0 << 16.0;
-    QTest::newRow("negative thickness passed on") << "2.5"
-                                                  << "-1"
-                                                  << "0"
-                                                  << "12" << 0.25 << -0.1 << 0.0 << 12.0;
+    QTest::newRow("negative zero is 0") << "2.5"
+                                        << "-0"
+                                        << "0"
+                                        << "12" << 0.25 << 0.0 << 0.0 << 12.0;
     QTest::newRow("unit after the angle") << "3 mm"
                                           << "0"
                                           << "0.05"
@@ -278,10 +282,6 @@ void TestMainWindow::otherInputs_data()
                                                  << "１"
                                                  << "０．１"
                                                  << "１５" << 0.25 << 0.1 << 0.01 << 15.0;
-    QTest::newRow("full-width sign") << "2.5"
-                                     << "－１"
-                                     << "0"
-                                     << "12" << 0.25 << -0.1 << 0.0 << 12.0;
     QTest::newRow("full-width comma is no decimal separator either")
         << "２，５"
         << "0"
@@ -320,6 +320,63 @@ void TestMainWindow::otherInputs()
     QCOMPARE(at<QLineEdit>("Text3")->text(), aluminium);
     QCOMPARE(at<QLineEdit>("Text4")->text(), copper);
     QCOMPARE(at<QLineEdit>("Text5")->text(), angle);
+}
+
+void TestMainWindow::negativeThicknessIsRefused_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("inherent -1 mm") << "Text2"
+                                    << "-1"
+                                    << "固有ろ過";
+    QTest::newRow("added aluminium -3 mm") << "Text3"
+                                           << "-3"
+                                           << "アルミ付加フィルタ";
+    QTest::newRow("added copper -0.1 mm") << "Text4"
+                                          << "-0.1"
+                                          << "銅付加フィルタ";
+    QTest::newRow("full-width sign") << "Text3"
+                                     << "－１"
+                                     << "アルミ付加フィルタ";
+    QTest::newRow("just below 0") << "Text4"
+                                  << "-1e-9 mm"
+                                  << "銅付加フィルタ";
+}
+
+void TestMainWindow::negativeThicknessIsRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+
+    auto *reference = at<QCheckBox>("Check1");
+    click(reference);
+    auto *edit = at<QLineEdit>(box.toLatin1().constData());
+    typeInto(edit, typed);
+    const QImage before = graph();
+    draw();
+
+    QCOMPARE(m_session->messages.warnings().size(), 1);
+    QVERIFY2(m_session->messages.warnings().front().startsWith(named),
+             qPrintable(m_session->messages.warnings().front()));
+    QCOMPARE(graph(), before);
+    QVERIFY(!at<QPushButton>("Command7")->isEnabled());
+    QVERIFY(at<QRadioButton>("Option16")->isEnabled());
+    QVERIFY(!QFile::exists(QStringLiteral("B_SPCTL.temp")));
+    // Nothing was taken from the window: the reference stays asked for.
+    QVERIFY(reference->isChecked() && reference->isEnabled());
+    QCOMPARE(m_main->focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), typed);
+
+    // Typing replaces the refused text, and the draw goes ahead.
+    testsupport::typeText(edit, QStringLiteral("0.5"));
+    QCOMPARE(edit->text(), QStringLiteral("0.5"));
+    draw();
+    QCOMPARE(m_session->messages.warnings().size(), 1);
+    QVERIFY(graph() != before);
+    QVERIFY(at<QPushButton>("Command7")->isEnabled());
 }
 
 void TestMainWindow::referenceCycle()
@@ -678,6 +735,42 @@ void TestMainWindow::disabledCommandCaptionsAreGrey()
     QVERIFY(save->isEnabled());
     const int enabled = darkestInside(save->grab().toImage());
     QVERIFY2(enabled < 40, qPrintable(QString::number(enabled)));
+}
+
+void TestMainWindow::disabledOptionCaptionsAreGrey_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("photon fluence") << "Option10";
+    QTest::newRow("exposure") << "Option11";
+    QTest::newRow("energy fluence") << "Option12";
+    QTest::newRow("0.2 keV") << "Option15";
+    QTest::newRow("0.5 keV") << "Option16";
+    QTest::newRow("1.0 keV") << "Option17";
+}
+
+void TestMainWindow::disabledOptionCaptionsAreGrey()
+{
+    QFETCH(QString, name);
+    auto *option = at<QRadioButton>(name.toLatin1().constData());
+    // The caption only: right of the option's indicator.
+    const auto caption = [option] {
+        const QImage image = option->grab().toImage();
+        return darkestInside(
+            image.copy(option->height(), 0, image.width() - option->height(), image.height()));
+    };
+    QVERIFY(option->isEnabled());
+    const int enabled = caption();
+    QVERIFY2(enabled < 40, qPrintable(QString::number(enabled)));
+
+    draw();
+    QVERIFY(!option->isEnabled());
+    const int disabled = caption();
+    // Grey (128) text, antialiased, as the disabled command buttons' captions.
+    QVERIFY2(disabled >= 100 && disabled <= 160, qPrintable(QString::number(disabled)));
+
+    click(at<QPushButton>("Command3"));
+    QVERIFY(option->isEnabled());
+    QCOMPARE(caption(), enabled);
 }
 
 void TestMainWindow::unitCaptionsShowTheirWholeText_data()

@@ -8,6 +8,25 @@
 See help(kestrane.spectrum) and help(kestrane.Spectrum).
 """
 
-from ._core import CalculationError, Spectrum, __version__, materials, spectrum
+from ._core import (
+    CalculationError,
+    MeasuredSpectrum,
+    Spectrum,
+    __version__,
+    beam_quality,
+    fit,
+    materials,
+    read_spectrum,
+    spectrum,
+)
 
-__all__ = ["CalculationError", "Spectrum", "materials", "spectrum"]
+__all__ = [
+    "CalculationError",
+    "MeasuredSpectrum",
+    "Spectrum",
+    "beam_quality",
+    "fit",
+    "materials",
+    "read_spectrum",
+    "spectrum",
+]

@@ -1,0 +1,241 @@
+// The page's view of the calculation and the graph (embind): one Session per page, plain
+// JavaScript objects and typed arrays in and out. Refusals come back as values
+// ({ok: false, kind, file, line, detail}) for the page to word in its own language.
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include "numberformat.h"
+#include "session.h"
+
+namespace web {
+
+namespace {
+
+using emscripten::val;
+
+/// Where the module's file system holds the tables and material files built into it.
+constexpr const char *kDataFolder = "/data";
+
+val copyToJs(const double *values, std::size_t count)
+{
+    val array = val::global("Float64Array").new_(count);
+    array.call<void>("set", val(emscripten::typed_memory_view(count, values)));
+    return array;
+}
+
+val errorValue(const calc::CalcError &error)
+{
+    val out = val::object();
+    out.set("ok", false);
+    out.set("kind", static_cast<int>(error.kind()));
+    out.set("file", error.file());
+    out.set("line", error.line());
+    out.set("detail", error.detail());
+    return out;
+}
+
+val optional(const std::optional<double> &value)
+{
+    return value ? val(*value) : val::null();
+}
+
+val qualityValue(const calc::BeamQuality &q)
+{
+    val out = val::object();
+    out.set("hvl1_mm_al", optional(q.hvl1AlMm));
+    out.set("hvl2_mm_al", optional(q.hvl2AlMm));
+    out.set("homogeneity_al", optional(q.homogeneityAl));
+    out.set("hvl1_mm_cu", optional(q.hvl1CuMm));
+    out.set("hvl2_mm_cu", optional(q.hvl2CuMm));
+    out.set("homogeneity_cu", optional(q.homogeneityCu));
+    out.set("mean_energy_keV", q.meanEnergyKeV);
+    out.set("kerma_mean_energy_keV", optional(q.kermaMeanEnergyKeV));
+    out.set("effective_energy_keV", optional(q.effectiveEnergyKeV));
+    return out;
+}
+
+val cursorValue(const graph::CursorView &view)
+{
+    val out = val::object();
+    const char *kinds[] = {"unchanged", "hidden", "shown"};
+    out.set("kind", kinds[static_cast<int>(view.kind)]);
+    out.set("x", view.lineX);
+    out.set("y", view.lineY);
+    out.set("energy", view.energyText);
+    out.set("value", view.valueText);
+    return out;
+}
+
+/// A request from the page: {kv, angle, inherent, al, cu, waveform (1..3), width (1..3),
+/// quantity (1..3), filters: [{name, text?, mm}]}; a filter without text is a shipped file.
+Request requestOf(const val &js, const Session &session)
+{
+    Request request;
+    request.kv = js["kv"].as<double>();
+    request.angle = js["angle"].as<double>();
+    request.inherentMm = js["inherent"].as<double>();
+    request.alMm = js["al"].as<double>();
+    request.cuMm = js["cu"].as<double>();
+    request.waveform = static_cast<calc::Waveform>(js["waveform"].as<int>());
+    request.width = static_cast<calc::ChannelWidth>(js["width"].as<int>());
+    request.quantity = static_cast<calc::Quantity>(js["quantity"].as<int>());
+    const val filters = js["filters"];
+    const int count = filters.isUndefined() ? 0 : filters["length"].as<int>();
+    for (int k = 0; k < count && k < calc::kMaxFilters; ++k) {
+        const val f = filters[k];
+        const std::string name = f["name"].as<std::string>();
+        const double mm = f["mm"].as<double>();
+        if (f["text"].isUndefined() || f["text"].isNull()) {
+            request.filters.push_back(session.shippedFilter(name, mm));
+        } else {
+            request.filters.push_back({name, f["text"].as<std::string>(), mm});
+        }
+    }
+    return request;
+}
+
+class PageSession final
+{
+public:
+    PageSession()
+        : m_session(kDataFolder)
+    {}
+
+    void reset(int quantity) { m_session.reset(static_cast<calc::Quantity>(quantity)); }
+
+    void retitle(int quantity) { m_session.retitle(static_cast<calc::Quantity>(quantity)); }
+
+    val draw(val js, int color, bool takeReference)
+    {
+        try {
+            const Curve &curve = m_session.draw(requestOf(js, m_session), color, takeReference);
+            val out = val::object();
+            out.set("ok", true);
+            out.set("values", copyToJs(curve.values.data(), curve.values.size()));
+            out.set("fluence",
+                    copyToJs(curve.figures.photonFluence.data() + 1, curve.values.size()));
+            out.set("widthKeV", calc::channelWidth(curve.request.width));
+            out.set("quality", qualityValue(curve.figures.quality));
+            return out;
+        } catch (const calc::CalcError &error) {
+            return errorValue(error);
+        }
+    }
+
+    val pointer(double x, double y) { return cursorValue(m_session.pointer(x, y)); }
+
+    val key(int direction)
+    {
+        return cursorValue(m_session.key(direction < 0   ? graph::CursorKey::Left
+                                         : direction > 0 ? graph::CursorKey::Right
+                                                         : graph::CursorKey::Other));
+    }
+
+    /// The drawing since the last call, then forgotten: {rows: Float64Array, texts: [...]}.
+    val takeDrawing()
+    {
+        CanvasSurface &surface = m_session.surface();
+        val out = val::object();
+        out.set("rows", copyToJs(surface.rows().data(), surface.rows().size()));
+        val texts = val::array();
+        for (const std::string &text : surface.texts()) {
+            texts.call<void>("push", text);
+        }
+        out.set("texts", texts);
+        surface.forget();
+        return out;
+    }
+
+    val exportText(int separator, int unit, int normalisation, int energyForm, int valueForm)
+    {
+        try {
+            val out = val::object();
+            out.set("ok", true);
+            out.set("text",
+                    m_session.exportText(separator, unit, normalisation, energyForm, valueForm));
+            return out;
+        } catch (const calc::CalcError &error) {
+            return errorValue(error);
+        }
+    }
+
+    /// {ok, text} of a Monte Carlo source; {ok: false, kind: -1} without one.
+    val source(std::string format)
+    {
+        const std::string text = m_session.sourceText(format);
+        val out = val::object();
+        out.set("ok", !text.empty());
+        out.set("kind", text.empty() ? -1 : 0);
+        out.set("text", text);
+        return out;
+    }
+
+    val materials()
+    {
+        val out = val::array();
+        for (const MaterialEntry &entry : m_session.materials()) {
+            val item = val::object();
+            item.set("name", entry.name);
+            item.set("title", entry.title);
+            out.call<void>("push", item);
+        }
+        return out;
+    }
+
+private:
+    Session m_session;
+};
+
+/// The title of a user's material file when the calculation's reader accepts it.
+val checkMaterial(std::string name, std::string text)
+{
+    try {
+        const calc::MaterialFile material = readMaterial(name, text);
+        val out = val::object();
+        out.set("ok", true);
+        out.set("title", material.title);
+        return out;
+    } catch (const calc::CalcError &error) {
+        return errorValue(error);
+    }
+}
+
+double leadingNumber(std::string text)
+{
+    return calc::leadingNumber(text);
+}
+
+std::string plainNumber(double value)
+{
+    return calc::plainNumber(value);
+}
+
+std::string formatPattern(double value, std::string pattern)
+{
+    return calc::formatPattern(value, pattern);
+}
+
+} // namespace
+
+} // namespace web
+
+EMSCRIPTEN_BINDINGS(kestrane)
+{
+    using namespace emscripten;
+    class_<web::PageSession>("Session")
+        .constructor<>()
+        .function("reset", &web::PageSession::reset)
+        .function("retitle", &web::PageSession::retitle)
+        .function("draw", &web::PageSession::draw)
+        .function("pointer", &web::PageSession::pointer)
+        .function("key", &web::PageSession::key)
+        .function("takeDrawing", &web::PageSession::takeDrawing)
+        .function("exportText", &web::PageSession::exportText)
+        .function("source", &web::PageSession::source)
+        .function("materials", &web::PageSession::materials);
+    function("checkMaterial", &web::checkMaterial);
+    function("leadingNumber", &web::leadingNumber);
+    function("plainNumber", &web::plainNumber);
+    function("formatPattern", &web::formatPattern);
+}

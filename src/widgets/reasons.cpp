@@ -1,0 +1,102 @@
+#include "reasons.h"
+
+#include <QCoreApplication>
+
+namespace widgets {
+
+namespace {
+
+struct Reason
+{
+    const char *system; ///< the English text, as strerror or the toolkit writes it
+    const char *ours;   ///< source text in the context "widgets::Reasons"
+};
+
+/// The errors a save or a read meets in practice.
+constexpr Reason kSystemReasons[] = {
+    {"Permission denied", QT_TRANSLATE_NOOP("widgets::Reasons", "アクセスが許可されていません")},
+    {"No such file or directory",
+     QT_TRANSLATE_NOOP("widgets::Reasons", "ファイルまたはフォルダーがありません")},
+    {"File name too long", QT_TRANSLATE_NOOP("widgets::Reasons", "ファイル名が長すぎます")},
+    {"No space left on device",
+     QT_TRANSLATE_NOOP("widgets::Reasons", "ディスクの空き容量がありません")},
+    {"Disk quota exceeded",
+     QT_TRANSLATE_NOOP("widgets::Reasons", "ディスクの使用量の上限を超えました")},
+    {"Read-only file system",
+     QT_TRANSLATE_NOOP("widgets::Reasons", "読み取り専用のファイルシステムです")},
+    {"Is a directory", QT_TRANSLATE_NOOP("widgets::Reasons", "フォルダーです")},
+    {"Not a directory", QT_TRANSLATE_NOOP("widgets::Reasons", "フォルダーではありません")},
+    {"Too many open files",
+     QT_TRANSLATE_NOOP("widgets::Reasons", "開いているファイルが多すぎます")},
+    {"Input/output error", QT_TRANSLATE_NOOP("widgets::Reasons", "入出力エラーです")},
+    {"Operation not permitted", QT_TRANSLATE_NOOP("widgets::Reasons", "操作が許可されていません")},
+    {"File exists", QT_TRANSLATE_NOOP("widgets::Reasons", "ファイルが既にあります")},
+};
+
+/// The calculation's own details that carry no system text.
+constexpr Reason kCalcDetails[] = {
+    {"cannot be opened", QT_TRANSLATE_NOOP("widgets::Reasons", "開けません")},
+    {"cannot be read", QT_TRANSLATE_NOOP("widgets::Reasons", "読み込めません")},
+    {"is a folder, not a file",
+     QT_TRANSLATE_NOOP("widgets::Reasons", "ファイルではなくフォルダーです")},
+    {"is too large (more than 64 MiB)",
+     QT_TRANSLATE_NOOP("widgets::Reasons", "大きすぎます（64 MiB を超えています）")},
+    {"is not a file name", QT_TRANSLATE_NOOP("widgets::Reasons", "ファイル名ではありません")},
+};
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("widgets::Reasons", text);
+}
+
+} // namespace
+
+QString systemReason(const QString &systemText)
+{
+    for (const Reason &reason : kSystemReasons) {
+        if (systemText.compare(QLatin1String(reason.system), Qt::CaseInsensitive) == 0) {
+            return tr(reason.ours);
+        }
+    }
+    return {};
+}
+
+QString fileReason(const QFileDevice &file)
+{
+    if (const QString known = systemReason(file.errorString()); !known.isEmpty()) {
+        return known;
+    }
+    switch (file.error()) {
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError:
+        return tr(QT_TRANSLATE_NOOP("widgets::Reasons", "開けません"));
+    case QFileDevice::ReadError:
+        return tr(QT_TRANSLATE_NOOP("widgets::Reasons", "読み込めません"));
+    case QFileDevice::ResourceError:
+        return tr(QT_TRANSLATE_NOOP("widgets::Reasons", "ディスクの空き容量がありません"));
+    case QFileDevice::RenameError:
+        return tr(QT_TRANSLATE_NOOP("widgets::Reasons", "一時ファイルを置き換えられません"));
+    default:
+        return tr(QT_TRANSLATE_NOOP("widgets::Reasons", "書き込めません"));
+    }
+}
+
+QString calcDetail(const QString &detail)
+{
+    for (const Reason &reason : kCalcDetails) {
+        if (detail == QLatin1String(reason.system)) {
+            return tr(reason.ours);
+        }
+    }
+    const QLatin1String written("cannot be written: ");
+    if (detail.startsWith(written)) {
+        const QString why = systemReason(detail.mid(written.size()));
+        const QString cannot = tr(QT_TRANSLATE_NOOP("widgets::Reasons", "書き込めません"));
+        return why.isEmpty()
+                   ? cannot
+                   : tr(QT_TRANSLATE_NOOP("widgets::Reasons", "書き込めません: %1")).arg(why);
+    }
+    return detail;
+}
+
+} // namespace widgets
