@@ -28,16 +28,30 @@ ERRORS = {
                             "the added copper filter is not a finite number"),
     "missing-material-file": (dict(filters=[("Missing.ele", 0.1)]), FileNotFoundError, None),
     "everything-absorbed": (dict(filters=[("Pb.ele", 1000.0)]), kestrane.CalculationError, None),
-    "spectrum-not-finite": (dict(filters=[("Sn.ele", -1000.0)]), kestrane.CalculationError,
-                            None),
+    "filter-thickness-below-0": (dict(filters=[("Sn.ele", -1000.0)]), ValueError,
+                                 "filters: a thickness must be 0 mm or more"),
+    "inherent-below-0": (dict(inherent_al=-1.0), ValueError,
+                         "inherent_al: a thickness must be 0 mm or more"),
+    "aluminium-below-0": (dict(al=-3.0), ValueError, "al: a thickness must be 0 mm or more"),
+    "copper-below-0": (dict(cu=-0.1), ValueError, "cu: a thickness must be 0 mm or more"),
+    "target-below-the-beam": (dict(kv=150.0, target_hvl1=0.5), ValueError, None),
+    "target-out-of-reach": (dict(target_hvl1=50.0), ValueError, None),
+    "target-zero": (dict(target_hvl1=0.0), ValueError,
+                    "target_hvl1: the target HVL1 must be above 0 mm Al (0.0 given)"),
+    "rqr-11": (dict(rqr=11), ValueError, "rqr: the RQR qualities are 2 to 10 (11 given)"),
+    "rqr-with-a-target": (dict(rqr=5, target_hvl1=3.0), ValueError,
+                          "rqr: it sets the voltage and the target HVL1: leave out kv and "
+                          "target_hvl1"),
 }
 
 
 def calc_message(conditions):
-    """kestrane-calc's message for the same conditions, without its name and "--" prefix."""
+    """kestrane-calc's message for the same conditions, without its name and "--" prefix (a
+    target's option spelled as the keyword)."""
     done = run_calc(conditions)
     assert done.returncode in (1, 2), calc_args(conditions)
-    return done.stderr.splitlines()[0].removeprefix("kestrane-calc: ").removeprefix("--")
+    message = done.stderr.splitlines()[0].removeprefix("kestrane-calc: ").removeprefix("--")
+    return message.replace("target-hvl1: ", "target_hvl1: ", 1)
 
 
 @pytest.mark.parametrize("conditions, error, message", ERRORS.values(), ids=ERRORS.keys())
