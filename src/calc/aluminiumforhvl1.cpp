@@ -1,5 +1,3 @@
-#include "targethvl.h"
-
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,9 +6,10 @@
 
 #include "beamquality.h"
 #include "calcerror.h"
-#include "sweep.h"
+#include "calculation.h"
+#include "doubletext.h"
 
-namespace cli {
+namespace calc {
 
 namespace {
 
@@ -23,7 +22,7 @@ std::string mm(double value)
 
 [[noreturn]] void refuse(const std::string &detail)
 {
-    throw calc::CalcError(calc::ErrorKind::BadInput, "", 0, "--target-hvl1: " + detail);
+    throw CalcError(ErrorKind::BadInput, "", 0, detail);
 }
 
 /// Widest search: a metre of aluminium leaves nothing of any diagnostic spectrum.
@@ -33,19 +32,23 @@ constexpr double kToleranceMm = 1e-7;
 
 } // namespace
 
-double targetAluminiumMm(std::span<const double> fluence, const calc::CalcState &state,
-                         calc::ChannelWidth width, double targetMm)
+double aluminiumForHvl1(const Spectrum &spectrum, const Tables &tables, double targetMm)
 {
-    const std::size_t count = static_cast<std::size_t>(calc::channelCount(width));
+    const ChannelWidth width = spectrum.width;
+    const ChannelArray &fluence = spectrum.fluence;
+    const ChannelArray &muAluminium = tables.columns.aluminium;
+    const std::size_t count = static_cast<std::size_t>(channelCount(width));
     std::vector<double> filtered(count + 1, 0.0);
     // HVL1 with x mm of aluminium added; empty when nothing is left to measure.
     const auto hvl1 = [&](double x) -> std::optional<double> {
         for (std::size_t i = 1; i <= count; ++i) {
-            filtered[i] = fluence[i] * std::exp(-state.MuAluminium[i] * (0.1 * x));
+            filtered[i] = fluence[i] * std::exp(-muAluminium[i] * (0.1 * x));
         }
         try {
-            return calc::beamQuality(filtered, state, width).hvl1AlMm;
-        } catch (const calc::CalcError &) {
+            return beamQuality(filtered, muAluminium, tables.columns.copper, tables.columns.air,
+                               static_cast<int>(count), channelWidth(width))
+                .hvl1AlMm;
+        } catch (const CalcError &) {
             return std::nullopt; // every channel absorbed
         }
     };
@@ -58,20 +61,19 @@ double targetAluminiumMm(std::span<const double> fluence, const calc::CalcState 
         refuse("the beam already has an HVL1 of " + mm(*bare) +
                " without added aluminium; a "
                "target of " +
-               shortestNumber(targetMm) + " mm Al lies below it");
+               shortestText(targetMm) + " mm Al lies below it");
     }
     // The limit of ever more aluminium: the hardest channel alone.
     double smallest = std::numeric_limits<double>::infinity();
     for (std::size_t i = 1; i <= count; ++i) {
         if (fluence[i] > 0) {
-            smallest = std::min(smallest, state.MuAluminium[i]);
+            smallest = std::min(smallest, muAluminium[i]);
         }
     }
     const double limitMm = 10 * std::log(2.0) / smallest;
     if (!(targetMm < limitMm)) {
         refuse("added aluminium raises this beam's HVL1 from " + mm(*bare) + " toward at most " +
-               mm(limitMm) + "; a target of " + shortestNumber(targetMm) +
-               " mm Al is out of reach");
+               mm(limitMm) + "; a target of " + shortestText(targetMm) + " mm Al is out of reach");
     }
 
     double low = 0;
@@ -79,7 +81,7 @@ double targetAluminiumMm(std::span<const double> fluence, const calc::CalcState 
     for (;;) {
         const std::optional<double> h = hvl1(high);
         if (!h || high > kMostAluminiumMm) {
-            refuse("a target of " + shortestNumber(targetMm) + " mm Al" +
+            refuse("a target of " + shortestText(targetMm) + " mm Al" +
                    " needs more aluminium than leaves anything "
                    "of the spectrum (this beam reaches " +
                    mm(*hvl1(low)) + ")");
@@ -102,4 +104,4 @@ double targetAluminiumMm(std::span<const double> fluence, const calc::CalcState 
     return 0.5 * (low + high);
 }
 
-} // namespace cli
+} // namespace calc
