@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -20,12 +21,26 @@ std::string mm(double value)
     return buffer;
 }
 
-/// The shortest text that reads back as `value` (`2.58`, `100`).
+/// The shortest text that reads back as `value` (`2.58`, `100`), as kestrane-calc writes a
+/// number.
 std::string shortestNumber(double value)
 {
+#if defined(__cpp_lib_to_chars)
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+#else
+    // A standard library without std::to_chars for double (the WebAssembly build's): the
+    // fewest significant digits of printf's "%g" that read back.
+    char buffer[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) {
+            break;
+        }
+    }
+    return buffer;
+#endif
 }
 
 [[noreturn]] void refuse(const std::string &detail)
