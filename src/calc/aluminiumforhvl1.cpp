@@ -1,7 +1,5 @@
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "beamquality.h"
 #include "calcerror.h"
 #include "calculation.h"
+#include "doubletext.h"
 
 namespace calc {
 
@@ -19,28 +18,6 @@ std::string mm(double value)
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.4f mm Al", value);
     return buffer;
-}
-
-/// The shortest text that reads back as `value` (`2.58`, `100`), as kestrane-calc writes a
-/// number.
-std::string shortestNumber(double value)
-{
-#if defined(__cpp_lib_to_chars)
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-#else
-    // A standard library without std::to_chars for double (the WebAssembly build's): the
-    // fewest significant digits of printf's "%g" that read back.
-    char buffer[40];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-        if (std::strtod(buffer, nullptr) == value) {
-            break;
-        }
-    }
-    return buffer;
-#endif
 }
 
 [[noreturn]] void refuse(const std::string &detail)
@@ -84,7 +61,7 @@ double aluminiumForHvl1(const Spectrum &spectrum, const Tables &tables, double t
         refuse("the beam already has an HVL1 of " + mm(*bare) +
                " without added aluminium; a "
                "target of " +
-               shortestNumber(targetMm) + " mm Al lies below it");
+               shortestText(targetMm) + " mm Al lies below it");
     }
     // The limit of ever more aluminium: the hardest channel alone.
     double smallest = std::numeric_limits<double>::infinity();
@@ -96,8 +73,7 @@ double aluminiumForHvl1(const Spectrum &spectrum, const Tables &tables, double t
     const double limitMm = 10 * std::log(2.0) / smallest;
     if (!(targetMm < limitMm)) {
         refuse("added aluminium raises this beam's HVL1 from " + mm(*bare) + " toward at most " +
-               mm(limitMm) + "; a target of " + shortestNumber(targetMm) +
-               " mm Al is out of reach");
+               mm(limitMm) + "; a target of " + shortestText(targetMm) + " mm Al is out of reach");
     }
 
     double low = 0;
@@ -105,7 +81,7 @@ double aluminiumForHvl1(const Spectrum &spectrum, const Tables &tables, double t
     for (;;) {
         const std::optional<double> h = hvl1(high);
         if (!h || high > kMostAluminiumMm) {
-            refuse("a target of " + shortestNumber(targetMm) + " mm Al" +
+            refuse("a target of " + shortestText(targetMm) + " mm Al" +
                    " needs more aluminium than leaves anything "
                    "of the spectrum (this beam reaches " +
                    mm(*hvl1(low)) + ")");

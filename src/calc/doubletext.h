@@ -1,13 +1,14 @@
 #pragma once
 
 #include <charconv>
+#include <string>
 #include <system_error>
 
 #if !defined(__cpp_lib_to_chars)
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <string>
 #endif
 
 namespace calc {
@@ -56,6 +57,28 @@ inline std::from_chars_result readDouble(const char *first, const char *last, do
     }
     value = parsed;
     return {p, std::errc{}};
+#endif
+}
+
+/// The shortest text that reads back as `value` ("2.58", "100"), as `std::to_chars` without a
+/// format gives it. A standard library without std::to_chars for double takes the fewest
+/// significant digits of printf's "%g" that read back exactly: the same text for the numbers of
+/// everyday size these messages show.
+inline std::string shortestText(double value)
+{
+    char buffer[40];
+#if defined(__cpp_lib_to_chars)
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+#else
+    for (int digits = 1; digits < 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) {
+            return buffer;
+        }
+    }
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
 #endif
 }
 

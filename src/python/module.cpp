@@ -2,6 +2,7 @@
 // kestrane re-exports everything here; see kestrane/__init__.pyi for the typed interface.
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <pybind11/numpy.h>
@@ -49,7 +50,26 @@ const std::filesystem::path &installedData()
     return folder;
 }
 
-/// The data folder when given, else the folders to look the files up in.
+/// The folder named in "data-folder.txt" beside the module, which only the build tree has
+/// (the source tree's data folder); empty when there is none.
+const std::filesystem::path &buildTreeData()
+{
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path note =
+            std::filesystem::path(
+                py::module_::import("kestrane._core").attr("__file__").cast<std::string>())
+                .parent_path() /
+            "data-folder.txt";
+        std::ifstream in(note);
+        std::string line;
+        std::getline(in, line);
+        return std::filesystem::path(line);
+    }();
+    return folder;
+}
+
+/// The data folder when given, else the folders to look the files up in: those of the
+/// installation, and last, in the build tree, the source tree's data folder.
 pyk::DataLookup dataLookup(const std::optional<std::filesystem::path> &dataDir)
 {
     pyk::DataLookup lookup;
@@ -57,6 +77,9 @@ pyk::DataLookup dataLookup(const std::optional<std::filesystem::path> &dataDir)
         lookup.dataDir = *dataDir;
     } else {
         lookup.dataFolders = pyk::moduleDataFolders(installedData());
+        if (!buildTreeData().empty()) {
+            lookup.dataFolders.push_back(buildTreeData());
+        }
     }
     return lookup;
 }
@@ -95,13 +118,22 @@ py::dict qualityDict(const calc::BeamQuality &q)
     return quality;
 }
 
-/// Hands a vector to numpy without copying: the array owns it through a capsule.
+/// `array` made read-only: a result is what was computed, and a Spectrum shares its arrays
+/// with every copy and pickle of it.
+py::array_t<double> readOnly(py::array_t<double> array)
+{
+    array.attr("setflags")(py::arg("write") = false);
+    return array;
+}
+
+/// Hands a vector to numpy without copying: the array owns it through a capsule. Read-only.
 py::array_t<double> toArray(std::vector<double> &&values)
 {
     auto owner = std::make_unique<std::vector<double>>(std::move(values));
     py::capsule free(owner.get(), [](void *p) { delete static_cast<std::vector<double> *>(p); });
     std::vector<double> *data = owner.release();
-    return py::array_t<double>(static_cast<py::ssize_t>(data->size()), data->data(), free);
+    return readOnly(
+        py::array_t<double>(static_cast<py::ssize_t>(data->size()), data->data(), free));
 }
 
 calc::Waveform waveformOf(const std::string &waveform)
@@ -258,6 +290,17 @@ Spectrum spectrum(double kv, double angle, double inherentAl, double al, double 
 
 std::vector<std::string> materials(const std::optional<std::filesystem::path> &dataDir)
 {
+    std::error_code ec;
+    if (dataDir && !dataDir->empty() && !std::filesystem::is_directory(*dataDir, ec)) {
+        // As open() says it: errno, a short text, the path.
+        const bool exists = std::filesystem::exists(*dataDir, ec);
+        py::object error = py::reinterpret_borrow<py::object>(exists ? PyExc_NotADirectoryError
+                                                                     : PyExc_FileNotFoundError)(
+            exists ? ENOTDIR : ENOENT, exists ? "data_dir is not a folder" : "no such folder",
+            text(dataDir->string(), "surrogateescape"));
+        PyErr_SetObject(error.get_type().ptr(), error.ptr());
+        throw py::error_already_set();
+    }
     const pyk::DataLookup lookup = dataLookup(dataDir);
     py::gil_scoped_release release;
     return pyk::materialNames(lookup.dataDir, lookup.dataFolders);
@@ -356,7 +399,7 @@ constexpr const char *kMaterialsDoc =
 sorted: those of the first data folder holding any (the working folder, share/kestrane of the
 installation, the XDG data folders).
 
-data_dir  the folder to list instead.
+data_dir  the folder to list instead (FileNotFoundError when there is none).
 )";
 
 } // namespace
@@ -427,10 +470,10 @@ PYBIND11_MODULE(_core, m)
                 if (t.size() != 6) {
                     throw py::value_error("not the state of a kestrane.Spectrum");
                 }
-                return Spectrum{t[0].cast<py::array_t<double>>(),
-                                t[1].cast<py::array_t<double>>(),
-                                t[2].cast<py::array_t<double>>(),
-                                t[3].cast<py::array_t<double>>(),
+                return Spectrum{readOnly(t[0].cast<py::array_t<double>>()),
+                                readOnly(t[1].cast<py::array_t<double>>()),
+                                readOnly(t[2].cast<py::array_t<double>>()),
+                                readOnly(t[3].cast<py::array_t<double>>()),
                                 t[4].cast<py::dict>(),
                                 t[5].cast<py::dict>()};
             }));

@@ -106,6 +106,41 @@ def test_wrong_argument_types_are_type_errors(arguments):
         kestrane.spectrum(data_dir=DATA_DIR, **arguments)
 
 
+@pytest.mark.parametrize("arguments, named", [
+    (dict(filters=[("Sn.ele",)]), "filters must be a list of (file, thickness in mm) pairs"),
+    (dict(kv="100"), "kv must be a number, not str"),
+    (dict(waveform=3), "waveform must be a str, not int"),
+    (dict(angle=None), "angle must be a number, not NoneType"),
+    (dict(colour="red"), "unexpected keyword argument 'colour'"),
+], ids=["filter-without-thickness", "voltage-as-text", "waveform-as-number", "angle-as-none",
+        "unknown-keyword"])
+def test_wrong_argument_type_is_one_short_sentence(arguments, named):
+    with pytest.raises(TypeError) as caught:
+        kestrane.spectrum(data_dir=DATA_DIR, **arguments)
+    message = str(caught.value)
+    assert named in message
+    assert "\n" not in message and len(message) < 100
+
+
+def test_positional_arguments_are_one_short_sentence():
+    with pytest.raises(TypeError, match=r"^spectrum\(\) takes keyword arguments only$"):
+        kestrane.spectrum(80)  # type: ignore[misc]
+    with pytest.raises(TypeError, match=r"^materials\(\) takes keyword arguments only$"):
+        kestrane.materials(DATA_DIR)  # type: ignore[misc]
+    with pytest.raises(TypeError, match=r"^materials\(\): data_dir must be a path or None, not int$"):
+        kestrane.materials(data_dir=3)  # type: ignore[arg-type]
+
+
+@pytest.mark.parametrize("missing, error", [("nowhere", FileNotFoundError),
+                                            ("MUs05.dat", NotADirectoryError)],
+                         ids=["no-such-folder", "a-file"])
+def test_materials_of_a_missing_folder(tmp_path, missing, error):
+    shutil.copy(DATA_DIR / "MUs05.dat", tmp_path)
+    with pytest.raises(error) as caught:
+        kestrane.materials(data_dir=tmp_path / missing)
+    assert str(tmp_path / missing) in str(caught.value)
+
+
 def test_refused_call_leaves_nothing_behind(tmp_path):
     before = kestrane.spectrum(data_dir=DATA_DIR, kv=80.0)
     for conditions, error, _ in ERRORS.values():

@@ -113,7 +113,9 @@ def test_materials_lists_material_files_sorted(data_dir, tmp_path):
         (tmp_path / name).write_text("x")
     (tmp_path / "folder.ele").mkdir()
     assert kestrane.materials(data_dir=tmp_path) == ["a.ele", "b.mix"]
-    assert kestrane.materials(data_dir=tmp_path / "missing") == []
+    # A folder that is not there is an error, not an empty folder.
+    with pytest.raises(FileNotFoundError):
+        kestrane.materials(data_dir=tmp_path / "missing")
 
 
 def test_rqr5_is_70_kv_and_an_hvl1_of_2_58(data_dir):
@@ -178,3 +180,15 @@ def test_stub_names_the_public_interface():
     stub = Path(kestrane.__file__).with_name("__init__.pyi").read_text(encoding="utf-8")
     for name in kestrane.__all__:
         assert re.search(rf"^(class|def) {name}\b", stub, re.M), name
+
+
+def test_result_arrays_are_read_only(data_dir):
+    s = kestrane.spectrum(data_dir=data_dir)
+    copy = pickle.loads(pickle.dumps(s))
+    for result in (s, copy):
+        for name in ("energies", "fluence", "exposure", "energy_fluence"):
+            array = getattr(result, name)
+            assert not array.flags.writeable, name
+            with pytest.raises(ValueError):
+                array[0] = 1.0
+    assert same_bits(s.fluence, kestrane.spectrum(data_dir=data_dir).fluence)
