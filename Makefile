@@ -49,6 +49,7 @@ bench: build
 	@if [ -d $(BUILD)/python/kestrane ]; then \
 		PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_bench.py --data-dir data; fi
 	@scripts/bench-sweep $(BUILD)
+	@scripts/bench-tube-reuse $(BUILD)
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANE_FUZZ=ON

@@ -12,7 +12,9 @@ function(kestrane_add_test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     # The XDG data and cache folders point into the build folder, so a Kestrane installed on
     # the machine (/usr/share/kestrane, ~/.local/share/kestrane) never answers a lookup.
-    set(environment "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=96"
+    # The offscreen screen is 1280 x 1024, as the end-to-end tests' X server: the windows open
+    # at their design size (a smaller screen makes them scroll).
+    set(environment "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/offscreen-screen.json;LANG=C.UTF-8;QT_ENABLE_HIGHDPI_SCALING=0;QT_FONT_DPI=96"
         "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-xdg/data" "XDG_DATA_DIRS=${CMAKE_BINARY_DIR}/test-xdg/data-dirs"
         "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-xdg/cache")
     if(KESTRANE_SANITIZE)

@@ -169,7 +169,7 @@ SolvedBeamQuality beamQualityWith(std::span<const double> fluence,
     LayerSolverOptions solver = options;
     if (solver.level != bestSimdLevel()) {
         const std::vector<SimdLevel> supported = supportedSimdLevels();
-        if (std::ranges::find(supported, solver.level) == supported.end()) {
+        if (std::find(supported.begin(), supported.end(), solver.level) == supported.end()) {
             solver.level = SimdLevel::Portable;
         }
     }

@@ -15,7 +15,9 @@ using kernel::TransmissionSums;
 TransmissionSums sumsAt(std::span<const double> weight, std::span<const double> mu, double t,
                         SimdLevel level)
 {
-    const auto count = static_cast<int>(weight.size());
+    // The kernels take the channel count as an int (at most a few thousand channels); the portable
+    // build has no kernel to hand it to.
+    [[maybe_unused]] const auto count = static_cast<int>(weight.size());
     switch (level) {
 #if defined(KESTRANE_SIMD_X86)
     case SimdLevel::Sse2:

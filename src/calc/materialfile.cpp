@@ -137,22 +137,16 @@ MaterialTable materialTable(const MaterialFile &material)
     return table;
 }
 
-int addMaterialFilter(CalcState &state, const MaterialFile &material, double thicknessMm)
+void interpolateFilterCoefficients(const MaterialFile &material, ChannelWidth grid,
+                                   ChannelArray &filterMu)
 {
-    if (state.ExtraFilterCount < 0 || state.ExtraFilterCount >= kMaxFilters) {
-        throw std::logic_error("no free material filter");
-    }
-    const int n = state.ExtraFilterCount + 1;
-    state.ExtraFilterCount = n;
-    state.MaterialName = material.title;
     const int count = static_cast<int>(material.records.size());
     const MaterialTable table = materialTable(material);
 
-    auto &filterMu = state.FilterMu[static_cast<std::size_t>(n)];
     // The grid of the width in force from its 1 keV channel up; the channels below 1 keV (under
     // the files' first energy, 0.001 MeV) take the value at 1 keV. The energy is the width times
     // 0.001 i, formed in that order so that the 1 keV channel is exactly 0.001 MeV.
-    const WidthFacts &facts = widthFacts(state.ChannelWidthMode);
+    const WidthFacts &facts = widthFacts(grid);
     const int first = facts.channelsPerKeV;
     for (int i = first; i <= facts.channelCount; ++i) {
         filterMu[static_cast<std::size_t>(i)] =
@@ -161,6 +155,18 @@ int addMaterialFilter(CalcState &state, const MaterialFile &material, double thi
     for (int i = 1; i < first; ++i) {
         filterMu[static_cast<std::size_t>(i)] = filterMu[static_cast<std::size_t>(first)];
     }
+}
+
+int addMaterialFilter(CalcState &state, const MaterialFile &material, double thicknessMm)
+{
+    if (state.ExtraFilterCount < 0 || state.ExtraFilterCount >= kMaxFilters) {
+        throw std::logic_error("no free material filter");
+    }
+    const int n = state.ExtraFilterCount + 1;
+    state.ExtraFilterCount = n;
+    state.MaterialName = material.title;
+    interpolateFilterCoefficients(material, state.ChannelWidthMode,
+                                  state.FilterMu[static_cast<std::size_t>(n)]);
     state.FilterThickness[static_cast<std::size_t>(n)] = cmFromMm(thicknessMm);
     return n;
 }

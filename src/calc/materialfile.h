@@ -48,6 +48,13 @@ using MaterialTable = std::array<std::array<double, kMaxMaterialRecords + 1>, 5>
 
 MaterialTable materialTable(const MaterialFile &material);
 
+/// The linear attenuation coefficients per cm of `material` on the channel grid of `grid`, as
+/// `addMaterialFilter` sets them: log-log interpolated from the 1 keV channel up to the width's
+/// last channel, the channels below 1 keV taking the value at 1 keV; index 0 and the channels
+/// above the grid's last are left as they were.
+void interpolateFilterCoefficients(const MaterialFile &material, ChannelWidth grid,
+                                   ChannelArray &mu);
+
 /// Sets `material` as the next filter n = `ExtraFilterCount` + 1 (which must be at most 3):
 /// fills `MaterialName`, `FilterMu`(n, channels of the width in force) by log-log interpolation
 /// of its `materialTable`, `FilterThickness`(n) = thicknessMm * 0.1, and raises the

@@ -14,6 +14,11 @@ namespace calc {
 
 std::string resultFileText(const CalcState &state, ChannelWidth width)
 {
+    return resultFileText(state.Spectrum, state.SpectrumMax, width);
+}
+
+std::string resultFileText(std::span<const double> values, double maximum, ChannelWidth width)
+{
     const int count = channelCount(width);
     const double w = channelWidth(width);
     std::string text;
@@ -21,12 +26,11 @@ std::string resultFileText(const CalcState &state, ChannelWidth width)
     for (int i = 1; i <= count; ++i) {
         text += formatPattern(i * w, "0000.0");
         text += ", ";
-        text += formatPattern(state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax,
-                              "0.00000");
+        text += formatPattern(values[static_cast<std::size_t>(i)] / maximum, "0.00000");
         text += "\r\n";
     }
     // The scale line: a blank in the sign position of a positive number.
-    const double scale = 1000 * state.SpectrumMax;
+    const double scale = 1000 * maximum;
     text += (scale < 0 ? "" : " ") + plainNumber(scale) + "\r\n";
     return text;
 }

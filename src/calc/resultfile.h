@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ inline constexpr const char *kResultFileName = "B_SPCTL.temp";
 /// `Spectrum(i)` / `SpectrumMax` in "0.00000", each line ended by CR LF, then the scale line
 /// " " + plain number of 1000 * `SpectrumMax`.
 std::string resultFileText(const CalcState &state, ChannelWidth width);
+
+/// The same text of `values` (index i: channel i) and their `maximum`.
+std::string resultFileText(std::span<const double> values, double maximum, ChannelWidth width);
 
 /// Writes `text` to `path` through a temporary file in the same folder renamed into place, so a
 /// failed write never leaves a half file. Throws `CalcError` (`kind`) naming the path and reason.

@@ -3,40 +3,44 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
-#include "attenuationtable.h"
 #include "beamquality.h"
 #include "calcerror.h"
-#include "conditions.h"
 #include "datalookup.h"
-#include "inputs.h"
-#include "materialfile.h"
 #include "montecarlo.h"
 #include "output.h"
+#include "resultfile.h"
 #include "spectrumcalc.h"
-#include "targethvl.h"
 #include "workerpool.h"
 
 namespace cli {
 
 namespace {
 
+using report::formatSource;
+using report::formatSpectrum;
+using report::qualityKeys;
+using report::qualityTexts;
+using report::sourceDescription;
+using report::sourceHistogram;
+using report::SourceHistogram;
+
 /// Everything the conditions read from files, read once.
 struct SharedInputs
 {
-    std::map<calc::ChannelWidth, calc::AttenuationColumns> tables; ///< by (normalised) width
+    std::map<calc::ChannelWidth, calc::Tables> tables; ///< by (normalised) width
     MaterialFiles materials;
-};
 
-/// The width whose table a calculation of `width` reads, as the calculation normalises it.
-calc::ChannelWidth tableWidth(calc::ChannelWidth width)
-{
-    return calc::widthFacts(width).width;
-}
+    const calc::Tables &tablesFor(calc::ChannelWidth width) const
+    {
+        return tables.at(calc::widthFacts(width).width);
+    }
+};
 
 /// Material files first, then tables, as a single run meets them.
 SharedInputs readInputs(const std::vector<Options> &conditions)
@@ -51,35 +55,21 @@ SharedInputs readInputs(const std::vector<Options> &conditions)
         }
     }
     for (const Options &o : conditions) {
-        const calc::ChannelWidth width = tableWidth(o.width);
+        const calc::ChannelWidth width = calc::widthFacts(o.width).width;
         if (inputs.tables.count(width) == 0) {
             // The table a single run reads: in --data-dir, else in the data folders.
-            inputs.tables.emplace(
-                width, calc::readAttenuationTable(calc::attenuationTablePath(width, o.dataDir),
-                                                  calc::tableLayout(width)));
+            inputs.tables.emplace(width, calc::loadTables(width, o.dataDir));
         }
     }
     return inputs;
 }
 
-/// One calculation of a condition, on a state of its own; `fluence` sees the photon fluence
-/// before the quantity conversion.
-std::unique_ptr<calc::CalcState> calculate(const Options &o, bool writeResult,
-                                           const SharedInputs &inputs,
-                                           std::function<void(const calc::CalcState &)> fluence)
+/// What a tube output depends on: voltage, angle, waveform, width.
+using TubeKey = std::tuple<double, double, calc::Waveform, calc::ChannelWidth>;
+
+TubeKey tubeKey(const Options &o)
 {
-    // The state is large (several thousand doubles): keep it off the stack.
-    auto state = std::make_unique<calc::CalcState>();
-    calc::CalcContext context;
-    context.dataDir = o.dataDir;
-    context.table = &inputs.tables.at(tableWidth(o.width));
-    context.writeResultFile = writeResult;
-    if (writeResult) {
-        context.resultFile = calc::resultFilePath({}, calc::userCacheFolder());
-    }
-    context.fluence = std::move(fluence);
-    calc::calculate(inputsOf(o, inputs.materials), *state, context);
-    return state;
+    return {o.kv, o.angle, o.waveform, calc::widthFacts(o.width).width};
 }
 
 /// A computed condition: its options (with the aluminium found for a target), its spectrum and
@@ -87,31 +77,45 @@ std::unique_ptr<calc::CalcState> calculate(const Options &o, bool writeResult,
 struct Computed
 {
     Options options;
-    std::unique_ptr<calc::CalcState> state;
+    calc::Spectrum spectrum;
     calc::BeamQuality quality;
+    calc::QuantityValues shown; ///< the quantity the run prints
 };
 
-Computed compute(const Options &o, const SharedInputs &inputs)
+/// Filters `output` for condition `o` (the tube output of its voltage, angle, waveform, width).
+std::unique_ptr<Computed> filtered(const Options &o, const calc::TubeOutput &output,
+                                   const SharedInputs &inputs)
 {
-    Computed c{o, nullptr, {}};
-    c.options.targetAlMm = 0; // found below for a target; the probe is the spectrum as given
-    for (FilterOption &f : c.options.filters) {
+    // Several spectra of 751 channels each: keep them off the stack.
+    auto c = std::make_unique<Computed>();
+    c->options = o;
+    c->options.targetAlMm = 0; // found below for a target; the probe is the spectrum as given
+    for (FilterOption &f : c->options.filters) {
         f.title = inputs.materials.at(calc::findMaterialFile(f.file, o.dataDir)).title;
     }
-    const calc::ChannelWidth width = o.width;
+    const calc::Tables &tables = inputs.tablesFor(o.width);
     if (o.targetHvl1Mm) {
         // The spectrum as given tells how much aluminium the target needs; the spectrum itself
-        // is then computed with that aluminium, as a single run with it would.
-        std::vector<double> fluence;
-        const auto probe = calculate(c.options, false, inputs, [&](const calc::CalcState &s) {
-            fluence.assign(s.Spectrum.begin(), s.Spectrum.end());
-        });
-        c.options.targetAlMm = targetAluminiumMm(fluence, *probe, width, *o.targetHvl1Mm);
+        // is then filtered with that aluminium, as a single run with it would be.
+        const calc::Spectrum probe =
+            calc::filterTubeOutput(output, requestOf(c->options, inputs.materials), tables);
+        try {
+            c->options.targetAlMm = calc::aluminiumForHvl1(probe, tables, *o.targetHvl1Mm);
+        } catch (const calc::CalcError &e) {
+            throw calc::CalcError(e.kind(), e.file(), e.line(), "--target-hvl1: " + e.detail());
+        }
     }
-    c.state = calculate(c.options, o.resultFile, inputs, [&](const calc::CalcState &s) {
-        c.quality = calc::beamQuality(s.Spectrum, s, width);
-    });
+    c->spectrum = calc::filterTubeOutput(output, requestOf(c->options, inputs.materials), tables);
+    c->quality = calc::beamQuality(c->spectrum, tables);
+    c->shown = calc::quantityValues(c->spectrum, o.quantity, tables);
     return c;
+}
+
+/// The tube output of condition `o`, refused as a single run refuses it.
+std::unique_ptr<calc::TubeOutput> tubeOutputOf(const Options &o, const SharedInputs &inputs)
+{
+    return std::make_unique<calc::TubeOutput>(
+        calc::computeTubeOutput(requestOf(o, inputs.materials), inputs.tablesFor(o.width)));
 }
 
 /// The text of a single run.
@@ -119,27 +123,23 @@ std::string singleText(const Computed &c)
 {
     const Options &o = c.options;
     if (isSourceFormat(o.format)) {
-        const SourceHistogram histogram = sourceHistogram(*c.state, o.width);
+        const SourceHistogram histogram = sourceHistogram(c.shown, o.width);
         return formatSource(o.format, histogram, sourceDescription(o, histogram));
     }
-    return formatSpectrum(o, *c.state, c.quality);
+    return formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
 }
 
 /// The columns that name a condition in the many-spectra outputs.
-std::vector<std::string_view> conditionColumns(const std::vector<Options> &conditions)
+std::vector<std::string_view> conditionColumns(const ConditionList &conditions)
 {
     std::vector<std::string_view> columns(std::begin(kConditionColumns),
                                           std::end(kConditionColumns));
     // RQR qualities name themselves beside the voltage they set.
-    if (std::any_of(conditions.begin(), conditions.end(),
-                    [](const Options &o) { return o.rqr != 0; })) {
+    if (conditions.anyRqr()) {
         columns.insert(columns.begin() + 1, "rqr");
     }
-    for (const Options &o : conditions) {
-        if (o.targetHvl1Mm) {
-            columns.insert(columns.end(), {"target-hvl1", "target_al_mm"});
-            break;
-        }
+    if (conditions.anyTarget()) {
+        columns.insert(columns.end(), {"target-hvl1", "target_al_mm"});
     }
     return columns;
 }
@@ -153,18 +153,17 @@ std::string joined(const std::vector<std::string_view> &columns)
     return text;
 }
 
-std::string header(const std::vector<Options> &conditions)
+std::string header(const Options &o, const std::vector<std::string_view> &columns)
 {
-    const Options &o = conditions.front();
-    const std::string columns = joined(conditionColumns(conditions));
+    const std::string names = joined(columns);
     if (o.format == OutputFormat::Quality) {
         std::string keys;
         for (const std::string &key : qualityKeys()) {
             keys += (keys.empty() ? "" : ",") + key;
         }
-        return columns + keys + "\n";
+        return names + keys + "\n";
     }
-    return columns + "energy_keV," + cli::quantityName(o.quantity) + "\n";
+    return names + "energy_keV," + cli::quantityName(o.quantity) + "\n";
 }
 
 /// A CSV field as written: in double quotes (a quote doubled) when it holds a comma or a quote,
@@ -188,7 +187,7 @@ std::string manyText(const Computed &c, const std::vector<std::string_view> &col
     switch (o.format) {
     case OutputFormat::Json: {
         // The single-run object, indented one level as an element of the array.
-        const std::string object = formatSpectrum(o, *c.state, c.quality);
+        const std::string object = formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
         std::string text = "  ";
         for (std::size_t i = 0; i + 1 < object.size(); ++i) {
             text += object[i];
@@ -199,7 +198,7 @@ std::string manyText(const Computed &c, const std::vector<std::string_view> &col
         return text;
     }
     case OutputFormat::Table:
-        return formatSpectrum(o, *c.state, c.quality);
+        return formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
     default:
         break;
     }
@@ -215,7 +214,7 @@ std::string manyText(const Computed &c, const std::vector<std::string_view> &col
         return prefix + values + "\n";
     }
     // The single-run csv without its header, each row behind the condition columns.
-    const std::string single = formatSpectrum(o, *c.state, c.quality);
+    const std::string single = formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
     std::string text;
     text.reserve(single.size() * 2);
     std::size_t start = single.find('\n') + 1;
@@ -243,92 +242,223 @@ std::string describe(const Options &o)
     return text;
 }
 
-/// What one condition gave: its text or the error that stopped it.
-struct Outcome
+/// Conditions per block: about a quarter of a million output rows, at least 64 and at most
+/// 2048 conditions, so that a block's text stays some tens of megabytes.
+std::size_t blockSize(const Options &first)
 {
-    std::string text;
-    std::exception_ptr error;
+    const std::size_t rows = first.format == OutputFormat::Quality
+                                 ? 1
+                                 : static_cast<std::size_t>(calc::channelCount(first.width));
+    return std::clamp<std::size_t>((std::size_t{1} << 18) / rows, 64, 2048);
+}
+
+/// Runs `work(k)` for k = 0 .. count - 1 over the worker pool; with one item on the calling
+/// thread alone (a tube output then spreads its own channels over the pool).
+template <typename Work> void forEach(std::size_t count, const Work &work)
+{
+    if (count == 1) {
+        work(0);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    calc::WorkerPool::shared().run(calc::WorkerPool::defaultHelpers(), [&](int) {
+        for (std::size_t k = next++; k < count; k = next++) {
+            work(k);
+        }
+    });
+}
+
+/// The many-conditions run: blocks computed over the pool, written in order.
+class BlockRun final
+{
+public:
+    BlockRun(const ConditionList &conditions, const SharedInputs &inputs, Output &out,
+             Progress *progress)
+        : m_conditions(conditions)
+        , m_inputs(inputs)
+        , m_out(out)
+        , m_progress(progress)
+        , m_first(conditions.at(0))
+        , m_columns(conditionColumns(conditions))
+    {}
+
+    void run()
+    {
+        const std::size_t total = m_conditions.size();
+        const std::size_t block = blockSize(m_first);
+        for (std::size_t from = 0; from < total; from += block) {
+            runBlock(from, std::min(total, from + block));
+            if (m_progress != nullptr) {
+                m_progress->update(std::min(total, from + block), total);
+            }
+        }
+    }
+
+private:
+    /// What one condition gave: its text or the error that stopped it.
+    struct Outcome
+    {
+        std::string text;
+        std::exception_ptr error;
+    };
+
+    void runBlock(std::size_t from, std::size_t to)
+    {
+        std::vector<Options> block;
+        block.reserve(to - from);
+        for (std::size_t n = from; n < to; ++n) {
+            block.push_back(m_conditions.at(n));
+        }
+        computeTubeOutputs(block);
+
+        std::vector<Outcome> outcomes(block.size());
+        std::atomic<bool> failed{false};
+        forEach(block.size(), [&](std::size_t k) {
+            // A condition once taken is computed whatever happens elsewhere, so that every
+            // condition before a failed one has its outcome.
+            if (failed) {
+                return;
+            }
+            try {
+                const Options &o = block[k];
+                const auto found = m_outputs.find(tubeKey(o));
+                if (found->second.error) {
+                    std::rethrow_exception(found->second.error);
+                }
+                outcomes[k].text =
+                    manyText(*filtered(o, *found->second.output, m_inputs), m_columns);
+            } catch (...) {
+                outcomes[k].error = std::current_exception();
+                failed = true;
+            }
+        });
+
+        std::string text;
+        for (std::size_t k = 0; k < block.size(); ++k) {
+            const std::size_t n = from + k;
+            if (outcomes[k].error) {
+                m_out.write(text);
+                try {
+                    std::rethrow_exception(outcomes[k].error);
+                } catch (const calc::CalcError &e) {
+                    throw calc::CalcError(e.kind(), e.file(), e.line(),
+                                          "condition " + std::to_string(n + 1) + " (" +
+                                              describe(block[k]) + "): " + e.detail());
+                }
+            }
+            text += opening(n) + outcomes[k].text + closing(n);
+        }
+        m_out.write(text);
+    }
+
+    /// Computes the tube outputs the block needs that the previous block did not have; the
+    /// outputs of earlier blocks are let go.
+    void computeTubeOutputs(const std::vector<Options> &block)
+    {
+        std::map<TubeKey, TubeResult> kept;
+        std::vector<std::pair<TubeKey, const Options *>> missing;
+        for (const Options &o : block) {
+            const TubeKey key = tubeKey(o);
+            if (kept.count(key) != 0) {
+                continue;
+            }
+            const auto previous = m_outputs.find(key);
+            if (previous != m_outputs.end()) {
+                kept.emplace(key, std::move(previous->second));
+                m_outputs.erase(previous);
+            } else {
+                kept.emplace(key, TubeResult{});
+                missing.emplace_back(key, &o);
+            }
+        }
+        m_outputs = std::move(kept);
+        forEach(missing.size(), [&](std::size_t k) {
+            TubeResult &result = m_outputs.at(missing[k].first);
+            try {
+                result.output = tubeOutputOf(*missing[k].second, m_inputs);
+            } catch (...) {
+                result.error = std::current_exception();
+            }
+        });
+    }
+
+    std::string opening(std::size_t n) const
+    {
+        if (n != 0) {
+            return (m_first.format == OutputFormat::Table) ? "\n" : "";
+        }
+        switch (m_first.format) {
+        case OutputFormat::Json:
+            return "[\n";
+        case OutputFormat::Table:
+            return "";
+        default:
+            return header(m_first, m_columns);
+        }
+    }
+
+    std::string closing(std::size_t n) const
+    {
+        if (m_first.format != OutputFormat::Json) {
+            return "";
+        }
+        return n + 1 < m_conditions.size() ? ",\n" : "\n]\n";
+    }
+
+    /// A tube output or the error that refused it.
+    struct TubeResult
+    {
+        std::unique_ptr<calc::TubeOutput> output;
+        std::exception_ptr error;
+    };
+
+    const ConditionList &m_conditions;
+    const SharedInputs &m_inputs;
+    Output &m_out;
+    Progress *m_progress;
+    const Options m_first;
+    const std::vector<std::string_view> m_columns;
+    std::map<TubeKey, TubeResult> m_outputs;
 };
 
 } // namespace
 
-calc::Inputs inputsOf(const Options &o, const MaterialFiles &materials)
+calc::Request requestOf(const Options &o, const MaterialFiles &materials)
 {
-    calc::Inputs inputs;
-    inputs.tubeVoltage = o.kv;
-    inputs.targetAngle = o.angle;
-    inputs.inherentFilterAlMm = o.inherentMm;
-    inputs.addedFilterAlMm = o.alMm + o.targetAlMm;
-    inputs.addedFilterCuMm = o.cuMm;
-    inputs.waveform = o.waveform;
-    inputs.width = o.width;
-    inputs.quantity = o.quantity;
-    if (!o.filters.empty()) {
+    calc::Request request;
+    request.kv = o.kv;
+    request.angleDeg = o.angle;
+    request.inherentAlMm = o.inherentMm;
+    request.addedAlMm = o.alMm + o.targetAlMm;
+    request.addedCuMm = o.cuMm;
+    request.waveform = o.waveform;
+    request.width = o.width;
+    for (const FilterOption &f : o.filters) {
         // The filters as the window sets them: interpolated on the grid of the width.
-        auto grid = std::make_unique<calc::CalcState>();
-        grid->ChannelWidthMode = o.width;
-        for (const FilterOption &f : o.filters) {
-            calc::addMaterialFilter(*grid, materials.at(calc::findMaterialFile(f.file, o.dataDir)),
-                                    f.thicknessMm);
-        }
-        inputs.filters = calc::materialFiltersOf(*grid);
+        request.filters.push_back(
+            {materials.at(calc::findMaterialFile(f.file, o.dataDir)), f.thicknessMm, o.width});
     }
-    return inputs;
+    return request;
 }
 
-std::string runConditions(const std::vector<Options> &conditions, bool many)
+void runConditions(const ConditionList &conditions, bool many, Output &out, Progress *progress)
 {
-    const SharedInputs inputs = readInputs(conditions);
+    const SharedInputs inputs = readInputs(conditions.samples());
     // A source file, or a result file, holds one spectrum: such runs have one condition.
-    if (conditions.size() == 1 && (!many || isSourceFormat(conditions.front().format))) {
-        return singleText(compute(conditions.front(), inputs));
+    const Options first = conditions.at(0);
+    if (conditions.size() == 1 && (!many || isSourceFormat(first.format))) {
+        const auto computed = filtered(first, *tubeOutputOf(first, inputs), inputs);
+        if (first.resultFile) {
+            calc::writeFileAtomically(calc::resultFilePath({}, calc::userCacheFolder()),
+                                      calc::resultFileText(computed->spectrum.fluence,
+                                                           computed->spectrum.maximum,
+                                                           computed->spectrum.width),
+                                      calc::ErrorKind::ResultWrite);
+        }
+        out.write(singleText(*computed));
+        return;
     }
-    const std::vector<std::string_view> columns = conditionColumns(conditions);
-
-    std::vector<Outcome> outcomes(conditions.size());
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    const auto work = [&](int) {
-        // A condition once taken is computed whatever happens elsewhere, so that every condition
-        // before a failed one has its outcome.
-        while (!failed) {
-            const std::size_t n = next++;
-            if (n >= conditions.size()) {
-                return;
-            }
-            try {
-                outcomes[n].text = manyText(compute(conditions[n], inputs), columns);
-            } catch (...) {
-                outcomes[n].error = std::current_exception();
-                failed = true;
-            }
-        }
-    };
-    calc::WorkerPool::shared().run(calc::WorkerPool::defaultHelpers(), work);
-
-    const OutputFormat format = conditions.front().format;
-    std::string text = format == OutputFormat::Json    ? "[\n"
-                       : format == OutputFormat::Table ? ""
-                                                       : header(conditions);
-    for (std::size_t n = 0; n < conditions.size(); ++n) {
-        if (outcomes[n].error) {
-            try {
-                std::rethrow_exception(outcomes[n].error);
-            } catch (const calc::CalcError &e) {
-                throw calc::CalcError(e.kind(), e.file(), e.line(),
-                                      "condition " + std::to_string(n + 1) + " (" +
-                                          describe(conditions[n]) + "): " + e.detail());
-            }
-        }
-        if (format == OutputFormat::Json) {
-            text += outcomes[n].text + (n + 1 < conditions.size() ? ",\n" : "\n]\n");
-        } else if (format == OutputFormat::Table) {
-            text += (n > 0 ? "\n" : "") + outcomes[n].text;
-        } else {
-            text += outcomes[n].text;
-        }
-    }
-    return text;
+    BlockRun(conditions, inputs, out, progress).run();
 }
 
 } // namespace cli

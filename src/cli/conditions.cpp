@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "calculation.h"
 #include "sweep.h"
 #include "usageerror.h"
 
@@ -80,11 +81,29 @@ double Options::*numberMember(std::string_view column)
     return nullptr;
 }
 
+/// The calculation's words for a thickness below 0.
+std::string thicknessRefusal()
+{
+    return calc::refusalText({calc::Refusal::NegativeThickness, calc::RequestField::AddedAl});
+}
+
+/// A filter thickness, refused below 0 as the calculation refuses it.
+double filterThickness(double mm, const std::string &where)
+{
+    if (mm < 0) {
+        throw UsageError(where + ": " + thicknessRefusal());
+    }
+    return mm;
+}
+
 /// Refuses a value the option does not take; `where` starts the message.
 void checkNumber(std::string_view column, double value, const std::string &where)
 {
     if (column == "kv" && (value < 30 || value > 150)) {
         throw UsageError(where + ": the tube voltage must be from 30 to 150 kV");
+    }
+    if ((column == "inherent" || column == "al" || column == "cu") && value < 0) {
+        throw UsageError(where + ": " + thicknessRefusal());
     }
     if (column == "target-hvl1" && !(value > 0)) {
         throw UsageError(where + ": the target HVL1 must be above 0 mm Al (" +
@@ -122,13 +141,6 @@ std::pair<std::string, std::string> splitFilter(std::string_view text, const std
     throw UsageError(where + ": '" + std::string(text) + "' is not FILE:MM");
 }
 
-/// One axis of the product: how many values it has and how value k is set into a condition.
-struct Axis
-{
-    std::size_t size;
-    std::function<void(Options &, std::size_t)> apply;
-};
-
 Axis numberAxis(std::string_view column, const std::string &text)
 {
     const std::string option = "--" + std::string(column);
@@ -149,7 +161,7 @@ Axis numberAxis(std::string_view column, const std::string &text)
 }
 
 /// The axis of a mode option (waveform, width): `values` in order, set into `member`.
-template <typename Mode> Axis modeAxis(std::vector<Mode> values, Mode Options::*member)
+template <typename Mode> Axis modeAxis(std::vector<Mode> values, Mode report::Condition::*member)
 {
     return {values.size(), [values = std::move(values), member](Options &o, std::size_t k) {
                 o.*member = values[k];
@@ -237,7 +249,7 @@ void setField(Options &o, std::string_view column, const std::string &text,
             const std::size_t semicolon = rest.find(';');
             const std::string_view item = rest.substr(0, semicolon);
             const auto [file, thickness] = splitFilter(item, where);
-            o.filters.push_back({file, strictNumber(thickness, where), {}});
+            o.filters.push_back({file, filterThickness(strictNumber(thickness, where), where), {}});
             if (semicolon == std::string_view::npos) {
                 break;
             }
@@ -259,7 +271,7 @@ void requireSingle(const std::string &text, std::string_view column, const std::
 
 } // namespace
 
-std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common)
+ConditionList sweepProduct(const SweepTexts &texts, const Options &common)
 {
     std::vector<Axis> axes;
     axes.push_back(texts.rqr.empty() ? numberAxis("kv", texts.kv) : numberAxis("rqr", texts.rqr));
@@ -281,6 +293,9 @@ std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common
     for (std::size_t f = 0; f < texts.filters.size(); ++f) {
         const auto [file, thickness] = splitFilter(texts.filters[f], "--filter");
         std::vector<double> values = parseNumberSweep(thickness, "--filter");
+        for (double v : values) {
+            filterThickness(v, "--filter");
+        }
         base.filters.push_back({file, values.front(), {}});
         axes.push_back({values.size(), [values = std::move(values), f](Options &o, std::size_t k) {
                             o.filters[f].thicknessMm = values[k];
@@ -289,20 +304,75 @@ std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common
 
     std::size_t total = 1;
     for (const Axis &axis : axes) {
-        total *= axis.size; // each axis holds at most kMaxConditions: no overflow before the check
-        if (total > kMaxConditions) {
-            throw UsageError("the options give more than " + std::to_string(kMaxConditions) +
+        // Each axis holds at most kMaxConditions values: no overflow before the check.
+        total *= axis.size;
+        if (total > kMaxRunConditions) {
+            throw UsageError("the options give more than " + std::to_string(kMaxRunConditions) +
                              " conditions");
         }
     }
-    std::vector<Options> conditions(total, base);
-    for (std::size_t n = 0; n < total; ++n) {
-        // Mixed-radix digits of n, the last axis the lowest digit.
-        std::size_t rest = n;
-        for (std::size_t a = axes.size(); a-- > 0;) {
-            axes[a].apply(conditions[n], rest % axes[a].size);
-            rest /= axes[a].size;
+    ConditionList list;
+    list.m_base = std::move(base);
+    list.m_axes = std::move(axes);
+    list.m_size = total;
+    list.m_anyTarget = !texts.targetHvl1.empty() || !texts.rqr.empty();
+    list.m_anyRqr = !texts.rqr.empty();
+    return list;
+}
+
+ConditionList::ConditionList(std::vector<Options> rows)
+    : m_rows(std::move(rows))
+    , m_size(m_rows.size())
+    , m_fromRows(true)
+{
+    m_anyTarget = std::any_of(m_rows.begin(), m_rows.end(),
+                              [](const Options &o) { return o.targetHvl1Mm.has_value(); });
+    m_anyRqr =
+        std::any_of(m_rows.begin(), m_rows.end(), [](const Options &o) { return o.rqr != 0; });
+}
+
+Options ConditionList::at(std::size_t n) const
+{
+    if (m_fromRows) {
+        return m_rows.at(n);
+    }
+    Options o = m_base;
+    // Mixed-radix digits of n, the last axis the lowest digit.
+    std::size_t rest = n;
+    for (std::size_t a = m_axes.size(); a-- > 0;) {
+        m_axes[a].apply(o, rest % m_axes[a].size);
+        rest /= m_axes[a].size;
+    }
+    return o;
+}
+
+std::vector<Options> ConditionList::samples() const
+{
+    if (m_fromRows) {
+        return m_rows;
+    }
+    std::vector<Options> samples{at(0)};
+    for (const Axis &axis : m_axes) {
+        for (std::size_t k = 0; k < axis.size; ++k) {
+            Options o = samples.front();
+            axis.apply(o, k);
+            samples.push_back(std::move(o));
         }
+    }
+    return samples;
+}
+
+std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common)
+{
+    const ConditionList list = sweepProduct(texts, common);
+    if (list.size() > kMaxConditions) {
+        throw UsageError("the options give more than " + std::to_string(kMaxConditions) +
+                         " conditions");
+    }
+    std::vector<Options> conditions;
+    conditions.reserve(list.size());
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        conditions.push_back(list.at(n));
     }
     return conditions;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,18 +28,8 @@ struct SweepTexts
     std::string rqr;        ///< empty: none; otherwise it takes the place of `kv`
 };
 
-/// An IEC 61267 RQR radiation quality: its tube voltage and first half-value layer.
-struct RqrQuality
-{
-    int number;
-    double kv;
-    double hvl1AlMm;
-};
-
-/// RQR2 ... RQR10 (IEC 61267).
-inline constexpr RqrQuality kRqrQualities[] = {{2, 40, 1.42},  {3, 50, 1.78},  {4, 60, 2.19},
-                                               {5, 70, 2.58},  {6, 80, 3.01},  {7, 90, 3.48},
-                                               {8, 100, 3.97}, {9, 120, 5.00}, {10, 150, 6.57}};
+using report::kRqrQualities;
+using report::RqrQuality;
 
 /// The condition columns, in `--help` order: the first columns of the many-spectra outputs, and
 /// with `kTargetColumns` the header names a conditions file may use.
@@ -48,6 +40,56 @@ inline constexpr std::string_view kConditionColumns[] = {"kv", "angle",    "inhe
 /// `rqr` (2 ... 10, setting kv and target-hvl1); in the outputs `target-hvl1` and the
 /// aluminium found, `target_al_mm`, after `kConditionColumns` when a condition has a target.
 inline constexpr std::string_view kTargetColumns[] = {"target-hvl1", "rqr"};
+
+/// One axis of a product of options: how many values it has and how value k is set into a
+/// condition.
+struct Axis
+{
+    std::size_t size;
+    std::function<void(Options &, std::size_t)> apply;
+};
+
+/// The conditions of a run in output order, made one at a time when asked for: the product of
+/// the options' values (condition n from the mixed-radix digits of n, so a sweep of any length
+/// takes the memory of its axes only) or the rows of a conditions file.
+class ConditionList final
+{
+public:
+    ConditionList() = default;
+    /// The rows of a conditions file, in order.
+    explicit ConditionList(std::vector<Options> rows);
+
+    std::size_t size() const { return m_size; }
+
+    /// Condition n (< `size()`).
+    Options at(std::size_t n) const;
+
+    /// Whether a condition may have a target HVL1 (the outputs then add its columns).
+    bool anyTarget() const { return m_anyTarget; }
+
+    /// Whether a condition may name an RQR quality (the outputs then add its column).
+    bool anyRqr() const { return m_anyRqr; }
+
+    /// Conditions that together hold every width and material file of the run, in the order a
+    /// run meets them: the rows of a file; for a product, condition 0 and then condition 0 with
+    /// each value of each axis in turn.
+    std::vector<Options> samples() const;
+
+private:
+    friend ConditionList sweepProduct(const SweepTexts &texts, const Options &common);
+
+    Options m_base;
+    std::vector<Axis> m_axes;
+    std::vector<Options> m_rows;
+    std::size_t m_size = 0;
+    bool m_fromRows = false;
+    bool m_anyTarget = false;
+    bool m_anyRqr = false;
+};
+
+/// The product of the options' values as `expandSweeps` orders it, made lazily. Refused as
+/// `expandSweeps`, except that the product may hold up to `kMaxRunConditions` conditions.
+ConditionList sweepProduct(const SweepTexts &texts, const Options &common);
 
 /// Every combination of the options' values, the options taken in `--help` order (kv or rqr,
 /// angle, inherent, al, cu, target-hvl1, waveform, width, then the filters in the order given)
@@ -75,5 +117,27 @@ std::vector<Options> readConditionsFile(const std::filesystem::path &file, const
 /// The text of one output column of `o` (numbers in their shortest round-trip text, the
 /// filters as FILE:MM joined by ';', the RQR quality's number, "" for no target or quality).
 std::string conditionField(const Options &o, std::string_view column);
+
+/// Outcome of parsing the command line: either the conditions to compute, or an exit code with
+/// the text already printed (help: 0; a usage error: 2).
+struct ParseResult
+{
+    bool run = false;
+    int exitCode = 0;
+    /// The conditions in output order: the product of the options' values (the options in
+    /// `--help` order, the last varying fastest) or the rows of the `--conditions` file.
+    ConditionList conditions;
+    /// Whether the output is the many-spectra form (more than one condition, or a conditions
+    /// file); otherwise the one condition prints as a single run always has.
+    bool many = false;
+    /// A run about a measured spectrum (--measured, --fit), none otherwise.
+    std::optional<MeasuredRun> measured;
+};
+
+/// Parses argv strictly and checks every condition before anything is computed: a value that is
+/// not a number, a voltage outside 30..150 kV, a bad list or range, more than three filters, a
+/// malformed --filter, an unknown option, a bad row of the conditions file prints a message
+/// naming the option or the file line to stderr and gives exit code 2.
+ParseResult parseOptions(int argc, char **argv);
 
 } // namespace cli

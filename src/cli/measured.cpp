@@ -3,12 +3,14 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "attenuationtable.h"
 #include "batch.h"
 #include "calcerror.h"
 #include "datalookup.h"
+#include "inputs.h"
 #include "numberformat.h"
 #include "output.h"
 #include "spectrumcalc.h"
@@ -19,6 +21,33 @@
 namespace cli {
 
 namespace {
+
+using report::qualityKeys;
+using report::qualityTexts;
+
+/// The window's calculation inputs of condition `o`, which the fit varies.
+calc::Inputs inputsOf(const Options &o, const MaterialFiles &materials)
+{
+    const calc::Request request = requestOf(o, materials);
+    calc::Inputs inputs;
+    inputs.tubeVoltage = request.kv;
+    inputs.targetAngle = request.angleDeg;
+    inputs.inherentFilterAlMm = request.inherentAlMm;
+    inputs.addedFilterAlMm = request.addedAlMm;
+    inputs.addedFilterCuMm = request.addedCuMm;
+    inputs.waveform = request.waveform;
+    inputs.width = request.width;
+    inputs.quantity = o.quantity;
+    if (!request.filters.empty()) {
+        auto grid = std::make_unique<calc::CalcState>();
+        grid->ChannelWidthMode = o.width;
+        for (const calc::FilterRequest &f : request.filters) {
+            calc::addMaterialFilter(*grid, f.material, f.mm);
+        }
+        inputs.filters = calc::materialFiltersOf(*grid);
+    }
+    return inputs;
+}
 
 std::string fullPrecision(double value)
 {
@@ -360,9 +389,9 @@ std::string measuredHelp()
 }
 
 std::optional<MeasuredRun> measuredRunOf(const MeasuredTexts &texts,
-                                         const std::vector<Options> &conditions)
+                                         const ConditionList &conditions)
 {
-    const Options &o = conditions.front();
+    const Options o = conditions.at(0);
     if (texts.file.empty() && texts.fitFile.empty()) {
         if (o.format == OutputFormat::Compare) {
             throw UsageError("--format compare: give the measured spectrum with --measured");

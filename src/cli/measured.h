@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "conditions.h"
 #include "measuredrun.h"
 #include "options.h"
 
@@ -24,7 +25,7 @@ std::string measuredHelp();
 /// --calibration, --energy-unit, --fit-params or --format compare without a file, more than one
 /// condition, a Monte Carlo source format.
 std::optional<MeasuredRun> measuredRunOf(const MeasuredTexts &texts,
-                                         const std::vector<Options> &conditions);
+                                         const ConditionList &conditions);
 
 /// The whole text of a measured run for the condition `o` (its width and quantity; for compare
 /// and fit its conditions too). Throws `calc::CalcError` as the readers and the calculation do.

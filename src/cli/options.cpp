@@ -16,25 +16,15 @@ namespace cli {
 
 namespace {
 
-/// The quantities as --quantity names them, in the order of their numbers 1 .. 3.
-struct QuantityName
-{
-    const char *name;
-    calc::Quantity quantity;
-};
-
-constexpr std::array<QuantityName, 3> kQuantityNames{{
-    {"fluence", calc::Quantity::PhotonFluence},
-    {"exposure", calc::Quantity::Exposure},
-    {"energy", calc::Quantity::EnergyFluence},
-}};
+using report::kQuantityNames;
+using report::QuantityName;
 
 /// The quantity `name` stands for; `name` is one of `kQuantityNames` (CLI11 checked it).
 calc::Quantity quantityNamed(const std::string &name)
 {
-    const auto it = std::find_if(kQuantityNames.begin(), kQuantityNames.end(),
+    const auto it = std::find_if(std::begin(kQuantityNames), std::end(kQuantityNames),
                                  [&](const QuantityName &q) { return name == q.name; });
-    return it != kQuantityNames.end() ? it->quantity : calc::Quantity::PhotonFluence;
+    return it != std::end(kQuantityNames) ? it->quantity : calc::Quantity::PhotonFluence;
 }
 
 std::vector<std::string> quantityNames()
@@ -47,10 +37,10 @@ std::vector<std::string> quantityNames()
 }
 
 /// The conditions of the command line, every one checked.
-std::vector<Options> conditionsOf(const SweepTexts &texts, const Options &common,
-                                  const std::string &conditionsFile, bool &many)
+ConditionList conditionsOf(const SweepTexts &texts, const Options &common,
+                           const std::string &conditionsFile, bool &many)
 {
-    std::vector<Options> product = expandSweeps(texts, common);
+    ConditionList product = sweepProduct(texts, common);
     if (conditionsFile.empty()) {
         many = product.size() > 1;
         return product;
@@ -60,10 +50,10 @@ std::vector<Options> conditionsOf(const SweepTexts &texts, const Options &common
                          "conditions file");
     }
     many = true;
-    return readConditionsFile(conditionsFile, product.front());
+    return ConditionList(readConditionsFile(conditionsFile, product.at(0)));
 }
 
-void checkRun(const std::vector<Options> &conditions, const Options &common)
+void checkRun(const ConditionList &conditions, const Options &common)
 {
     if (conditions.size() > 1 && common.resultFile) {
         throw UsageError("--result-file: the result file holds one spectrum, the run computes " +
@@ -83,32 +73,6 @@ void checkRun(const std::vector<Options> &conditions, const Options &common)
 }
 
 } // namespace
-
-bool isSourceFormat(OutputFormat format)
-{
-    return format == OutputFormat::Mcnp || format == OutputFormat::Egsnrc ||
-           format == OutputFormat::Geant4 || format == OutputFormat::Phits;
-}
-
-std::string quantityName(calc::Quantity quantity)
-{
-    for (const QuantityName &q : kQuantityNames) {
-        if (q.quantity == quantity) {
-            return q.name;
-        }
-    }
-    return kQuantityNames.front().name;
-}
-
-std::string waveformName(calc::Waveform waveform)
-{
-    return std::string(calc::waveformName(waveform));
-}
-
-std::string widthName(calc::ChannelWidth width)
-{
-    return std::string(calc::widthFacts(width).shortKeV);
-}
 
 ParseResult parseOptions(int argc, char **argv)
 {
@@ -194,8 +158,14 @@ ParseResult parseOptions(int argc, char **argv)
         "as an array of the single-run objects, quality as one row per condition after the\n"
         "condition columns, table as the\n"
         "single-run tables one after another. One condition prints as it always has. Every input\n"
-        "is checked first: a bad value names its option or file line, exits with 2 and prints\n"
-        "nothing. Example:\n"
+        "is checked first: a bad value (a thickness below 0 included) names its option or file\n"
+        "line, exits with 2 and prints nothing. The output streams in condition order, computed\n"
+        "in blocks, so memory does not grow with the number of conditions; a condition that\n"
+        "cannot be computed ends the run with exit 1 after the conditions before it, naming it.\n"
+        "A run may hold up to 1000000000 conditions (an option's list, and a conditions file, up\n"
+        "to 100000 values or rows). A write that fails (a full disk) exits with 1 naming the\n"
+        "cause. On a terminal, standard error shows the conditions done and the time left.\n"
+        "Example:\n"
         "  kestrane-calc --kv 60:120:20 --waveform cp,1p > sweep.csv\n"
         "\n"
         "Conditions file (--conditions): CSV whose header names any of the condition columns and\n"

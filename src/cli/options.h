@@ -6,89 +6,35 @@
 #include <vector>
 
 #include "channelwidth.h"
+#include "condition.h"
 #include "measuredrun.h"
 
 namespace cli {
 
-/// One `--filter FILE:MM` option.
-struct FilterOption
-{
-    std::filesystem::path file;
-    double thicknessMm = 0;
-    /// The material's title line: set when the file is read for the calculation, empty before.
-    std::string title;
-};
+using report::FilterOption;
+using report::isSourceFormat;
+using report::OutputFormat;
 
-enum class OutputFormat
+/// What a run prints and where it reads and leaves its files, the same for every condition.
+struct RunSettings
 {
-    Csv,
-    Json,
-    Table,
-    Quality, ///< only the beam quality, one name,value line per figure
-    Mcnp,
-    Egsnrc,
-    Geant4,
-    Phits,
-    Compare, ///< a measured spectrum beside the computed one (with --measured)
-};
-
-/// Whether a format writes a Monte Carlo source file (one condition, photon fluence).
-bool isSourceFormat(OutputFormat format);
-
-/// The inputs of one spectrum of kestrane-calc (one condition), with the main window's defaults.
-struct Options
-{
-    double kv = 100;
-    double angle = 12;
-    double inherentMm = 2.5;
-    double alMm = 0;
-    double cuMm = 0;
-    calc::Waveform waveform = calc::Waveform::ConstantPotential;
-    calc::ChannelWidth width = calc::ChannelWidth::Medium;
     calc::Quantity quantity = calc::Quantity::PhotonFluence;
-    std::vector<FilterOption> filters;
-    /// HVL1 in mm Al that aluminium added on top of `alMm` is to give (`--target-hvl1`, `--rqr`).
-    std::optional<double> targetHvl1Mm;
-    int rqr = 0; ///< the IEC 61267 RQR quality that set `kv` and `targetHvl1Mm`, 0 for none
-    /// The aluminium in mm found for `targetHvl1Mm`: set by the calculation, 0 before.
-    double targetAlMm = 0;
     std::filesystem::path dataDir;
     bool resultFile = false;
     OutputFormat format = OutputFormat::Csv;
 };
 
-/// Outcome of parsing the command line: either the conditions to compute, or an exit code with
-/// the text already printed (help: 0; a usage error: 2).
-struct ParseResult
+/// One condition of kestrane-calc with the run's settings: what the parser fills and each
+/// condition of a run carries. The condition is the outputs' `report::Condition` (the request's
+/// numbers, the filters by file, a target HVL1), with the main window's defaults.
+struct Options : report::Condition, RunSettings
 {
-    bool run = false;
-    int exitCode = 0;
-    /// The conditions in output order: the product of the options' values (the options in
-    /// `--help` order, the last varying fastest) or the rows of the `--conditions` file.
-    std::vector<Options> conditions;
-    /// Whether the output is the many-spectra form (more than one condition, or a conditions
-    /// file); otherwise the one condition prints as a single run always has.
-    bool many = false;
-    /// A run about a measured spectrum (--measured, --fit), none otherwise.
-    std::optional<MeasuredRun> measured;
 };
 
-/// Parses argv strictly and checks every condition before anything is computed: a value that is
-/// not a number, a voltage outside 30..150 kV, a bad list or range, more than three filters, a
-/// malformed --filter, an unknown option, a bad row of the conditions file prints a message
-/// naming the option or the file line to stderr and gives exit code 2.
-ParseResult parseOptions(int argc, char **argv);
-
-/// The names of the modes as the command line spells them, as `std::string`. Called qualified
-/// (`cli::waveformName`): calc's own name functions of the same types are found by argument lookup.
-
-/// The name of a quantity: fluence, exposure, energy.
-std::string quantityName(calc::Quantity quantity);
-
-/// The name of a waveform: cp, 3p12, 1p.
-std::string waveformName(calc::Waveform waveform);
-
-/// The name of a channel width: 0.2, 0.5, 1.0.
-std::string widthName(calc::ChannelWidth width);
+/// The names of the modes as the command line spells them (`cli::waveformName`: calc's own name
+/// functions of the same types are found by argument lookup when called unqualified).
+using report::quantityName;
+using report::waveformName;
+using report::widthName;
 
 } // namespace cli

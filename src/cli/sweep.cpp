@@ -210,11 +210,4 @@ std::vector<std::string> parseNameList(std::string_view text, const std::string 
     return names;
 }
 
-std::string shortestNumber(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 } // namespace cli

@@ -5,10 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "numbertext.h"
+
 namespace cli {
 
-/// Most values one option, and most conditions one run, may hold.
+/// Most values one option, and most rows a conditions file, may hold.
 inline constexpr std::size_t kMaxConditions = 100000;
+
+/// Most conditions the product of the options may give: a safety limit far above any sweep
+/// worth computing (a run streams its output, so memory does not grow with the count).
+inline constexpr std::size_t kMaxRunConditions = 1000000000;
 
 /// Reads one number strictly (the whole text: optional sign, digits, optional point and
 /// decimals, optional exponent), refusing NaN, Inf, values out of the double range and anything
@@ -33,6 +39,6 @@ std::vector<std::string> parseNameList(std::string_view text, const std::string 
                                        const std::vector<std::string_view> &allowed);
 
 /// The shortest text that reads back as `value` (`0.1`, `100`, `2.5e-07`).
-std::string shortestNumber(double value);
+using report::shortestNumber;
 
 } // namespace cli

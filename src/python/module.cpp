@@ -1,6 +1,8 @@
 // The Python module kestrane._core: spectra of the calculation as numpy arrays. The package
 // kestrane re-exports everything here; see kestrane/__init__.pyi for the typed interface.
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <pybind11/numpy.h>
@@ -10,7 +12,9 @@
 #include <utility>
 
 #include "calcerror.h"
+#include "calculation.h"
 #include "channelwidth.h"
+#include "condition.h"
 #include "kestraneversion.h"
 #include "pycalculation.h"
 #include "pymeasured.h"
@@ -46,15 +50,38 @@ const std::filesystem::path &installedData()
     return folder;
 }
 
-/// The request's data folder when given, else the folders to look the files up in.
-void setDataLookup(pyk::SpectrumRequest &request,
-                   const std::optional<std::filesystem::path> &dataDir)
+/// The folder named in "data-folder.txt" beside the module, which only the build tree has
+/// (the source tree's data folder); empty when there is none.
+const std::filesystem::path &buildTreeData()
 {
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path note =
+            std::filesystem::path(
+                py::module_::import("kestrane._core").attr("__file__").cast<std::string>())
+                .parent_path() /
+            "data-folder.txt";
+        std::ifstream in(note);
+        std::string line;
+        std::getline(in, line);
+        return std::filesystem::path(line);
+    }();
+    return folder;
+}
+
+/// The data folder when given, else the folders to look the files up in: those of the
+/// installation, and last, in the build tree, the source tree's data folder.
+pyk::DataLookup dataLookup(const std::optional<std::filesystem::path> &dataDir)
+{
+    pyk::DataLookup lookup;
     if (dataDir && !dataDir->empty()) {
-        request.dataDir = *dataDir;
+        lookup.dataDir = *dataDir;
     } else {
-        request.dataFolders = pyk::moduleDataFolders(installedData());
+        lookup.dataFolders = pyk::moduleDataFolders(installedData());
+        if (!buildTreeData().empty()) {
+            lookup.dataFolders.push_back(buildTreeData());
+        }
     }
+    return lookup;
 }
 
 /// Text from the calculation as a Python string: file names keep undecodable bytes as Python
@@ -91,13 +118,22 @@ py::dict qualityDict(const calc::BeamQuality &q)
     return quality;
 }
 
-/// Hands a vector to numpy without copying: the array owns it through a capsule.
+/// `array` made read-only: a result is what was computed, and a Spectrum shares its arrays
+/// with every copy and pickle of it.
+py::array_t<double> readOnly(py::array_t<double> array)
+{
+    array.attr("setflags")(py::arg("write") = false);
+    return array;
+}
+
+/// Hands a vector to numpy without copying: the array owns it through a capsule. Read-only.
 py::array_t<double> toArray(std::vector<double> &&values)
 {
     auto owner = std::make_unique<std::vector<double>>(std::move(values));
     py::capsule free(owner.get(), [](void *p) { delete static_cast<std::vector<double> *>(p); });
     std::vector<double> *data = owner.release();
-    return py::array_t<double>(static_cast<py::ssize_t>(data->size()), data->data(), free);
+    return readOnly(
+        py::array_t<double>(static_cast<py::ssize_t>(data->size()), data->data(), free));
 }
 
 calc::Waveform waveformOf(const std::string &waveform)
@@ -121,54 +157,129 @@ calc::ChannelWidth channelWidthOf(double width)
                           " not in {0.2,0.5,1.0}");
 }
 
-py::dict inputsDict(const pyk::SpectrumRequest &request, const pyk::SpectrumResult &result,
-                    double width)
+/// The keys of kestrane-calc's json "inputs" (without "quantity"), in its order.
+py::dict inputsDict(const report::Condition &c, double width)
 {
     py::dict inputs;
-    inputs["kv"] = request.kv;
-    inputs["angle_deg"] = request.angle;
-    inputs["inherent_al_mm"] = request.inherentMm;
-    inputs["added_al_mm"] = request.alMm;
-    inputs["added_cu_mm"] = request.cuMm;
-    inputs["waveform"] = std::string(calc::waveformName(request.waveform));
+    inputs["kv"] = c.kv;
+    inputs["angle_deg"] = c.angle;
+    inputs["inherent_al_mm"] = c.inherentMm;
+    inputs["added_al_mm"] = c.alMm;
+    inputs["added_cu_mm"] = c.cuMm;
+    inputs["waveform"] = std::string(calc::waveformName(c.waveform));
     inputs["channel_width_keV"] = width;
+    if (c.targetHvl1Mm) {
+        inputs["target_hvl1_mm"] = *c.targetHvl1Mm;
+        inputs["target_al_mm"] = c.targetAlMm;
+        if (c.rqr != 0) {
+            inputs["rqr"] = c.rqr;
+        }
+    }
     py::list filters;
-    for (std::size_t k = 0; k < request.filters.size(); ++k) {
+    for (const report::FilterOption &f : c.filters) {
         py::dict filter;
-        filter["file"] = text(request.filters[k].file.string(), "surrogateescape");
-        filter["thickness_mm"] = request.filters[k].thicknessMm;
-        filter["title"] = text(result.filterTitles[k]);
+        filter["file"] = text(f.file.string(), "surrogateescape");
+        filter["thickness_mm"] = f.thicknessMm;
+        filter["title"] = text(f.title);
         filters.append(filter);
     }
     inputs["filters"] = filters;
     return inputs;
 }
 
+/// The condition a spectrum's inputs describe, for the texts written from it.
+report::Condition conditionOf(const py::dict &inputs)
+{
+    report::Condition c;
+    c.kv = inputs["kv"].cast<double>();
+    c.angle = inputs["angle_deg"].cast<double>();
+    c.inherentMm = inputs["inherent_al_mm"].cast<double>();
+    c.alMm = inputs["added_al_mm"].cast<double>();
+    c.cuMm = inputs["added_cu_mm"].cast<double>();
+    c.waveform = waveformOf(inputs["waveform"].cast<std::string>());
+    c.width = channelWidthOf(inputs["channel_width_keV"].cast<double>());
+    if (inputs.contains("target_hvl1_mm")) {
+        c.targetHvl1Mm = inputs["target_hvl1_mm"].cast<double>();
+        c.targetAlMm = inputs["target_al_mm"].cast<double>();
+        c.rqr = inputs.contains("rqr") ? inputs["rqr"].cast<int>() : 0;
+    }
+    for (const py::handle filter : inputs["filters"].cast<py::list>()) {
+        const py::dict f = filter.cast<py::dict>();
+        c.filters.push_back({f["file"].cast<std::filesystem::path>(),
+                             f["thickness_mm"].cast<double>(), f["title"].cast<std::string>()});
+    }
+    return c;
+}
+
+/// Spectrum.source(code): the source file kestrane-calc writes with --format code.
+std::string sourceOf(const Spectrum &s, const std::string &code)
+{
+    for (const auto &[name, format] : {std::pair{"mcnp", report::OutputFormat::Mcnp},
+                                       std::pair{"egsnrc", report::OutputFormat::Egsnrc},
+                                       std::pair{"geant4", report::OutputFormat::Geant4},
+                                       std::pair{"phits", report::OutputFormat::Phits}}) {
+        if (code == name) {
+            const auto fluence = s.fluence.unchecked<1>();
+            std::vector<double> values(static_cast<std::size_t>(fluence.shape(0)));
+            for (py::ssize_t i = 0; i < fluence.shape(0); ++i) {
+                values[static_cast<std::size_t>(i)] = fluence(i);
+            }
+            return pyk::sourceText(conditionOf(s.inputs), values, format);
+        }
+    }
+    throw py::value_error("code: " + code + " not in {mcnp,egsnrc,geant4,phits}");
+}
+
 Spectrum spectrum(double kv, double angle, double inherentAl, double al, double cu,
                   const std::string &waveform, double width,
                   const std::vector<std::pair<std::filesystem::path, double>> &filters,
-                  const std::optional<std::filesystem::path> &dataDir)
+                  const std::optional<std::filesystem::path> &dataDir,
+                  const std::optional<double> &targetHvl1, const std::optional<int> &rqr)
 {
-    pyk::SpectrumRequest request;
-    request.kv = kv;
-    request.angle = angle;
-    request.inherentMm = inherentAl;
-    request.alMm = al;
-    request.cuMm = cu;
-    request.waveform = waveformOf(waveform);
-    request.width = channelWidthOf(width);
+    report::Condition condition;
+    condition.kv = kv;
+    condition.angle = angle;
+    condition.inherentMm = inherentAl;
+    condition.alMm = al;
+    condition.cuMm = cu;
+    condition.waveform = waveformOf(waveform);
+    condition.width = channelWidthOf(width);
     for (const auto &[file, mm] : filters) {
-        request.filters.push_back({file, mm});
+        condition.filters.push_back({file, mm, {}});
     }
-    setDataLookup(request, dataDir);
+    if (rqr) {
+        // As kestrane-calc's --rqr: the quality sets the voltage and the target.
+        const auto *quality =
+            std::find_if(std::begin(report::kRqrQualities), std::end(report::kRqrQualities),
+                         [&](const report::RqrQuality &q) { return q.number == *rqr; });
+        if (quality == std::end(report::kRqrQualities)) {
+            throw py::value_error("rqr: the RQR qualities are 2 to 10 (" + std::to_string(*rqr) +
+                                  " given)");
+        }
+        if (targetHvl1 || kv != calc::Request().kv) {
+            throw py::value_error(
+                "rqr: it sets the voltage and the target HVL1: leave out kv and target_hvl1");
+        }
+        condition.rqr = quality->number;
+        condition.kv = quality->kv;
+        condition.targetHvl1Mm = quality->hvl1AlMm;
+    } else if (targetHvl1) {
+        if (!(*targetHvl1 > 0)) {
+            throw py::value_error("target_hvl1: the target HVL1 must be above 0 mm Al (" +
+                                  py::repr(py::float_(*targetHvl1)).cast<std::string>() +
+                                  " given)");
+        }
+        condition.targetHvl1Mm = targetHvl1;
+    }
+    const pyk::DataLookup lookup = dataLookup(dataDir);
 
     pyk::SpectrumResult result;
     {
         py::gil_scoped_release release;
-        result = pyk::computeSpectrum(request);
+        result = pyk::computeSpectrum(condition, lookup);
     }
     Spectrum s;
-    s.inputs = inputsDict(request, result, width);
+    s.inputs = inputsDict(result.condition, width);
     s.quality = qualityDict(result.quality);
     s.energies = toArray(std::move(result.energies));
     s.fluence = toArray(std::move(result.fluence));
@@ -179,10 +290,20 @@ Spectrum spectrum(double kv, double angle, double inherentAl, double al, double 
 
 std::vector<std::string> materials(const std::optional<std::filesystem::path> &dataDir)
 {
-    pyk::SpectrumRequest request;
-    setDataLookup(request, dataDir);
+    std::error_code ec;
+    if (dataDir && !dataDir->empty() && !std::filesystem::is_directory(*dataDir, ec)) {
+        // As open() says it: errno, a short text, the path.
+        const bool exists = std::filesystem::exists(*dataDir, ec);
+        py::object error = py::reinterpret_borrow<py::object>(exists ? PyExc_NotADirectoryError
+                                                                     : PyExc_FileNotFoundError)(
+            exists ? ENOTDIR : ENOENT, exists ? "data_dir is not a folder" : "no such folder",
+            text(dataDir->string(), "surrogateescape"));
+        PyErr_SetObject(error.get_type().ptr(), error.ptr());
+        throw py::error_already_set();
+    }
+    const pyk::DataLookup lookup = dataLookup(dataDir);
     py::gil_scoped_release release;
-    return pyk::materialNames(request.dataDir, request.dataFolders);
+    return pyk::materialNames(lookup.dataDir, lookup.dataFolders);
 }
 
 /// Raises `type` with the calculation's own message, which names the file and line.
@@ -258,11 +379,16 @@ filters      up to three material filters as (file, thickness in mm) pairs, set 
 data_dir     folder of MUs02.dat, MUs05.dat and the material files given by bare name; by
              default each file is looked up in the working folder, then in share/kestrane of the
              installation, then in the XDG data folders
+target_hvl1  a first half-value layer in mm Al that aluminium added on top of al is to give (as
+             kestrane-calc's --target-hvl1): inputs["target_al_mm"] holds the aluminium found
+rqr          an IEC 61267 RQR quality 2 to 10 (as kestrane-calc's --rqr): sets kv and the
+             target HVL1; leave out kv and target_hvl1
 
 Each call computes on its own state with the GIL released, so threads may call it at once.
 
 Raises ValueError for a voltage outside 30-150 kV, an unknown waveform or width, more than
-three filters, an input that is not finite or a target angle without positive cotangent;
+three filters, a thickness below 0, an input that is not finite, a target angle without
+positive cotangent or a target HVL1 the beam cannot reach;
 FileNotFoundError when a table or material file does not exist and OSError when one cannot be
 read or is malformed (the message names the file and line); CalculationError when the filters
 absorb the whole spectrum or it is not finite.
@@ -273,7 +399,7 @@ constexpr const char *kMaterialsDoc =
 sorted: those of the first data folder holding any (the working folder, share/kestrane of the
 installation, the XDG data folders).
 
-data_dir  the folder to list instead.
+data_dir  the folder to list instead (FileNotFoundError when there is none).
 )";
 
 } // namespace
@@ -326,6 +452,9 @@ PYBIND11_MODULE(_core, m)
                       "kestrane-calc's json \"quality\" (None where it has null): hvl1_mm_al, "
                       "hvl2_mm_al, homogeneity_al, hvl1_mm_cu, hvl2_mm_cu, homogeneity_cu, "
                       "mean_energy_keV, kerma_mean_energy_keV, effective_energy_keV.")
+        .def("source", &sourceOf, py::arg("code"),
+             "The Monte Carlo source file of the photon fluence, as kestrane-calc writes it with "
+             "--format CODE: code is \"mcnp\", \"egsnrc\", \"geant4\" or \"phits\".")
         .def("__repr__",
              [](const Spectrum &s) {
                  return py::str("<kestrane.Spectrum {} kV {} {} keV, {} channels>")
@@ -341,18 +470,23 @@ PYBIND11_MODULE(_core, m)
                 if (t.size() != 6) {
                     throw py::value_error("not the state of a kestrane.Spectrum");
                 }
-                return Spectrum{t[0].cast<py::array_t<double>>(),
-                                t[1].cast<py::array_t<double>>(),
-                                t[2].cast<py::array_t<double>>(),
-                                t[3].cast<py::array_t<double>>(),
+                return Spectrum{readOnly(t[0].cast<py::array_t<double>>()),
+                                readOnly(t[1].cast<py::array_t<double>>()),
+                                readOnly(t[2].cast<py::array_t<double>>()),
+                                readOnly(t[3].cast<py::array_t<double>>()),
                                 t[4].cast<py::dict>(),
                                 t[5].cast<py::dict>()};
             }));
 
-    m.def("spectrum", &spectrum, kSpectrumDoc, py::kw_only(), py::arg("kv") = 100.0,
-          py::arg("angle") = 12.0, py::arg("inherent_al") = 2.5, py::arg("al") = 0.0,
-          py::arg("cu") = 0.0, py::arg("waveform") = "cp", py::arg("width") = 0.5,
-          py::arg("filters") = py::tuple(), py::arg("data_dir") = py::none());
+    // The defaults are the calculation request's own.
+    const calc::Request defaults;
+    m.def("spectrum", &spectrum, kSpectrumDoc, py::kw_only(), py::arg("kv") = defaults.kv,
+          py::arg("angle") = defaults.angleDeg, py::arg("inherent_al") = defaults.inherentAlMm,
+          py::arg("al") = defaults.addedAlMm, py::arg("cu") = defaults.addedCuMm,
+          py::arg("waveform") = std::string(calc::waveformName(defaults.waveform)),
+          py::arg("width") = calc::widthFacts(defaults.width).keVPerChannel,
+          py::arg("filters") = py::tuple(), py::arg("data_dir") = py::none(),
+          py::arg("target_hvl1") = py::none(), py::arg("rqr") = py::none());
     m.def("materials", &materials, kMaterialsDoc, py::kw_only(), py::arg("data_dir") = py::none());
 
     pyk::addMeasuredFunctions(m, {&qualityDict, &installedData});

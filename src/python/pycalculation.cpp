@@ -3,31 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <memory>
+#include <optional>
 #include <stdexcept>
 
-#include "attenuationtable.h"
-#include "calcstate.h"
+#include "calcerror.h"
+#include "calculation.h"
 #include "datalookup.h"
-#include "filtration.h"
-#include "inputs.h"
 #include "materialfile.h"
+#include "montecarlo.h"
 #include "spectrumcalc.h"
 
 namespace pyk {
 
 namespace {
-
-/// Spectrum(i) / SpectrumMax over channels 1..count, as kestrane-calc prints each value.
-std::vector<double> relativeValues(const calc::CalcState &state, int count)
-{
-    std::vector<double> values(static_cast<std::size_t>(count));
-    for (int i = 1; i <= count; ++i) {
-        values[static_cast<std::size_t>(i - 1)] =
-            state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax;
-    }
-    return values;
-}
 
 /// Channel energies i * w as the decimal numbers kestrane-calc prints ("0.6", not the product
 /// 3 * 0.2 = 0.6000000000000001): whole tenths divided by ten are rounded once, to the double
@@ -42,17 +30,67 @@ std::vector<double> channelEnergies(calc::ChannelWidth width, int count)
     return energies;
 }
 
-} // namespace
-
-void checkRequest(const SpectrumRequest &request)
+/// The keyword argument a refusal is about.
+const char *argumentOf(const calc::RequestProblem &problem)
 {
-    if (!(request.kv >= 30 && request.kv <= 150)) {
-        throw std::invalid_argument("kv: the tube voltage must be from 30 to 150 kV");
+    switch (problem.field) {
+    case calc::RequestField::Kv:
+        return "kv";
+    case calc::RequestField::Angle:
+        return "angle";
+    case calc::RequestField::InherentAl:
+        return "inherent_al";
+    case calc::RequestField::AddedAl:
+        return "al";
+    case calc::RequestField::AddedCu:
+        return "cu";
+    case calc::RequestField::Filters:
+    case calc::RequestField::FilterThickness:
+        break;
     }
-    if (request.filters.size() > static_cast<std::size_t>(calc::kMaxFilters)) {
-        throw std::invalid_argument("filters: at most three material filters can be set");
-    }
+    return "filters";
 }
+
+/// The request of a condition; the material files are read by the caller once it is checked.
+calc::Request requestOf(const report::Condition &c)
+{
+    calc::Request request;
+    request.kv = c.kv;
+    request.angleDeg = c.angle;
+    request.inherentAlMm = c.inherentMm;
+    request.addedAlMm = c.alMm;
+    request.addedCuMm = c.cuMm;
+    request.waveform = c.waveform;
+    request.width = c.width;
+    for (const report::FilterOption &f : c.filters) {
+        // Material filters take the grid of the width the spectrum is computed with.
+        request.filters.push_back({{}, f.thicknessMm, c.width});
+    }
+    return request;
+}
+
+/// Refuses what the calculation refuses, with the argument named where the module always has
+/// (the voltage, the filters) and for a thickness below 0; the calculation's own words for a
+/// value that is not finite and for the angle.
+void check(const calc::Request &request)
+{
+    const std::optional<calc::RequestProblem> problem = calc::checkRequest(request);
+    if (!problem) {
+        return;
+    }
+    const std::string text = calc::refusalText(*problem);
+    switch (problem->refusal) {
+    case calc::Refusal::NotFinite:
+        throw calc::CalcError(calc::ErrorKind::BadInput, "", 0, text);
+    case calc::Refusal::AngleRange:
+        throw calc::CalcError(calc::ErrorKind::BadAngle, "", 0, text);
+    default:
+        break;
+    }
+    throw std::invalid_argument(std::string(argumentOf(*problem)) + ": " + text);
+}
+
+} // namespace
 
 std::vector<std::filesystem::path> moduleDataFolders(const std::filesystem::path &installedData)
 {
@@ -63,69 +101,71 @@ std::vector<std::filesystem::path> moduleDataFolders(const std::filesystem::path
     return folders;
 }
 
-std::filesystem::path resolveFilterFile(const std::filesystem::path &file,
-                                        const SpectrumRequest &request)
+std::filesystem::path resolveFilterFile(const std::filesystem::path &file, const DataLookup &lookup)
 {
-    return calc::findMaterialFile(file, request.dataDir, request.dataFolders);
+    return calc::findMaterialFile(file, lookup.dataDir, lookup.dataFolders);
 }
 
-SpectrumResult computeSpectrum(const SpectrumRequest &request)
+SpectrumResult computeSpectrum(const report::Condition &condition, const DataLookup &lookup)
 {
-    checkRequest(request);
-    // The state is large (several thousand doubles): keep it off the stack.
-    auto state = std::make_unique<calc::CalcState>();
-    // Material filters take the grid of the width in force when they are set.
-    state->ChannelWidthMode = request.width;
+    calc::Request request = requestOf(condition);
+    check(request);
 
     SpectrumResult result;
-    for (const FilterRequest &f : request.filters) {
-        const calc::MaterialFile material =
-            calc::readMaterialFile(resolveFilterFile(f.file, request));
-        calc::addMaterialFilter(*state, material, f.thicknessMm);
-        result.filterTitles.push_back(material.title);
+    result.condition = condition;
+    result.condition.targetAlMm = 0;
+    for (std::size_t k = 0; k < condition.filters.size(); ++k) {
+        request.filters[k].material =
+            calc::readMaterialFile(resolveFilterFile(condition.filters[k].file, lookup));
+        result.condition.filters[k].title = request.filters[k].material.title;
     }
-    calc::Inputs inputs;
-    inputs.tubeVoltage = request.kv;
-    inputs.targetAngle = request.angle;
-    inputs.inherentFilterAlMm = request.inherentMm;
-    inputs.addedFilterAlMm = request.alMm;
-    inputs.addedFilterCuMm = request.cuMm;
-    inputs.waveform = request.waveform;
-    inputs.width = request.width;
-    inputs.quantity = calc::Quantity::PhotonFluence;
-    inputs.filters = calc::materialFiltersOf(*state);
-
-    calc::CalcContext context;
-    context.dataDir = request.dataDir;
-    if (context.dataDir.empty()) {
+    std::filesystem::path dataDir = lookup.dataDir;
+    if (dataDir.empty()) {
         // The calculation would look in the host program's folders: name the table's own.
         const std::filesystem::path table =
             calc::findDataFile(calc::tableLayout(request.width).fileName,
-                               calc::ErrorKind::TableMissing, request.dataFolders);
+                               calc::ErrorKind::TableMissing, lookup.dataFolders);
         std::error_code ec;
-        context.dataDir =
-            table.has_parent_path() ? table.parent_path() : std::filesystem::current_path(ec);
+        dataDir = table.has_parent_path() ? table.parent_path() : std::filesystem::current_path(ec);
     }
-    context.writeResultFile = false;
-    calc::calculate(inputs, *state, context);
+    const calc::Tables tables = calc::loadTables(request.width, dataDir);
 
-    // The photon fluence is in Spectrum now (the quantity conversion of a fluence run changes
-    // nothing): the beam quality is taken from it, and the other two quantities are converted
-    // from it by the procedure the calculation ends with, so each equals a run for that quantity.
-    const calc::ChannelWidth width = inputs.width;
-    const int count = calc::channelCount(width);
-    result.quality = calc::beamQuality(state->Spectrum, *state, width);
-    result.energies = channelEnergies(width, count);
-    result.fluence = relativeValues(*state, count);
-    const calc::ChannelArray fluence = state->Spectrum;
-    state->QuantityMode = calc::Quantity::Exposure;
-    calc::convertQuantity(*state, width);
-    result.exposure = relativeValues(*state, count);
-    state->Spectrum = fluence;
-    state->QuantityMode = calc::Quantity::EnergyFluence;
-    calc::convertQuantity(*state, width);
-    result.energyFluence = relativeValues(*state, count);
+    // One tube output, filtered once as given and, for a target, again with the aluminium found.
+    const calc::TubeOutput output = calc::computeTubeOutput(request, tables);
+    calc::Spectrum spectrum = calc::filterTubeOutput(output, request, tables);
+    if (condition.targetHvl1Mm) {
+        try {
+            result.condition.targetAlMm =
+                calc::aluminiumForHvl1(spectrum, tables, *condition.targetHvl1Mm);
+        } catch (const calc::CalcError &e) {
+            throw calc::CalcError(e.kind(), e.file(), e.line(), "target_hvl1: " + e.detail());
+        }
+        request.addedAlMm = condition.alMm + result.condition.targetAlMm;
+        spectrum = calc::filterTubeOutput(output, request, tables);
+    }
+
+    const calc::ChannelWidth width = spectrum.width;
+    result.quality = calc::beamQuality(spectrum, tables);
+    result.energies = channelEnergies(width, calc::channelCount(width));
+    result.fluence = calc::relativeValues(
+        calc::quantityValues(spectrum, calc::Quantity::PhotonFluence, tables), width);
+    result.exposure = calc::relativeValues(
+        calc::quantityValues(spectrum, calc::Quantity::Exposure, tables), width);
+    result.energyFluence = calc::relativeValues(
+        calc::quantityValues(spectrum, calc::Quantity::EnergyFluence, tables), width);
     return result;
+}
+
+std::string sourceText(const report::Condition &condition, std::span<const double> relativeFluence,
+                       report::OutputFormat format)
+{
+    calc::QuantityValues fluence;
+    fluence.maximum = 1;
+    for (std::size_t i = 0; i < relativeFluence.size() && i < calc::kMaxChannel; ++i) {
+        fluence.values[i + 1] = relativeFluence[i];
+    }
+    const report::SourceHistogram histogram = report::sourceHistogram(fluence, condition.width);
+    return report::formatSource(format, histogram, report::sourceDescription(condition, histogram));
 }
 
 std::vector<std::string> materialNames(const std::filesystem::path &dataDir,

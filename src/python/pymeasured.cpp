@@ -10,6 +10,7 @@
 
 #include "attenuationtable.h"
 #include "calcerror.h"
+#include "calculation.h"
 #include "datalookup.h"
 #include "materialfile.h"
 #include "measuredspectrum.h"
@@ -205,39 +206,38 @@ py::dict fit(const py::object &measured, const std::vector<std::string> &params,
             : readSpectrum(measured.cast<std::filesystem::path>(), std::nullopt, std::nullopt)
                   .spectrum;
     const std::vector<calc::FitParameter> parameters = parametersOf(params);
-    SpectrumRequest request;
-    request.kv = kv;
-    request.angle = angle;
-    request.inherentMm = inherentAl;
-    request.alMm = al;
-    request.cuMm = cu;
-    request.width = widthOf(width);
+    // What the module refuses before any file is read, in its words (the calculation's own).
+    calc::Request checked;
+    checked.kv = kv;
+    checked.filters.resize(filters.size());
+    if (const std::optional<calc::RequestProblem> problem = calc::checkRequest(checked)) {
+        throw std::invalid_argument(
+            std::string(problem->field == calc::RequestField::Kv ? "kv" : "filters") + ": " +
+            calc::refusalText(*problem));
+    }
+    calc::Waveform waveformMode = calc::Waveform::ConstantPotential;
     bool known = false;
     for (const calc::Waveform w : calc::kWaveforms) {
         if (waveform == calc::waveformName(w)) {
-            request.waveform = w;
+            waveformMode = w;
             known = true;
         }
     }
     if (!known) {
         throw py::value_error("waveform: " + waveform + " not in {cp,3p12,1p}");
     }
-    for (const auto &[file, mm] : filters) {
-        request.filters.push_back({file, mm});
-    }
+    const calc::ChannelWidth widthMode = widthOf(width);
     const TableLookup lookup = lookupOf(dataDir);
-    request.dataDir = lookup.dataDir;
-    request.dataFolders = lookup.folders;
-    checkRequest(request);
+    const DataLookup files{lookup.dataDir, lookup.folders};
 
     calc::SpectrumFit result;
     {
         py::gil_scoped_release release;
         auto grid = std::make_unique<calc::CalcState>();
-        grid->ChannelWidthMode = request.width;
-        for (const FilterRequest &f : request.filters) {
-            calc::addMaterialFilter(
-                *grid, calc::readMaterialFile(resolveFilterFile(f.file, request)), f.thicknessMm);
+        grid->ChannelWidthMode = widthMode;
+        for (const auto &[file, mm] : filters) {
+            calc::addMaterialFilter(*grid, calc::readMaterialFile(resolveFilterFile(file, files)),
+                                    mm);
         }
         calc::Inputs inputs;
         inputs.tubeVoltage = kv;
@@ -245,11 +245,11 @@ py::dict fit(const py::object &measured, const std::vector<std::string> &params,
         inputs.inherentFilterAlMm = inherentAl;
         inputs.addedFilterAlMm = al;
         inputs.addedFilterCuMm = cu;
-        inputs.waveform = request.waveform;
-        inputs.width = request.width;
+        inputs.waveform = waveformMode;
+        inputs.width = widthMode;
         inputs.filters = calc::materialFiltersOf(*grid);
-        const calc::AttenuationColumns table = tableOf(request.width, lookup);
-        result = calc::fitSpectrum(calc::rebin(spectrum, request.width), inputs, parameters, table);
+        const calc::AttenuationColumns table = tableOf(widthMode, lookup);
+        result = calc::fitSpectrum(calc::rebin(spectrum, widthMode), inputs, parameters, table);
     }
     py::dict found;
     for (const calc::FitValue &v : result.values) {
@@ -259,7 +259,7 @@ py::dict fit(const py::object &measured, const std::vector<std::string> &params,
         value["at_bound"] = v.atBound;
         found[keyOf(v.parameter)] = value;
     }
-    const double w = calc::channelWidth(request.width);
+    const double w = calc::channelWidth(widthMode);
     py::dict out;
     out["found"] = found;
     out["channels_keV"] = py::make_tuple(result.firstChannel * w, result.lastChannel * w);
@@ -268,7 +268,7 @@ py::dict fit(const py::object &measured, const std::vector<std::string> &params,
     out["degrees_of_freedom"] = result.degreesOfFreedom;
     out["rms_residual"] = result.rmsResidual;
     std::vector<double> energies, model;
-    for (int i = 1; i <= calc::channelCount(request.width); ++i) {
+    for (int i = 1; i <= calc::channelCount(widthMode); ++i) {
         energies.push_back(i * w);
         model.push_back(result.model[static_cast<std::size_t>(i)]);
     }

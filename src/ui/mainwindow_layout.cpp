@@ -151,6 +151,7 @@ void MainWindow::build()
     buildIrradiation();
     buildCommands();
     buildQualityStrip();
+    buildMeasuredOverlay();
 }
 
 void MainWindow::buildPanels()

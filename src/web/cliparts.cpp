@@ -1,26 +1,21 @@
-// The three helpers of kestrane-calc that its Monte Carlo writer (src/cli/montecarlo.cpp, compiled
-// into the page as it stands) calls, for the WebAssembly build: their own files need the command
-// line parser (options.cpp) and std::to_chars/from_chars for double (sweep.cpp), which this
-// standard library lacks. Same texts as there.
+// The number texts of the writers (src/report/numbertext.cpp) for the WebAssembly build, whose
+// standard library lacks std::to_chars for double. Same texts as there.
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "options.h"
-#include "sweep.h"
+#include "numbertext.h"
 
-namespace cli {
+namespace report {
 
-std::string waveformName(calc::Waveform waveform)
+std::string fullPrecision(double value)
 {
-    return std::string(calc::waveformName(waveform));
-}
-
-std::string widthName(calc::ChannelWidth width)
-{
-    return std::string(calc::widthFacts(width).shortKeV);
+    // printf's "%.17g", which std::to_chars's general format with a precision is defined as.
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
 }
 
 namespace {
@@ -87,4 +82,4 @@ std::string shortestNumber(double value)
     return sign + (scientific.size() < fixed.size() ? scientific : fixed);
 }
 
-} // namespace cli
+} // namespace report

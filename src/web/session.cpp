@@ -102,18 +102,18 @@ std::string Session::sourceText(const std::string &format) const
     const struct
     {
         const char *name;
-        cli::OutputFormat format;
-    } kFormats[] = {{"mcnp", cli::OutputFormat::Mcnp},
-                    {"egsnrc", cli::OutputFormat::Egsnrc},
-                    {"geant4", cli::OutputFormat::Geant4},
-                    {"phits", cli::OutputFormat::Phits}};
+        report::OutputFormat format;
+    } kFormats[] = {{"mcnp", report::OutputFormat::Mcnp},
+                    {"egsnrc", report::OutputFormat::Egsnrc},
+                    {"geant4", report::OutputFormat::Geant4},
+                    {"phits", report::OutputFormat::Phits}};
 
     if (m_curves.empty()) {
         return {};
     }
     const Curve &last = m_curves.back();
     const Request &r = last.request;
-    cli::Options o;
+    report::Condition o;
     o.kv = r.kv;
     o.angle = r.angle;
     o.inherentMm = r.inherentMm;
@@ -126,14 +126,14 @@ std::string Session::sourceText(const std::string &format) const
     }
     for (const auto &known : kFormats) {
         if (format == known.name) {
-            o.format = known.format;
             // The histogram of the photon fluence relative to its maximum, as kestrane-calc
-            // forms it from its own state.
-            auto fluence = std::make_unique<calc::CalcState>();
-            fluence->Spectrum = last.figures.photonFluence;
-            fluence->SpectrumMax = 1;
-            const cli::SourceHistogram histogram = cli::sourceHistogram(*fluence, r.width);
-            return cli::formatSource(o.format, histogram, cli::sourceDescription(o, histogram));
+            // forms it.
+            auto fluence = std::make_unique<calc::QuantityValues>();
+            fluence->values = last.figures.photonFluence;
+            fluence->maximum = 1;
+            const report::SourceHistogram histogram = report::sourceHistogram(*fluence, r.width);
+            return report::formatSource(known.format, histogram,
+                                        report::sourceDescription(o, histogram));
         }
     }
     return {};

@@ -1,7 +1,9 @@
 #include "controls.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -11,6 +13,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -49,6 +53,68 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(colours);
 }
 
+/// The frame the window system puts around `window`: its own once it has been shown, else that
+/// of another shown window of the program (the start window's, for the main window), else none.
+QMargins frameMarginsOf(const QWidget *window)
+{
+    const auto marginsOf = [](const QWidget *w) {
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    };
+    if (window->testAttribute(Qt::WA_WState_Created) && window->isVisible()) {
+        return marginsOf(window);
+    }
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible()) {
+            return marginsOf(other);
+        }
+    }
+    return {};
+}
+
+/// Puts the controls of `window` (a window of fixed size, built for a larger screen) into a
+/// scroll area that fills the window, made no larger than `room`: the controls keep their
+/// places and sizes on a content widget of the design size, and scroll bars reach every one.
+/// Done once per window.
+void scrollContent(QWidget *window, QSize room)
+{
+    constexpr const char *kScrolled = "kestraneScrolled";
+    if (window->property(kScrolled).toBool()) {
+        return;
+    }
+    window->setProperty(kScrolled, true);
+    const QSize design = window->size();
+    auto *content = new QWidget;
+    content->setFixedSize(design);
+    content->setAutoFillBackground(true);
+    for (QObject *object : window->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (child == nullptr || child->isWindow()) {
+            continue;
+        }
+        const bool shown = !child->isHidden();
+        const QRect place = child->geometry();
+        child->setParent(content);
+        child->setGeometry(place);
+        child->setVisible(shown);
+    }
+    auto *scroll = new QScrollArea(window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    // The size the window needs to show everything: the design, plus a scroll bar across each
+    // side that does not fit.
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    QSize needed = design;
+    for (int pass = 0; pass < 2; ++pass) {
+        needed = design + QSize(needed.height() > room.height() ? bar : 0,
+                                needed.width() > room.width() ? bar : 0);
+    }
+    window->setFixedSize(needed.boundedTo(room));
+    scroll->setGeometry(window->rect());
+}
+
 } // namespace
 
 void place(QWidget *widget, const TwipGeometry &g)
@@ -77,11 +143,22 @@ void makeDialogWindow(QWidget *window, const QString &caption, int widthTwips, i
 
 void centreOnScreen(QWidget *window)
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect area = window->geometry();
-        area.moveCenter(screen->availableGeometry().center());
-        window->move(area.topLeft());
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
     }
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameMarginsOf(window);
+    const QSize room = area.size().shrunkBy(frame);
+    if (window->width() > room.width() || window->height() > room.height()) {
+        scrollContent(window, room);
+    }
+    // The frame centred on the area, and kept inside it: on a small screen its top left.
+    QRect outer = QRect(window->pos(), window->size()).marginsAdded(frame);
+    outer.moveCenter(area.center());
+    outer.moveLeft(std::max(area.left(), std::min(outer.left(), area.right() - outer.width() + 1)));
+    outer.moveTop(std::max(area.top(), std::min(outer.top(), area.bottom() - outer.height() + 1)));
+    window->move(outer.topLeft());
 }
 
 const TwipGeometry &geometryOf(std::span<const TwipGeometry> table, std::string_view name)

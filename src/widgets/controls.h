@@ -44,8 +44,10 @@ void setBackground(QWidget *widget, const QColor &color);
 /// a close box, destroyed when closed there (a dialog's OK and Cancel only hide it).
 void makeDialogWindow(QWidget *window, const QString &caption, int widthTwips, int heightTwips);
 
-/// Moves `window` so that its frame is centred on the primary screen's available area (it
-/// stays where it is when there is no screen).
+/// Moves `window` so that its frame is centred on the primary screen's available area and
+/// inside it (it stays where it is when there is no screen). A window larger than the area
+/// opens at the area's top left, made as large as the area, its controls on a scrolling
+/// content in their places, so that every one stays reachable.
 void centreOnScreen(QWidget *window);
 
 /// The entry named `name` of a window's geometry table. A name missing from the table is a

@@ -96,7 +96,7 @@ private slots:
     void threeFiltersEachByItsOwnThickness();
     void refusedBeforeComputing_data();
     void refusedBeforeComputing();
-    void failedConditionPrintsNothing();
+    void failedConditionEndsTheRunAfterTheOnesBefore();
     void targetHvl1IsReached_data();
     void targetHvl1IsReached();
     void impossibleTargetRefused_data();
@@ -391,15 +391,21 @@ void TestPipelines::refusedBeforeComputing()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
 
-void TestPipelines::failedConditionPrintsNothing()
+void TestPipelines::failedConditionEndsTheRunAfterTheOnesBefore()
 {
     const Run r = run({"--kv", "60,80", "--angle", "12,0", "--cu", "0,1e7"});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY(r.out.isEmpty());
+    // The header and the one condition before the failing one, as a run that succeeds prints
+    // them; nothing of the failing condition.
+    const Run good = run({"--kv", "60", "--angle", "12", "--cu", "0,0.5"});
+    QCOMPARE(good.exitCode, 0);
+    const QStringList lines = good.out.split('\n');
+    QCOMPARE(r.out, lines.mid(0, 1 + 300).join('\n') + '\n');
     // The first failing condition in output order is named.
     QVERIFY2(r.err.contains("condition 2 (kv 60, angle 12, inherent 2.5, al 0, cu 1e+07, "
                             "waveform cp, width 0.5): the filters absorb"),
              qPrintable(r.err));
+    // A file that is missing stops the run before anything is computed or printed.
     const Run missing = run({"--kv", "60,80", "--filter", "Pb.ele:0.1"});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY(missing.out.isEmpty());
@@ -471,7 +477,14 @@ void TestPipelines::impossibleTargetRefused()
     QFETCH(QString, message);
     const Run r = run(args + kShippedData);
     QCOMPARE(r.exitCode, 1);
-    QVERIFY(r.out.isEmpty());
+    // A single run prints nothing; a sweep the conditions before the failing one.
+    if (args.contains("4,0.5")) {
+        const Run good = run(QStringList{"--kv", "80", "--target-hvl1", "4,4.5"} + kShippedData);
+        QCOMPARE(good.exitCode, 0);
+        QCOMPARE(r.out, good.out.split('\n').mid(0, 1 + 300).join('\n') + '\n');
+    } else {
+        QVERIFY(r.out.isEmpty());
+    }
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
 }
 

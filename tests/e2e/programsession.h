@@ -17,6 +17,7 @@ struct Launch
 {
     QString program = QStringLiteral(KESTRANE_BIN_DIR "/kestrane");
     bool withDataFiles = true;
+    QSize screen = QSize(1280, 1024); ///< the X server's screen
 };
 
 /// One run of the program as a user has it: a private X server, a fresh working folder (by
@@ -31,6 +32,7 @@ class ProgramSession final
 public:
     explicit ProgramSession(Launch launch = {})
         : m_launch(std::move(launch))
+        , m_server(m_launch.screen)
     {}
 
     ~ProgramSession();

@@ -161,9 +161,11 @@ private slots:
     void exitOnTheStartWindow();
     void endSignalLeavesAsTheExitCommand_data();
     void endSignalLeavesAsTheExitCommand();
+    void smallScreenKeepsEveryControlReachable_data();
+    void smallScreenKeepsEveryControlReachable();
 
 private:
-    bool startSession();
+    bool startSession(QSize screen = QSize(1280, 1024));
     bool dismissMessage();
     void verifyExportedTable(const QString &path);
     void verifyBitmap(const QString &path);
@@ -248,9 +250,11 @@ void TestEndToEnd::cleanup()
     m_session.reset();
 }
 
-bool TestEndToEnd::startSession()
+bool TestEndToEnd::startSession(QSize screen)
 {
-    m_session = std::make_unique<e2e::ProgramSession>();
+    e2e::Launch launch;
+    launch.screen = screen;
+    m_session = std::make_unique<e2e::ProgramSession>(launch);
     QString failure;
     if (!m_session->start(failure)) {
         qWarning("%s", qPrintable(failure));
@@ -458,6 +462,73 @@ void TestEndToEnd::endSignalLeavesAsTheExitCommand()
     QString failure;
     QVERIFY2(m_session->waitForEnd(failure), qPrintable(failure));
     QCOMPARE(m_session->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_session->exitCode(), 0);
+    QVERIFY(!QFile::exists(m_session->file(kResultFile)));
+}
+
+void TestEndToEnd::smallScreenKeepsEveryControlReachable_data()
+{
+    QTest::addColumn<QSize>("screen");
+
+    QTest::newRow("1366 x 768 laptop: the main window scrolls") << QSize(1366, 768);
+    QTest::newRow("1024 x 600: both windows scroll") << QSize(1024, 600);
+}
+
+void TestEndToEnd::smallScreenKeepsEveryControlReachable()
+{
+    QFETCH(QSize, screen);
+
+    QVERIFY(startSession(screen));
+    e2e::XDriver &x = m_session->x();
+    const auto why = [&x] { return x.lastError().toLocal8Bit(); };
+    const QRect area(QPoint(0, 0), screen);
+
+    // A window taller than the screen opens at its top, as tall as the screen, its content
+    // scrolled by the wheel: a control at y in the layout is then at y - (design - shown).
+    const auto scrolledBy = [&](const XWindow &window, QSize design) {
+        QVERIFY2(area.contains(window.geometry), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                .arg(window.geometry.x())
+                                                                .arg(window.geometry.y())
+                                                                .arg(window.geometry.width())
+                                                                .arg(window.geometry.height())));
+        if (design.height() <= screen.height()) {
+            QCOMPARE(window.geometry.size(), design);
+            return;
+        }
+        QCOMPARE(window.geometry.top(), 0);
+        QCOMPARE(window.geometry.height(), screen.height());
+        QVERIFY2(x.wheelDown(window.geometry.topLeft() + QPoint(8, 8), 30), why().constData());
+    };
+
+    const std::optional<XWindow> start = x.waitForWindow(kStartTitle);
+    QVERIFY2(start, why().constData());
+    scrolledBy(*start, kStartSize);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const int startShift = std::max(0, kStartSize.height() - start->geometry.height());
+    QVERIFY2(x.click(centreOf(*start, kStartOk) - QPoint(0, startShift)), why().constData());
+
+    const std::optional<XWindow> main = x.waitForWindow(kMainTitle);
+    QVERIFY2(main, why().constData());
+    scrolledBy(*main, kMainSize);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    if (main->geometry.width() < kMainSize.width()) {
+        // Narrower than the layout too: the place of the exit button depends on both bars.
+        return;
+    }
+    // Only a vertical scroll bar: the whole width shows, the layout unchanged beside the bar.
+    QVERIFY(main->geometry.width() > kMainSize.width());
+    const int mainShift = kMainSize.height() - main->geometry.height();
+    QVERIFY(mainShift > 0);
+    QVERIFY2(x.click(centreOf(*main, kDraw) - QPoint(0, mainShift)), why().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_session->file(kResultFile)),
+                             static_cast<int>(e2e::kWaitBound.count()));
+    QVERIFY2(x.click(centreOf(*main, kExit) - QPoint(0, mainShift)), why().constData());
+    QString failure;
+    QVERIFY2(m_session->waitForEnd(failure), qPrintable(failure));
     QCOMPARE(m_session->exitCode(), 0);
     QVERIFY(!QFile::exists(m_session->file(kResultFile)));
 }

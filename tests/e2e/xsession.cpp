@@ -75,8 +75,9 @@ bool XServer::start(QString &failure)
     m_process.setProgram(QStringLiteral("Xvfb"));
     m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
                             QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                            QStringLiteral("%1x%2x24").arg(m_screen.width()).arg(m_screen.height()),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                            QStringLiteral("-noreset")});
     m_process.setStandardErrorFile(m_logDir.filePath(QStringLiteral("Xvfb.log")));
     m_process.start();
     if (!m_process.waitForStarted(milliseconds(kWaitBound))) {
@@ -257,6 +258,14 @@ bool XDriver::click(QPoint screen)
     return run(QStringLiteral("xdotool"),
                {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(screen.x()),
                 QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool XDriver::wheelDown(QPoint screen, int notches)
+{
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(screen.x()),
+                QString::number(screen.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                QString::number(notches), QStringLiteral("5")});
 }
 
 bool XDriver::focus(const XWindow &window)

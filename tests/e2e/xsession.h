@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,13 +16,16 @@ namespace e2e {
 /// How long one wait for a window, a picture or a process may take before it counts as failed.
 inline constexpr std::chrono::milliseconds kWaitBound{20000};
 
-/// A private X server: Xvfb with one 1280 x 1024 screen of 24-bit colour on a display number
-/// it picks itself (-displayfd), so that parallel runs never collide. Stopped when destroyed:
-/// SIGTERM to its own pid, SIGKILL if it has not ended within a few seconds.
+/// A private X server: Xvfb with one screen of 24-bit colour (1280 x 1024 unless set) on a display
+/// number it picks itself (-displayfd), so that parallel runs never collide. Stopped when
+/// destroyed: SIGTERM to its own pid, SIGKILL if it has not ended within a few seconds.
 class XServer final
 {
 public:
-    XServer() = default;
+    explicit XServer(QSize screen = QSize(1280, 1024))
+        : m_screen(screen)
+    {}
+
     ~XServer();
 
     XServer(const XServer &) = delete;
@@ -37,6 +41,7 @@ public:
 private:
     QString log() const;
 
+    QSize m_screen;
     QTemporaryDir m_logDir;
     QProcess m_process;
     QString m_display;
@@ -73,6 +78,9 @@ public:
     bool moveTo(QPoint screen);
     /// Moves the pointer to a screen point and clicks the left button there.
     bool click(QPoint screen);
+    /// Moves the pointer to a screen point and turns the wheel `notches` steps towards the user
+    /// (content moves up).
+    bool wheelDown(QPoint screen, int notches);
     /// Gives the keyboard focus to a window (waiting until it has it).
     bool focus(const XWindow &window);
     /// Presses and releases a key or chord in xdotool's names ("Return", "ctrl+a").

@@ -20,6 +20,8 @@ OPTION = {
     "cu": "--cu",
     "waveform": "--waveform",
     "width": "--width",
+    "target_hvl1": "--target-hvl1",
+    "rqr": "--rqr",
 }
 
 

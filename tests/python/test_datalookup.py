@@ -43,13 +43,55 @@ def test_working_folder_comes_first(no_data):
     assert str(caught.value).startswith(str(no_data.parent.parent / "work" / "MUs05.dat") + ":")
 
 
-def test_missing_everywhere_names_every_folder(no_data):
-    with pytest.raises(FileNotFoundError) as caught:
-        kestrane.spectrum(width=0.2)
-    message = str(caught.value)
+MISSING_RUN = """
+import json, kestrane
+try:
+    kestrane.spectrum(width=0.2)
+    message = None
+except FileNotFoundError as error:
+    message = str(error)
+print(json.dumps([message, kestrane.materials()]))
+"""
+
+
+@pytest.fixture
+def installed_like(tmp_path):
+    """A copy of the build tree's package without its note of the source tree's data folder,
+    as an installation has it; returns the folder to put on PYTHONPATH."""
+    copy = tmp_path / "package"
+    shutil.copytree(Path(kestrane.__file__).parent, copy / "kestrane",
+                    ignore=shutil.ignore_patterns("data-folder.txt", "__pycache__"))
+    return copy
+
+
+def test_missing_everywhere_names_every_folder(no_data, installed_like):
+    done = subprocess.run([sys.executable, "-c", MISSING_RUN], capture_output=True, text=True,
+                          env={**os.environ, "PYTHONPATH": str(installed_like)}, check=False)
+    assert done.returncode == 0, done.stderr
+    message, materials = json.loads(done.stdout)
     assert message.startswith("MUs02.dat: not found in the working folder")
     assert str(no_data) in message
-    assert kestrane.materials() == []
+    assert materials == []
+
+
+README_RUN = """
+import kestrane
+s = kestrane.spectrum(kv=80, waveform="3p12", filters=[("Sn.ele", 0.1)])
+print(s.quality["hvl1_mm_al"], "mm Al")
+print(kestrane.__file__)
+"""
+
+
+def test_readme_example_runs_from_the_build_tree(no_data):
+    """PYTHONPATH=build/python in a folder without data: the source tree's data/ is found."""
+    done = subprocess.run([sys.executable, "-c", README_RUN], capture_output=True, text=True,
+                          check=False)
+    assert done.returncode == 0, done.stderr
+    hvl1, module = done.stdout.splitlines()
+    expected = kestrane.spectrum(kv=80, waveform="3p12", filters=[("Sn.ele", 0.1)],
+                                 data_dir=DATA_DIR)
+    assert hvl1 == f"{expected.quality['hvl1_mm_al']} mm Al"
+    assert Path(module).parent == Path(kestrane.__file__).parent
 
 
 INSTALLED_RUN = """

@@ -28,16 +28,30 @@ ERRORS = {
                             "the added copper filter is not a finite number"),
     "missing-material-file": (dict(filters=[("Missing.ele", 0.1)]), FileNotFoundError, None),
     "everything-absorbed": (dict(filters=[("Pb.ele", 1000.0)]), kestrane.CalculationError, None),
-    "spectrum-not-finite": (dict(filters=[("Sn.ele", -1000.0)]), kestrane.CalculationError,
-                            None),
+    "filter-thickness-below-0": (dict(filters=[("Sn.ele", -1000.0)]), ValueError,
+                                 "filters: a thickness must be 0 mm or more"),
+    "inherent-below-0": (dict(inherent_al=-1.0), ValueError,
+                         "inherent_al: a thickness must be 0 mm or more"),
+    "aluminium-below-0": (dict(al=-3.0), ValueError, "al: a thickness must be 0 mm or more"),
+    "copper-below-0": (dict(cu=-0.1), ValueError, "cu: a thickness must be 0 mm or more"),
+    "target-below-the-beam": (dict(kv=150.0, target_hvl1=0.5), ValueError, None),
+    "target-out-of-reach": (dict(target_hvl1=50.0), ValueError, None),
+    "target-zero": (dict(target_hvl1=0.0), ValueError,
+                    "target_hvl1: the target HVL1 must be above 0 mm Al (0.0 given)"),
+    "rqr-11": (dict(rqr=11), ValueError, "rqr: the RQR qualities are 2 to 10 (11 given)"),
+    "rqr-with-a-target": (dict(rqr=5, target_hvl1=3.0), ValueError,
+                          "rqr: it sets the voltage and the target HVL1: leave out kv and "
+                          "target_hvl1"),
 }
 
 
 def calc_message(conditions):
-    """kestrane-calc's message for the same conditions, without its name and "--" prefix."""
+    """kestrane-calc's message for the same conditions, without its name and "--" prefix (a
+    target's option spelled as the keyword)."""
     done = run_calc(conditions)
     assert done.returncode in (1, 2), calc_args(conditions)
-    return done.stderr.splitlines()[0].removeprefix("kestrane-calc: ").removeprefix("--")
+    message = done.stderr.splitlines()[0].removeprefix("kestrane-calc: ").removeprefix("--")
+    return message.replace("target-hvl1: ", "target_hvl1: ", 1)
 
 
 @pytest.mark.parametrize("conditions, error, message", ERRORS.values(), ids=ERRORS.keys())
@@ -90,6 +104,41 @@ def test_folder_as_material_file_is_an_os_error(tmp_path):
 def test_wrong_argument_types_are_type_errors(arguments):
     with pytest.raises(TypeError):
         kestrane.spectrum(data_dir=DATA_DIR, **arguments)
+
+
+@pytest.mark.parametrize("arguments, named", [
+    (dict(filters=[("Sn.ele",)]), "filters must be a list of (file, thickness in mm) pairs"),
+    (dict(kv="100"), "kv must be a number, not str"),
+    (dict(waveform=3), "waveform must be a str, not int"),
+    (dict(angle=None), "angle must be a number, not NoneType"),
+    (dict(colour="red"), "unexpected keyword argument 'colour'"),
+], ids=["filter-without-thickness", "voltage-as-text", "waveform-as-number", "angle-as-none",
+        "unknown-keyword"])
+def test_wrong_argument_type_is_one_short_sentence(arguments, named):
+    with pytest.raises(TypeError) as caught:
+        kestrane.spectrum(data_dir=DATA_DIR, **arguments)
+    message = str(caught.value)
+    assert named in message
+    assert "\n" not in message and len(message) < 100
+
+
+def test_positional_arguments_are_one_short_sentence():
+    with pytest.raises(TypeError, match=r"^spectrum\(\) takes keyword arguments only$"):
+        kestrane.spectrum(80)  # type: ignore[misc]
+    with pytest.raises(TypeError, match=r"^materials\(\) takes keyword arguments only$"):
+        kestrane.materials(DATA_DIR)  # type: ignore[misc]
+    with pytest.raises(TypeError, match=r"^materials\(\): data_dir must be a path or None, not int$"):
+        kestrane.materials(data_dir=3)  # type: ignore[arg-type]
+
+
+@pytest.mark.parametrize("missing, error", [("nowhere", FileNotFoundError),
+                                            ("MUs05.dat", NotADirectoryError)],
+                         ids=["no-such-folder", "a-file"])
+def test_materials_of_a_missing_folder(tmp_path, missing, error):
+    shutil.copy(DATA_DIR / "MUs05.dat", tmp_path)
+    with pytest.raises(error) as caught:
+        kestrane.materials(data_dir=tmp_path / missing)
+    assert str(tmp_path / missing) in str(caught.value)
 
 
 def test_refused_call_leaves_nothing_behind(tmp_path):

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import kestrane
-from conftest import calc_csv, calc_json, same_bits
+from conftest import calc_csv, calc_json, run_calc, same_bits
 
 # Rows named by intent: every waveform on every width, the voltage limits, the heaviest input,
 # the aluminium and copper filters, one to three material filters.
@@ -31,6 +31,8 @@ CONDITIONS = {
     "one-material-filter": dict(kv=80.0, filters=[("Sn.ele", 0.1)]),
     "three-material-filters": dict(
         kv=110.0, width=0.2, filters=[("Gd.ele", 0.05), ("Water.mix", 20.0), ("Cu.ele", 0.1)]),
+    "target-hvl1-on-aluminium": dict(kv=80.0, al=1.0, target_hvl1=3.5),
+    "rqr-9-at-0.2": dict(rqr=9, width=0.2, filters=[("Sn.ele", 0.01)]),
 }
 
 QUANTITIES = {"fluence": "fluence", "exposure": "exposure", "energy": "energy_fluence"}
@@ -46,7 +48,8 @@ def test_arrays_equal_kestrane_calc_to_the_last_bit(conditions, data_dir):
         assert getattr(s, attribute).dtype == np.float64
 
 
-@pytest.mark.parametrize("name", ["one-material-filter", "angle-aluminium-copper"])
+@pytest.mark.parametrize("name", ["one-material-filter", "angle-aluminium-copper",
+                                  "target-hvl1-on-aluminium", "rqr-9-at-0.2"])
 def test_inputs_equal_the_json_inputs(name, data_dir):
     conditions = CONDITIONS[name]
     expected = calc_json(conditions)["inputs"]
@@ -110,7 +113,49 @@ def test_materials_lists_material_files_sorted(data_dir, tmp_path):
         (tmp_path / name).write_text("x")
     (tmp_path / "folder.ele").mkdir()
     assert kestrane.materials(data_dir=tmp_path) == ["a.ele", "b.mix"]
-    assert kestrane.materials(data_dir=tmp_path / "missing") == []
+    # A folder that is not there is an error, not an empty folder.
+    with pytest.raises(FileNotFoundError):
+        kestrane.materials(data_dir=tmp_path / "missing")
+
+
+def test_rqr5_is_70_kv_and_an_hvl1_of_2_58(data_dir):
+    s = kestrane.spectrum(data_dir=data_dir, rqr=5)
+    assert s.inputs["kv"] == 70.0
+    assert s.inputs["rqr"] == 5
+    assert s.inputs["target_hvl1_mm"] == 2.58
+    assert s.inputs["target_al_mm"] > 0
+    assert abs(s.quality["hvl1_mm_al"] - 2.58) < 1e-4
+
+
+def test_target_adds_aluminium_as_a_plain_call_with_it(data_dir):
+    target = kestrane.spectrum(data_dir=data_dir, kv=90.0, al=0.5, target_hvl1=4.0)
+    plain = kestrane.spectrum(data_dir=data_dir, kv=90.0,
+                              al=0.5 + target.inputs["target_al_mm"])
+    assert same_bits(target.fluence, plain.fluence)
+    assert abs(target.quality["hvl1_mm_al"] - 4.0) < 1e-4
+
+
+SOURCES = {
+    "mcnp-defaults": ("mcnp", dict()),
+    "egsnrc-filters": ("egsnrc", dict(kv=80.0, filters=[("Sn.ele", 0.1)])),
+    "geant4-0.2": ("geant4", dict(kv=60.0, width=0.2, waveform="1p")),
+    "phits-rqr": ("phits", dict(rqr=7)),
+}
+
+
+@pytest.mark.parametrize("code, conditions", SOURCES.values(), ids=SOURCES.keys())
+def test_source_is_the_file_kestrane_calc_writes(code, conditions, data_dir):
+    s = kestrane.spectrum(data_dir=data_dir, **conditions)
+    done = run_calc(conditions, "--format", code)
+    assert done.returncode == 0, done.stderr
+    assert s.source(code) == done.stdout
+    assert pickle.loads(pickle.dumps(s)).source(code) == done.stdout
+
+
+def test_source_of_an_unknown_code_is_refused(data_dir):
+    with pytest.raises(ValueError) as caught:
+        kestrane.spectrum(data_dir=data_dir).source("fluka")
+    assert str(caught.value) == "code: fluka not in {mcnp,egsnrc,geant4,phits}"
 
 
 def keyword_defaults(function):
@@ -135,3 +180,15 @@ def test_stub_names_the_public_interface():
     stub = Path(kestrane.__file__).with_name("__init__.pyi").read_text(encoding="utf-8")
     for name in kestrane.__all__:
         assert re.search(rf"^(class|def) {name}\b", stub, re.M), name
+
+
+def test_result_arrays_are_read_only(data_dir):
+    s = kestrane.spectrum(data_dir=data_dir)
+    copy = pickle.loads(pickle.dumps(s))
+    for result in (s, copy):
+        for name in ("energies", "fluence", "exposure", "energy_fluence"):
+            array = getattr(result, name)
+            assert not array.flags.writeable, name
+            with pytest.raises(ValueError):
+                array[0] = 1.0
+    assert same_bits(s.fluence, kestrane.spectrum(data_dir=data_dir).fluence)

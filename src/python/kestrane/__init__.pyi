@@ -46,6 +46,9 @@ class Spectrum:
     @property
     def quality(self) -> dict[str, Any]:
         """Beam quality, with the keys of kestrane-calc's json "quality"."""
+    def source(self, code: str) -> str:
+        """The Monte Carlo source file ("mcnp", "egsnrc", "geant4", "phits") kestrane-calc
+        writes for this spectrum."""
     def __getstate__(self) -> tuple[Any, ...]: ...
     def __setstate__(self, state: tuple[Any, ...]) -> None: ...
 
@@ -60,6 +63,8 @@ def spectrum(
     width: float = 0.5,
     filters: Sequence[Tuple[_Path, float]] = (),
     data_dir: _Path | None = None,
+    target_hvl1: float | None = None,
+    rqr: int | None = None,
 ) -> Spectrum:
     """Computes one spectrum (keyword arguments only, the window's defaults)."""
 

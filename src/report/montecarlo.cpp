@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "kestraneversion.h"
-#include "sweep.h"
+#include "numbertext.h"
 
-namespace cli {
+namespace report {
 
 namespace {
 
@@ -205,14 +205,14 @@ std::string phits(const SourceHistogram &h, const std::vector<std::string> &desc
 
 } // namespace
 
-SourceHistogram sourceHistogram(const calc::CalcState &state, calc::ChannelWidth width)
+SourceHistogram sourceHistogram(const calc::QuantityValues &fluence, calc::ChannelWidth width)
 {
     SourceHistogram h;
     h.width = width;
     const int count = calc::channelCount(width);
     std::vector<double> values(static_cast<std::size_t>(count) + 1, 0.0);
     for (int i = 1; i <= count; ++i) {
-        const double v = state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax;
+        const double v = fluence.values[static_cast<std::size_t>(i)] / fluence.maximum;
         values[static_cast<std::size_t>(i)] = v;
         if (v != 0) {
             h.firstChannel = h.firstChannel == 0 ? i : h.firstChannel;
@@ -255,15 +255,15 @@ std::string formatSource(OutputFormat format, const SourceHistogram &histogram,
     }
 }
 
-std::vector<std::string> sourceDescription(const Options &o, const SourceHistogram &histogram)
+std::vector<std::string> sourceDescription(const Condition &o, const SourceHistogram &histogram)
 {
     std::vector<std::string> lines;
     lines.push_back(std::string("Kestrane ") + KESTRANE_VERSION +
                     " (kestrane-calc): X-ray tube photon fluence, tungsten target");
     lines.push_back(shortestNumber(o.kv) + " kV, target " + shortestNumber(o.angle) + " deg, " +
-                    cli::waveformName(o.waveform) + ", inherent " + shortestNumber(o.inherentMm) +
-                    " mm Al, added " + shortestNumber(o.alMm) + " mm Al, " +
-                    shortestNumber(o.cuMm) + " mm Cu");
+                    report::waveformName(o.waveform) + ", inherent " +
+                    shortestNumber(o.inherentMm) + " mm Al, added " + shortestNumber(o.alMm) +
+                    " mm Al, " + shortestNumber(o.cuMm) + " mm Cu");
     if (o.targetHvl1Mm) {
         char line[120];
         std::snprintf(line, sizeof line, "target HVL1 %s mm Al: %.6f mm Al added on top",
@@ -274,11 +274,11 @@ std::vector<std::string> sourceDescription(const Options &o, const SourceHistogr
         lines.push_back("material filter " + o.filters[k].file.filename().string() + " " +
                         shortestNumber(o.filters[k].thicknessMm) + " mm");
     }
-    lines.push_back(
-        std::to_string(histogram.probabilities.size()) + " bins of " + cli::widthName(o.width) +
-        " keV from " + edgeMeV(histogram.firstChannel, o.width) + " to " +
-        edgeMeV(histogram.lastChannel + 1, o.width) + " MeV, probability per bin (sum 1)");
+    lines.push_back(std::to_string(histogram.probabilities.size()) + " bins of " +
+                    widthName(o.width) + " keV from " + edgeMeV(histogram.firstChannel, o.width) +
+                    " to " + edgeMeV(histogram.lastChannel + 1, o.width) +
+                    " MeV, probability per bin (sum 1)");
     return lines;
 }
 
-} // namespace cli
+} // namespace report

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "calcstate.h"
-#include "options.h"
+#include "calculation.h"
+#include "condition.h"
 
-namespace cli {
+namespace report {
 
 /// A photon fluence spectrum as a histogram source: channel i (energy i * w) is the bin from
 /// (i - 1/2) w to (i + 1/2) w; the bins run from the first to the last channel that is not 0.
@@ -19,10 +19,9 @@ struct SourceHistogram
     std::vector<double> probabilities;
 };
 
-/// The histogram of the photon fluence in `state` (a calculation of photon fluence with channels
-/// of `width`): the values Spectrum(i) / SpectrumMax, as the csv prints them, divided by their
-/// sum over the bins.
-SourceHistogram sourceHistogram(const calc::CalcState &state, calc::ChannelWidth width);
+/// The histogram of a photon fluence with channels of `width`: the values value(i) / maximum, as
+/// the csv prints them, divided by their sum over the bins.
+SourceHistogram sourceHistogram(const calc::QuantityValues &fluence, calc::ChannelWidth width);
 
 /// Edge k of a width in MeV as exact text: the energy (k - 1/2) w, with five decimals
 /// ("0.00075" for k = 2 at 0.5 keV).
@@ -46,6 +45,6 @@ std::string formatSource(OutputFormat format, const SourceHistogram &histogram,
 
 /// The description lines of a condition: program and version, the tube and its filters (by file
 /// name: a material title may hold characters the transport codes do not read), the bins.
-std::vector<std::string> sourceDescription(const Options &o, const SourceHistogram &histogram);
+std::vector<std::string> sourceDescription(const Condition &o, const SourceHistogram &histogram);
 
-} // namespace cli
+} // namespace report

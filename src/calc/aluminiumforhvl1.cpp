@@ -1,5 +1,4 @@
-#include "targethvl.h"
-
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,9 +7,9 @@
 
 #include "beamquality.h"
 #include "calcerror.h"
-#include "sweep.h"
+#include "calculation.h"
 
-namespace cli {
+namespace calc {
 
 namespace {
 
@@ -21,9 +20,17 @@ std::string mm(double value)
     return buffer;
 }
 
+/// The shortest text that reads back as `value` (`2.58`, `100`).
+std::string shortestNumber(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
 [[noreturn]] void refuse(const std::string &detail)
 {
-    throw calc::CalcError(calc::ErrorKind::BadInput, "", 0, "--target-hvl1: " + detail);
+    throw CalcError(ErrorKind::BadInput, "", 0, detail);
 }
 
 /// Widest search: a metre of aluminium leaves nothing of any diagnostic spectrum.
@@ -33,19 +40,23 @@ constexpr double kToleranceMm = 1e-7;
 
 } // namespace
 
-double targetAluminiumMm(std::span<const double> fluence, const calc::CalcState &state,
-                         calc::ChannelWidth width, double targetMm)
+double aluminiumForHvl1(const Spectrum &spectrum, const Tables &tables, double targetMm)
 {
-    const std::size_t count = static_cast<std::size_t>(calc::channelCount(width));
+    const ChannelWidth width = spectrum.width;
+    const ChannelArray &fluence = spectrum.fluence;
+    const ChannelArray &muAluminium = tables.columns.aluminium;
+    const std::size_t count = static_cast<std::size_t>(channelCount(width));
     std::vector<double> filtered(count + 1, 0.0);
     // HVL1 with x mm of aluminium added; empty when nothing is left to measure.
     const auto hvl1 = [&](double x) -> std::optional<double> {
         for (std::size_t i = 1; i <= count; ++i) {
-            filtered[i] = fluence[i] * std::exp(-state.MuAluminium[i] * (0.1 * x));
+            filtered[i] = fluence[i] * std::exp(-muAluminium[i] * (0.1 * x));
         }
         try {
-            return calc::beamQuality(filtered, state, width).hvl1AlMm;
-        } catch (const calc::CalcError &) {
+            return beamQuality(filtered, muAluminium, tables.columns.copper, tables.columns.air,
+                               static_cast<int>(count), channelWidth(width))
+                .hvl1AlMm;
+        } catch (const CalcError &) {
             return std::nullopt; // every channel absorbed
         }
     };
@@ -64,7 +75,7 @@ double targetAluminiumMm(std::span<const double> fluence, const calc::CalcState 
     double smallest = std::numeric_limits<double>::infinity();
     for (std::size_t i = 1; i <= count; ++i) {
         if (fluence[i] > 0) {
-            smallest = std::min(smallest, state.MuAluminium[i]);
+            smallest = std::min(smallest, muAluminium[i]);
         }
     }
     const double limitMm = 10 * std::log(2.0) / smallest;
@@ -102,4 +113,4 @@ double targetAluminiumMm(std::span<const double> fluence, const calc::CalcState 
     return 0.5 * (low + high);
 }
 
-} // namespace cli
+} // namespace calc

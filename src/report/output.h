@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "beamquality.h"
-#include "calcstate.h"
-#include "options.h"
+#include "calculation.h"
+#include "condition.h"
 
-namespace cli {
+namespace report {
 
 /// The computed spectrum as text in the chosen format: channels 1..C of the width with the
-/// energy in keV and Spectrum(i) / SpectrumMax of the selected quantity (17 significant digits),
+/// energy in keV and value(i) / maximum of the selected quantity (17 significant digits),
 /// and the beam quality of its photon fluence (json, table; alone for the quality format). The
 /// Monte Carlo source formats are written by `formatSource`; here they give the csv.
-std::string formatSpectrum(const Options &options, const calc::CalcState &state,
-                           const calc::BeamQuality &quality);
+std::string formatSpectrum(const Condition &condition, OutputFormat format, calc::Quantity quantity,
+                           const calc::QuantityValues &values, const calc::BeamQuality &quality);
 
 /// The keys of the beam-quality figures, in their order (json "quality", the quality format).
 std::vector<std::string> qualityKeys();
@@ -23,4 +23,4 @@ std::vector<std::string> qualityKeys();
 /// 17 significant digits, "null" where a figure is undefined.
 std::vector<std::string> qualityTexts(const calc::BeamQuality &quality);
 
-} // namespace cli
+} // namespace report

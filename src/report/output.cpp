@@ -1,26 +1,16 @@
 #include "output.h"
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "numberformat.h"
+#include "numbertext.h"
 
-namespace cli {
+namespace report {
 
 namespace {
-
-/// Full precision: 17 significant digits round-trip every double. The text of printf's "%.17g"
-/// (which std::to_chars's general format with a precision is defined as), without the locale.
-std::string fullPrecision(double value)
-{
-    char buffer[40];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    return std::string(buffer, result.ptr);
-}
 
 /// One beam-quality figure: its key (json, quality format), its name and unit for the table.
 struct Figure
@@ -51,19 +41,19 @@ std::string energyText(int i, calc::ChannelWidth width)
     return calc::formatPattern(i * calc::channelWidth(width), "0.0");
 }
 
-std::string csv(const Options &o, const calc::CalcState &state)
+std::string csv(const Condition &o, calc::Quantity quantity, const calc::QuantityValues &values)
 {
-    std::string text = "energy_keV," + cli::quantityName(o.quantity) + "\n";
+    std::string text = "energy_keV," + quantityName(quantity) + "\n";
     const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
         text += energyText(i, o.width) + "," +
-                fullPrecision(state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax) +
-                "\n";
+                fullPrecision(values.values[static_cast<std::size_t>(i)] / values.maximum) + "\n";
     }
     return text;
 }
 
-std::string json(const Options &o, const calc::CalcState &state, const calc::BeamQuality &quality)
+std::string json(const Condition &o, calc::Quantity quantity, const calc::QuantityValues &spectrum,
+                 const calc::BeamQuality &quality)
 {
     nlohmann::ordered_json doc;
     doc["inputs"] = {{"kv", o.kv},
@@ -71,9 +61,9 @@ std::string json(const Options &o, const calc::CalcState &state, const calc::Bea
                      {"inherent_al_mm", o.inherentMm},
                      {"added_al_mm", o.alMm},
                      {"added_cu_mm", o.cuMm},
-                     {"waveform", cli::waveformName(o.waveform)},
+                     {"waveform", report::waveformName(o.waveform)},
                      {"channel_width_keV", calc::channelWidth(o.width)},
-                     {"quantity", cli::quantityName(o.quantity)}};
+                     {"quantity", quantityName(quantity)}};
     if (o.targetHvl1Mm) {
         doc["inputs"]["target_hvl1_mm"] = *o.targetHvl1Mm;
         doc["inputs"]["target_al_mm"] = o.targetAlMm;
@@ -93,7 +83,7 @@ std::string json(const Options &o, const calc::CalcState &state, const calc::Bea
     const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
         energies.push_back(i * calc::channelWidth(o.width));
-        values.push_back(state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax);
+        values.push_back(spectrum.values[static_cast<std::size_t>(i)] / spectrum.maximum);
     }
     doc["energies_keV"] = energies;
     doc["values"] = values;
@@ -105,7 +95,7 @@ std::string json(const Options &o, const calc::CalcState &state, const calc::Bea
     return doc.dump(2) + "\n";
 }
 
-std::string qualityLines(const Options &o, const calc::BeamQuality &quality)
+std::string qualityLines(const Condition &o, const calc::BeamQuality &quality)
 {
     std::string text;
     if (o.targetHvl1Mm) {
@@ -118,13 +108,14 @@ std::string qualityLines(const Options &o, const calc::BeamQuality &quality)
     return text;
 }
 
-std::string table(const Options &o, const calc::CalcState &state, const calc::BeamQuality &quality)
+std::string table(const Condition &o, calc::Quantity quantity, const calc::QuantityValues &values,
+                  const calc::BeamQuality &quality)
 {
     char line[160];
     std::string text;
     std::snprintf(line, sizeof line,
                   "# %g kV, target %g deg, %s, inherent %g mm Al, added %g mm Al, %g mm Cu\n", o.kv,
-                  o.angle, cli::waveformName(o.waveform).c_str(), o.inherentMm, o.alMm, o.cuMm);
+                  o.angle, report::waveformName(o.waveform).c_str(), o.inherentMm, o.alMm, o.cuMm);
     text += line;
     for (const FilterOption &f : o.filters) {
         text += "# material filter " + f.file.string() + ", " + calc::plainNumber(f.thicknessMm) +
@@ -146,15 +137,14 @@ std::string table(const Options &o, const calc::CalcState &state, const calc::Be
         text += std::string(line).erase(std::string(line).find_last_not_of(' ') + 1) + "\n";
     }
     std::snprintf(line, sizeof line, "%10s  %s (relative to its maximum)\n", "E (keV)",
-                  cli::quantityName(o.quantity).c_str());
+                  quantityName(quantity).c_str());
     text += line;
     const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
-        std::snprintf(
-            line, sizeof line, "%10s  %s\n", energyText(i, o.width).c_str(),
-            calc::formatPattern(state.Spectrum[static_cast<std::size_t>(i)] / state.SpectrumMax,
-                                "0.00000")
-                .c_str());
+        std::snprintf(line, sizeof line, "%10s  %s\n", energyText(i, o.width).c_str(),
+                      calc::formatPattern(
+                          values.values[static_cast<std::size_t>(i)] / values.maximum, "0.00000")
+                          .c_str());
         text += line;
     }
     return text;
@@ -180,20 +170,20 @@ std::vector<std::string> qualityTexts(const calc::BeamQuality &quality)
     return texts;
 }
 
-std::string formatSpectrum(const Options &options, const calc::CalcState &state,
-                           const calc::BeamQuality &quality)
+std::string formatSpectrum(const Condition &condition, OutputFormat format, calc::Quantity quantity,
+                           const calc::QuantityValues &values, const calc::BeamQuality &quality)
 {
-    switch (options.format) {
+    switch (format) {
     case OutputFormat::Json:
-        return json(options, state, quality);
+        return json(condition, quantity, values, quality);
     case OutputFormat::Table:
-        return table(options, state, quality);
+        return table(condition, quantity, values, quality);
     case OutputFormat::Quality:
-        return qualityLines(options, quality);
+        return qualityLines(condition, quality);
     default:
         break;
     }
-    return csv(options, state);
+    return csv(condition, quantity, values);
 }
 
-} // namespace cli
+} // namespace report

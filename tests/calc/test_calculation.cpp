@@ -1,0 +1,352 @@
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "calcerror.h"
+#include "calculation.h"
+#include "inputs.h"
+#include "spectrumcalc.h"
+#include "tablefixture.h"
+#include "tempfolder.h"
+
+Q_DECLARE_METATYPE(calc::Request)
+Q_DECLARE_METATYPE(calc::Refusal)
+Q_DECLARE_METATYPE(calc::RequestField)
+
+namespace {
+
+/// A material file with a smooth made-up coefficient, 20 records from 1 keV to 200 keV.
+calc::MaterialFile madeUpMaterial()
+{
+    calc::MaterialFile m;
+    m.title = "made-up filter";
+    m.density = 7.3;
+    for (int k = 0; k < 20; ++k) {
+        const double mev = 0.001 * std::pow(200.0, k / 19.0);
+        m.records.push_back({mev, 0.01, 0.1, 2e-4 * std::pow(mev, -2.7)});
+    }
+    return m;
+}
+
+/// The window's inputs of a request (for the calculation it must equal).
+calc::Inputs inputsOf(const calc::Request &r, calc::Quantity quantity)
+{
+    calc::Inputs inputs;
+    inputs.tubeVoltage = r.kv;
+    inputs.targetAngle = r.angleDeg;
+    inputs.inherentFilterAlMm = r.inherentAlMm;
+    inputs.addedFilterAlMm = r.addedAlMm;
+    inputs.addedFilterCuMm = r.addedCuMm;
+    inputs.waveform = r.waveform;
+    inputs.width = r.width;
+    inputs.quantity = quantity;
+    auto grid = std::make_unique<calc::CalcState>();
+    for (const calc::FilterRequest &f : r.filters) {
+        grid->ChannelWidthMode = f.gridWidth;
+        calc::addMaterialFilter(*grid, f.material, f.mm);
+    }
+    inputs.filters = calc::materialFiltersOf(*grid);
+    return inputs;
+}
+
+/// Whether two spectra are the same bit for bit over every channel.
+bool sameSpectrum(const calc::Spectrum &a, const calc::Spectrum &b)
+{
+    return a.width == b.width && a.kv == b.kv && a.maximum == b.maximum && a.fluence == b.fluence &&
+           a.stepSpectrum == b.stepSpectrum;
+}
+
+} // namespace
+
+/// The calculation as one call: the request, its check, shared tables, the split of the tube
+/// output from the filtration.
+class TestCalculation final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void equalsTheWindowsCalculation_data();
+    void equalsTheWindowsCalculation();
+    void refusals_data();
+    void refusals();
+    void refusedWithTheCalculationsKinds();
+    void tablesOfAnotherWidthAreRefused();
+    void oneTubeOutputFilteredMany();
+    void sharedTablesOnFourThreads();
+    void aluminiumForHvl1ReachesTheTarget();
+
+private:
+    QTemporaryDir m_dir;
+    std::filesystem::path m_folder;
+};
+
+void TestCalculation::initTestCase()
+{
+    m_folder = testsupport::folderOf(m_dir);
+    testsupport::writeSyntheticTables(m_folder);
+}
+
+void TestCalculation::equalsTheWindowsCalculation_data()
+{
+    QTest::addColumn<calc::Request>("request");
+    QTest::addRow("defaults") << calc::Request{};
+    calc::Request fine;
+    fine.kv = 120;
+    fine.width = calc::ChannelWidth::Fine;
+    fine.waveform = calc::Waveform::ThreePhase12Peak;
+    fine.addedCuMm = 0.2;
+    QTest::addRow("0.2 keV, 3-phase, copper") << fine;
+    calc::Request coarse;
+    coarse.kv = 65.5;
+    coarse.angleDeg = 17;
+    coarse.width = calc::ChannelWidth::Coarse;
+    coarse.waveform = calc::Waveform::SinglePhase;
+    coarse.inherentAlMm = 0;
+    coarse.addedAlMm = 3;
+    QTest::addRow("1.0 keV, single phase, no inherent") << coarse;
+    calc::Request filters;
+    filters.kv = 90;
+    filters.filters = {{madeUpMaterial(), 0.1, calc::ChannelWidth::Medium},
+                       {madeUpMaterial(), 0.05, calc::ChannelWidth::Medium}};
+    QTest::addRow("two material filters") << filters;
+    calc::Request otherGrid = filters;
+    otherGrid.width = calc::ChannelWidth::Fine;
+    QTest::addRow("filters set on another width's grid") << otherGrid;
+}
+
+void TestCalculation::equalsTheWindowsCalculation()
+{
+    QFETCH(calc::Request, request);
+    const calc::Tables tables = calc::loadTables(request.width, m_folder);
+    const calc::Spectrum spectrum = calc::computeSpectrum(request, tables);
+
+    for (const calc::Quantity quantity :
+         {calc::Quantity::PhotonFluence, calc::Quantity::Exposure, calc::Quantity::EnergyFluence}) {
+        auto state = std::make_unique<calc::CalcState>();
+        calc::CalcContext context;
+        context.dataDir = m_folder;
+        context.writeResultFile = false;
+        calc::ChannelArray fluence{};
+        context.fluence = [&](const calc::CalcState &s) { fluence = s.Spectrum; };
+        calc::calculate(inputsOf(request, quantity), *state, context);
+        QVERIFY(fluence == spectrum.fluence);
+        QVERIFY(state->StepSpectrum == spectrum.stepSpectrum);
+        const calc::QuantityValues values = calc::quantityValues(spectrum, quantity, tables);
+        QVERIFY(values.values == state->Spectrum);
+        QCOMPARE(values.maximum, state->SpectrumMax);
+        const std::vector<double> relative = calc::relativeValues(values, request.width);
+        QCOMPARE(relative.size(), std::size_t(calc::channelCount(request.width)));
+        QCOMPARE(relative[10], state->Spectrum[11] / state->SpectrumMax);
+    }
+    const calc::BeamQuality q = calc::beamQuality(spectrum, tables);
+    QVERIFY(q.hvl1AlMm.has_value());
+}
+
+void TestCalculation::refusals_data()
+{
+    QTest::addColumn<calc::Request>("request");
+    QTest::addColumn<calc::Refusal>("refusal");
+    QTest::addColumn<calc::RequestField>("field");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("text");
+
+    const auto with = [](auto change) {
+        calc::Request r;
+        change(r);
+        return r;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString voltage = "the tube voltage must be from 30 to 150 kV";
+    const QString negative = "a thickness must be 0 mm or more";
+    QTest::addRow("29.99 kV is below the range")
+        << with([](calc::Request &r) { r.kv = 29.99; }) << calc::Refusal::VoltageRange
+        << calc::RequestField::Kv << 0 << voltage;
+    QTest::addRow("150.01 kV is above it")
+        << with([](calc::Request &r) { r.kv = 150.01; }) << calc::Refusal::VoltageRange
+        << calc::RequestField::Kv << 0 << voltage;
+    QTest::addRow("a NaN voltage is outside it")
+        << with([&](calc::Request &r) { r.kv = nan; }) << calc::Refusal::VoltageRange
+        << calc::RequestField::Kv << 0 << voltage;
+    QTest::addRow("four filters") << with([](calc::Request &r) { r.filters.resize(4); })
+                                  << calc::Refusal::TooManyFilters << calc::RequestField::Filters
+                                  << 0 << "at most three material filters can be set";
+    QTest::addRow("an infinite angle")
+        << with([&](calc::Request &r) { r.angleDeg = inf; }) << calc::Refusal::NotFinite
+        << calc::RequestField::Angle << 0 << "the target angle is not a finite number";
+    QTest::addRow("a NaN copper thickness")
+        << with([&](calc::Request &r) { r.addedCuMm = nan; }) << calc::Refusal::NotFinite
+        << calc::RequestField::AddedCu << 0 << "the added copper filter is not a finite number";
+    QTest::addRow("a NaN filter thickness") << with([&](calc::Request &r) {
+        r.filters = {{madeUpMaterial(), 0.1, r.width}, {madeUpMaterial(), nan, r.width}};
+    }) << calc::Refusal::NotFinite << calc::RequestField::FilterThickness
+                                            << 2
+                                            << "a material filter thickness is not a finite number";
+    const QString angle =
+        "the target angle must lie strictly between 0 and 90 degrees (its cotangent must be "
+        "positive)";
+    QTest::addRow("an angle of 0 degrees")
+        << with([](calc::Request &r) { r.angleDeg = 0; }) << calc::Refusal::AngleRange
+        << calc::RequestField::Angle << 0 << angle;
+    QTest::addRow("an angle of 90 degrees")
+        << with([](calc::Request &r) { r.angleDeg = 90; }) << calc::Refusal::AngleRange
+        << calc::RequestField::Angle << 0 << angle;
+    QTest::addRow("inherent -1 mm")
+        << with([](calc::Request &r) { r.inherentAlMm = -1; }) << calc::Refusal::NegativeThickness
+        << calc::RequestField::InherentAl << 0 << negative;
+    QTest::addRow("aluminium -3 mm")
+        << with([](calc::Request &r) { r.addedAlMm = -3; }) << calc::Refusal::NegativeThickness
+        << calc::RequestField::AddedAl << 0 << negative;
+    QTest::addRow("copper -0.1 mm")
+        << with([](calc::Request &r) { r.addedCuMm = -0.1; }) << calc::Refusal::NegativeThickness
+        << calc::RequestField::AddedCu << 0 << negative;
+    QTest::addRow("the third filter -2 mm") << with([](calc::Request &r) {
+        r.filters = {{madeUpMaterial(), 0, r.width},
+                     {madeUpMaterial(), 0, r.width},
+                     {madeUpMaterial(), -2, r.width}};
+    }) << calc::Refusal::NegativeThickness << calc::RequestField::FilterThickness
+                                            << 3 << negative;
+}
+
+void TestCalculation::refusals()
+{
+    QFETCH(calc::Request, request);
+    QFETCH(calc::Refusal, refusal);
+    QFETCH(calc::RequestField, field);
+    QFETCH(int, filter);
+    QFETCH(QString, text);
+    const std::optional<calc::RequestProblem> problem = calc::checkRequest(request);
+    QVERIFY(problem.has_value());
+    QCOMPARE(problem->refusal, refusal);
+    QCOMPARE(problem->field, field);
+    QCOMPARE(problem->filter, filter);
+    QCOMPARE(QString::fromStdString(calc::refusalText(*problem)), text);
+}
+
+void TestCalculation::refusedWithTheCalculationsKinds()
+{
+    const calc::Tables tables = calc::loadTables(calc::ChannelWidth::Medium, m_folder);
+    QVERIFY(!calc::checkRequest(calc::Request{}).has_value());
+    calc::Request zeroes;
+    zeroes.kv = 30;
+    zeroes.inherentAlMm = 0;
+    zeroes.angleDeg = 89.999;
+    QVERIFY(!calc::checkRequest(zeroes).has_value());
+    calc::Request angle;
+    angle.angleDeg = 90;
+    try {
+        calc::computeSpectrum(angle, tables);
+        QFAIL("an angle of 90 degrees was computed");
+    } catch (const calc::CalcError &e) {
+        QCOMPARE(e.kind(), calc::ErrorKind::BadAngle);
+    }
+    calc::Request negative;
+    negative.addedAlMm = -1;
+    try {
+        calc::computeSpectrum(negative, tables);
+        QFAIL("a negative thickness was computed");
+    } catch (const calc::CalcError &e) {
+        QCOMPARE(e.kind(), calc::ErrorKind::BadInput);
+    }
+    calc::Request everything;
+    everything.addedAlMm = 1e6;
+    try {
+        calc::computeSpectrum(everything, tables);
+        QFAIL("a kilometre of aluminium left something");
+    } catch (const calc::CalcError &e) {
+        QCOMPARE(e.kind(), calc::ErrorKind::AllFiltered);
+    }
+}
+
+void TestCalculation::tablesOfAnotherWidthAreRefused()
+{
+    const calc::Tables medium = calc::loadTables(calc::ChannelWidth::Medium, m_folder);
+    calc::Request coarse;
+    coarse.width = calc::ChannelWidth::Coarse;
+    QVERIFY_THROWS_EXCEPTION(calc::CalcError, calc::computeSpectrum(coarse, medium));
+    QVERIFY_THROWS_EXCEPTION(calc::CalcError,
+                             calc::tablesOf(calc::ChannelWidth::Coarse, medium.columns));
+    QCOMPARE(calc::tablesOf(calc::ChannelWidth::Medium, medium.columns).width,
+             calc::ChannelWidth::Medium);
+}
+
+void TestCalculation::oneTubeOutputFilteredMany()
+{
+    const calc::Tables tables = calc::loadTables(calc::ChannelWidth::Medium, m_folder);
+    calc::Request request;
+    request.kv = 85;
+    const calc::TubeOutput output = calc::computeTubeOutput(request, tables);
+    for (const double al : {0.0, 0.5, 2.0, 7.25}) {
+        for (const double cu : {0.0, 0.1}) {
+            calc::Request filtered = request;
+            filtered.addedAlMm = al;
+            filtered.addedCuMm = cu;
+            filtered.filters = {{madeUpMaterial(), al / 10, calc::ChannelWidth::Medium}};
+            QVERIFY(sameSpectrum(calc::filterTubeOutput(output, filtered, tables),
+                                 calc::computeSpectrum(filtered, tables)));
+        }
+    }
+}
+
+void TestCalculation::sharedTablesOnFourThreads()
+{
+    const calc::Tables tables = calc::loadTables(calc::ChannelWidth::Fine, m_folder);
+    std::vector<calc::Request> requests;
+    for (int k = 0; k < 24; ++k) {
+        calc::Request r;
+        r.width = calc::ChannelWidth::Fine;
+        r.kv = 40 + 4.5 * k;
+        r.waveform = calc::kWaveforms[static_cast<std::size_t>(k % 3)];
+        r.addedAlMm = 0.25 * (k % 5);
+        if (k % 4 == 0) {
+            r.filters = {{madeUpMaterial(), 0.02 * k, calc::ChannelWidth::Fine}};
+        }
+        requests.push_back(r);
+    }
+    std::vector<calc::Spectrum> sequential;
+    for (const calc::Request &r : requests) {
+        sequential.push_back(calc::computeSpectrum(r, tables));
+    }
+    std::vector<calc::Spectrum> parallel(requests.size());
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (std::size_t k = t; k < requests.size(); k += 4) {
+                parallel[k] = calc::computeSpectrum(requests[k], tables);
+            }
+        });
+    }
+    for (std::thread &thread : threads) {
+        thread.join();
+    }
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+        QVERIFY2(sameSpectrum(parallel[k], sequential[k]), qPrintable(QString::number(k)));
+    }
+}
+
+void TestCalculation::aluminiumForHvl1ReachesTheTarget()
+{
+    const calc::Tables tables = calc::loadTables(calc::ChannelWidth::Medium, m_folder);
+    calc::Request request;
+    request.kv = 80;
+    const calc::Spectrum bare = calc::computeSpectrum(request, tables);
+    const double before = *calc::beamQuality(bare, tables).hvl1AlMm;
+    const double target = before + 1;
+    const double al = calc::aluminiumForHvl1(bare, tables, target);
+    QVERIFY(al > 0);
+    request.addedAlMm = al;
+    const double reached =
+        *calc::beamQuality(calc::computeSpectrum(request, tables), tables).hvl1AlMm;
+    QVERIFY2(std::abs(reached - target) < 1e-5, qPrintable(QString::number(reached)));
+    QVERIFY_THROWS_EXCEPTION(calc::CalcError, calc::aluminiumForHvl1(bare, tables, before / 2));
+    QVERIFY_THROWS_EXCEPTION(calc::CalcError, calc::aluminiumForHvl1(bare, tables, 1e4));
+}
+
+QTEST_APPLESS_MAIN(TestCalculation)
+#include "test_calculation.moc"
