@@ -362,6 +362,10 @@ Please check that the working folder %2 can be written.
         <source>曲線一覧…</source>
         <translation>Curve list…</translation>
     </message>
+    <message>
+        <source>測定スペクトルを重ねる…</source>
+        <translation>Overlay measured spectrum…</translation>
+    </message>
 </context>
 <context>
     <name>ui::MainWindow</name>
@@ -552,6 +556,24 @@ Please check that the working folder %2 can be written.
     <message>
         <source>銅付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。</source>
         <translation>The added Cu filter is negative. Please enter 0 or more.</translation>
+    </message>
+    <message>
+        <source>測定スペクトルを開く</source>
+        <translation>Open measured spectrum</translation>
+    </message>
+    <message>
+        <source>スペクトル (*.mca *.MCA *.spe *.Spe *.SPE *.csv *.txt *.dat);;すべてのファイル (*)</source>
+        <translation>Spectra (*.mca *.MCA *.spe *.Spe *.SPE *.csv *.txt *.dat);;All files (*)</translation>
+    </message>
+    <message>
+        <source>測定スペクトル %1 を読み込めません。
+（%2）</source>
+        <translation>The measured spectrum %1 cannot be read.
+(%2)</translation>
+    </message>
+    <message>
+        <source>測定スペクトル %1</source>
+        <translation>measured spectrum %1</translation>
     </message>
 </context>
 <context>

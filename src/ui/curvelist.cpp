@@ -1,10 +1,14 @@
 #include "curvelist.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -19,6 +23,8 @@ namespace {
 constexpr int kSwatchColumn = 0;
 constexpr int kConditionsColumn = 1;
 constexpr int kFirstFigureColumn = 2;
+/// The layout's margin around the table, each side.
+constexpr int kMargin = 12;
 
 /// One figure column: its heading and how a curve's value is read and rounded.
 struct FigureColumn
@@ -102,6 +108,7 @@ CurveListWindow::CurveListWindow(QWidget *parent)
     buttons->addStretch(1);
     buttons->addWidget(m_copy);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->addWidget(m_table);
     layout->addLayout(buttons);
     resize(900, 260);
@@ -124,6 +131,17 @@ void CurveListWindow::setCurves(const CurveRecords &curves)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(row, column++, item);
         }
+    }
+    // Wide enough for every column, as far as the screen allows.
+    m_table->resizeColumnsToContents();
+    const int wanted = m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() +
+                       m_table->verticalScrollBar()->sizeHint().width() + 2 * kMargin;
+    int widest = wanted;
+    if (const QScreen *shown = screen()) {
+        widest = std::min(wanted, shown->availableGeometry().width());
+    }
+    if (width() < widest) {
+        resize(widest, height());
     }
 }
 

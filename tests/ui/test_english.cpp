@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include <QCheckBox>
 #include <QFile>
@@ -233,7 +234,11 @@ QWidget *TestEnglish::open(Window which)
     case Window::CurveList: {
         click(button("Command1"));
         const std::vector<ui::GraphMenuItem> items = main->graphMenuItems();
-        items.back().run();
+        for (const ui::GraphMenuItem &item : items) {
+            if (std::string_view(item.name) == "CurveListItem") {
+                item.run();
+            }
+        }
         return main->findChild<QWidget *>(QStringLiteral("CurveList"));
     }
     case Window::Start:
