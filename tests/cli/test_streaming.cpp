@@ -93,6 +93,9 @@ void TestStreaming::fileSizeLimitIsAFailure()
 
 void TestStreaming::manyConditionsInBoundedMemory()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves terabytes of shadow memory: no address-space limit fits it");
+#endif
     // 10,000 spectra in csv are 120 MB of text: held whole they need more than the 250 MB of
     // address space allowed here, streamed block by block they fit.
     const ShellRun r = shell(m_dir.path(), "ulimit -v 250000; \"$calc\" --data-dir . --kv 60 "

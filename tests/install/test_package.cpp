@@ -26,6 +26,13 @@ QByteArray dpkgDeb(const QString &option)
     return process.readAllStandardOutput();
 }
 
+/// Whether the package carries the Python module (the sanitizer build's does not).
+#if defined(KESTRANE_PACKAGE_HAS_PYTHON)
+constexpr bool kHasPython = true;
+#else
+constexpr bool kHasPython = false;
+#endif
+
 /// Installs the package with apt-get, imports the Python module as root from a folder without
 /// data, removes the package again and prints what it left behind, all under one lock that other
 /// installations of the package on this machine take too. The lines it prints: "compiled N"
@@ -121,7 +128,9 @@ void TestPackage::contents_data()
     QTest::newRow("manual page of the window") << "./usr/share/man/man1/kestrane.1.gz";
     QTest::newRow("copyright") << "./usr/share/doc/kestrane/copyright";
     QTest::newRow("changelog") << "./usr/share/doc/kestrane/changelog.gz";
-    QTest::newRow("Python module") << "./usr/lib/python3/dist-packages/kestrane/__init__.py";
+    if (kHasPython) {
+        QTest::newRow("Python module") << "./usr/lib/python3/dist-packages/kestrane/__init__.py";
+    }
 }
 
 void TestPackage::contents()
@@ -243,10 +252,12 @@ void TestPackage::removalLeavesNothing()
     }
     const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // The module's files were byte-compiled at installation and import as root.
-    QVERIFY2(!lines.isEmpty() && lines.front().startsWith(QStringLiteral("compiled ")) &&
-                 lines.front() != QStringLiteral("compiled 0"),
+    QVERIFY2(!lines.isEmpty() && lines.front().startsWith(QStringLiteral("compiled ")),
              qPrintable(out + err));
-    QVERIFY2(lines.contains(QStringLiteral("imported")), qPrintable(err));
+    if (kHasPython) {
+        QVERIFY2(lines.front() != QStringLiteral("compiled 0"), qPrintable(out + err));
+        QVERIFY2(lines.contains(QStringLiteral("imported")), qPrintable(err));
+    }
     // Nothing of the package is left after its removal.
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^left "))), QStringList());
 }
