@@ -1,23 +1,34 @@
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSettings>
 #include <QStyleFactory>
 
 #include "calcstate.h"
 #include "dialogwiring.h"
 #include "fonts.h"
 #include "kestraneversion.h"
+#include "language.h"
 #include "programend.h"
 #include "programstate.h"
 #include "startwindow.h"
 
 namespace {
 
+const QCommandLineOption kLanguageOption(
+    QStringLiteral("lang"),
+    QStringLiteral("Interface language: ja (Japanese, the default) or en (English). Kept for the "
+                   "next start. The environment variable KESTRANE_LANG chooses for one session."),
+    QStringLiteral("ja|en"));
+
 /// Reads the command line: `--help` and `--version` print and end the process; an unknown
-/// option ends it with a message and exit code 1.
-void readCommandLine(const QCoreApplication &app)
+/// option, or a language other than ja and en, ends it with a message and exit code 1.
+/// Returns the `--lang` value (empty when not given).
+QString readCommandLine(const QCoreApplication &app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -26,7 +37,15 @@ void readCommandLine(const QCoreApplication &app)
                        "the installed data folder (share/kestrane)."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(kLanguageOption);
     parser.process(app);
+    const QString language = parser.value(kLanguageOption);
+    if (parser.isSet(kLanguageOption) && !ui::languageNamed(language)) {
+        std::fprintf(stderr, "kestrane: --lang takes ja or en, not \"%s\"\n",
+                     language.toLocal8Bit().constData());
+        std::exit(1);
+    }
+    return language;
 }
 
 /// True when the command line only asks for text (help or version), which needs no display.
@@ -61,7 +80,11 @@ int main(int argc, char *argv[])
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_FONT_DPI", "96");
     QApplication app(argc, argv);
-    readCommandLine(app);
+    const QString languageOption = readCommandLine(app);
+    // Our own choices only: the system locale never changes the language.
+    QSettings settings(QStringLiteral("kestrane"), QStringLiteral("kestrane"));
+    ui::installLanguage(
+        ui::startupLanguage(languageOption, qEnvironmentVariable("KESTRANE_LANG"), settings));
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kestrane.Kestrane"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

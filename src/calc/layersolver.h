@@ -38,14 +38,15 @@ struct LayerThicknesses
 ///
 /// The half layer starts with the model's step from t = 0, where T, m1 and m2 need no
 /// exponential, in the bracket [ln(S0 / level) / m1(0), ln(1 / level) / min mu] (Jensen's
-/// inequality gives T(t) >= S0 exp(-m1(0) t), S0 = sum w_j; every exp(-mu_j t) >=
-/// exp(-max mu t) bounds the other side). The quarter layer starts with the model's step from the
+/// inequality gives T(t) >= S0 exp(-m1(0) t), S0 = sum w_j, the lower end; exp(-mu_j t) <=
+/// exp(-min mu t) the upper one). The quarter layer starts with the model's step from the
 /// half layer's last pass, whose Newton step is a lower end. The iteration stops once a step is
 /// below 1e-6 of the thickness: the error a step leaves is of the order of its cube, here about
 /// 1e-18, under the rounding of T, so the result is the root within the few units in the last
 /// place that the rounding of T allows (a bounded bracket narrower than 1e-13 of the thickness
-/// also stops it, where rounding stalls the steps). Spectra of 30 to 150 kV take 2 or 3 passes per
-/// layer, about 11 per spectrum where `solveLayersReference` takes 28.
+/// also stops it, where rounding stalls the steps). Over 4356 spectra (every width, waveform and
+/// whole kV, four filtrations) the four layers of a spectrum took 11 passes on average and 17 at
+/// most, where `solveLayersReference` takes 28.
 ///
 /// `level` picks the instruction set of the passes (each sum on SIMD lanes, SLEEF's exponential,
 /// 1.0 ulp); the order of the sums, and so the last bits, depend on it. `level` must be one of

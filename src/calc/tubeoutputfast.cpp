@@ -23,6 +23,14 @@ constexpr int kRowSlots = kChannelSlots + 17;
 /// what it saves, and the calling thread sums alone.
 constexpr long kParallelTerms = 60000;
 
+/// Whether the `Portable` level sums through the plain C++ kernel (the WebAssembly build) rather
+/// than the reference loop.
+#if defined(KESTRANE_PORTABLE_KERNEL)
+constexpr bool kPortableKernel = true;
+#else
+constexpr bool kPortableKernel = false;
+#endif
+
 bool processorSupports(SimdLevel level)
 {
 #if defined(KESTRANE_SIMD_X86)
@@ -61,7 +69,7 @@ int lanesOf(SimdLevel level)
     case SimdLevel::Avx512:
         return kernel::kLanesAvx512;
     default:
-        return 1;
+        return kPortableKernel ? kernel::kLanesPortable : 1;
     }
 }
 
@@ -123,14 +131,6 @@ void sumSpan(SimdLevel level, const kernel::Span &span, double cot,
 /// (2.2e-308) differ from the reference's by a good part of themselves: at most 750 such terms,
 /// 1e-300 in all, 1e-20 of a sum of this size. Only grazing target angles reach it.
 constexpr double kSmallestFastSum = 1e-280;
-
-/// Whether the `Portable` level sums through the plain C++ kernel (the WebAssembly build) rather
-/// than the reference loop.
-#if defined(KESTRANE_PORTABLE_KERNEL)
-constexpr bool kPortableKernel = true;
-#else
-constexpr bool kPortableKernel = false;
-#endif
 
 /// Replaces the sums of the span below `kSmallestFastSum` (and NaN) by the reference loop's.
 void takeTinySumsFromReference(const kernel::Span &span, double cot,

@@ -69,14 +69,16 @@ constexpr long scratchDoubles(int lanes, int blockTerms, int steps)
 void bremsstrahlungSpanSse2(const Span &span) noexcept;
 void bremsstrahlungSpanAvx2(const Span &span) noexcept;
 void bremsstrahlungSpanAvx512(const Span &span) noexcept;
-/// The same on one lane in plain C++ (exact product errors by splitting instead of fused
-/// operations, the C library's exponential), for a build without a vector variant of its own:
-/// the WebAssembly build sums the `Portable` level with it (KESTRANE_PORTABLE_KERNEL).
+/// The same in plain C++ on two lanes of the compiler's generic vectors (exact product errors by
+/// splitting instead of fused operations, the C library's exponential), for a build without a
+/// vector variant of its own: the WebAssembly build sums the `Portable` level with it
+/// (KESTRANE_PORTABLE_KERNEL, WebAssembly SIMD).
 void bremsstrahlungSpanPortable(const Span &span) noexcept;
 
 /// Lanes of each variant (channels summed side by side).
 inline constexpr int kLanesSse2 = 2;
 inline constexpr int kLanesAvx2 = 4;
 inline constexpr int kLanesAvx512 = 8;
+inline constexpr int kLanesPortable = 2;
 
 } // namespace calc::kernel

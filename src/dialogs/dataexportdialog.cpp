@@ -15,6 +15,7 @@
 #include "arrowicon.h"
 #include "calcerror.h"
 #include "calcstate.h"
+#include "captionfit.h"
 #include "controls.h"
 #include "dirlist.h"
 #include "drivelist.h"
@@ -24,6 +25,7 @@
 #include "fonts.h"
 #include "mainwindowlink.h"
 #include "messages.h"
+#include "reasons.h"
 #include "resultfile.h"
 #include "resultfilelocation.h"
 #include "savepaths.h"
@@ -94,10 +96,11 @@ DataExportDialog::DataExportDialog(MainWindowLink &link, const QString &workingF
     , m_workingFolder(workingFolder)
 {
     setObjectName(QStringLiteral("Form3"));
-    widgets::makeDialogWindow(this, QStringLiteral(" スペクトルデータ保存"), kWidthTwips,
-                              kHeightTwips);
+    widgets::makeDialogWindow(this, tr(" スペクトルデータ保存"), kWidthTwips, kHeightTwips);
     setFont(meiryo(12));
     build();
+    // Translated captions that would be clipped get a smaller font.
+    widgets::fitCaptions(this);
 
     QWidget *order[] = {m_lists.drives, m_lists.folders, m_lists.files, m_name,   m_ok,
                         m_cancel,       m_show,          m_clear,       m_preview};
@@ -108,19 +111,18 @@ DataExportDialog::DataExportDialog(MainWindowLink &link, const QString &workingF
 
 void DataExportDialog::build()
 {
-    addBlueLabel(this, "Label2",
-                 QStringLiteral("最後に計算した光子数スペクトルデータをファイルに保存します"),
+    addBlueLabel(this, "Label2", tr("最後に計算した光子数スペクトルデータをファイルに保存します"),
                  meiryo(15.75));
-    addBlueLabel(this, "Label9", QStringLiteral("光子エネルギー間隔 ="), meiryo(14.25));
+    addBlueLabel(this, "Label9", tr("光子エネルギー間隔 ="), meiryo(14.25));
     m_widthCaption =
         widgets::addLabel(this, at("Label8"), QStringLiteral("Label8"),
                           widgets::designFont(widgets::kTimes, 15.75), kLabelAlignment);
-    addBlueLabel(this, "Label4", QStringLiteral("保存形式を選択して下さい"), meiryo(14.25));
+    addBlueLabel(this, "Label4", tr("保存形式を選択して下さい"), meiryo(14.25));
     buildOptions();
 
     m_show = new widgets::CommandToolButton(this);
     widgets::place(m_show, at("Command3"));
-    m_show->setText(QStringLiteral("表示"));
+    m_show->setText(tr("表示"));
     m_show->setFont(meiryo(11.25));
     m_show->setIcon(QIcon(rightArrowPixmap(32)));
     m_show->setIconSize(QSize(32, 32));
@@ -128,7 +130,7 @@ void DataExportDialog::build()
     widgets::setBackground(m_show, widgets::kLightYellow);
     connect(m_show, &QToolButton::clicked, this, &DataExportDialog::preview);
 
-    addBlueLabel(this, "Label6", QStringLiteral("ファイルに保存される内容・形式"), font());
+    addBlueLabel(this, "Label6", tr("ファイルに保存される内容・形式"), font());
     m_preview = new QListWidget(this);
     widgets::place(m_preview, at("List1"));
     m_preview->setFont(widgets::designFont(widgets::kMsGothic, 14.25));
@@ -146,10 +148,9 @@ void DataExportDialog::build()
     m_arrow->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     widgets::setBackground(m_arrow, widgets::kLightYellow);
     m_arrow->installEventFilter(this);
-    addBlueLabel(this, "Label7", QStringLiteral("保存"), font());
+    addBlueLabel(this, "Label7", tr("保存"), font());
 
-    addBlueLabel(this, "Label1", QStringLiteral("保存ファイル名（拡張子なしで入力）"),
-                 meiryo(11.25));
+    addBlueLabel(this, "Label1", tr("保存ファイル名（拡張子なしで入力）"), meiryo(11.25));
     m_name = widgets::addTextBox(this, at("Text1"), widgets::designFont(widgets::kMsGothic, 12),
                                  Qt::black);
     m_name->setText(QStringLiteral("Text1"));
@@ -170,23 +171,22 @@ void DataExportDialog::build()
 void DataExportDialog::buildOptions()
 {
     // Frame6 first, so that Frame4 and Frame5 are drawn over it.
-    addFrame("Frame6", QStringLiteral("数値表示形式"));
-    QGroupBox *normalisation = addFrame("Frame3", QStringLiteral("相対フルエンス (光子数) "));
-    m_normalisation = {
-        addOption(normalisation, "Option5", QStringLiteral("最大値を 1 として正規化")),
-        addOption(normalisation, "Option6", QStringLiteral("全光子数を 1 として正規化"))};
-    QGroupBox *unit = addFrame("Frame2", QStringLiteral("光子エネルギー単位"));
+    addFrame("Frame6", tr("数値表示形式"));
+    QGroupBox *normalisation = addFrame("Frame3", tr("相対フルエンス (光子数) "));
+    m_normalisation = {addOption(normalisation, "Option5", tr("最大値を 1 として正規化")),
+                       addOption(normalisation, "Option6", tr("全光子数を 1 として正規化"))};
+    QGroupBox *unit = addFrame("Frame2", tr("光子エネルギー単位"));
     m_unit = {addOption(unit, "Option3", QStringLiteral("keV")),
               addOption(unit, "Option4", QStringLiteral("MeV"))};
-    QGroupBox *energyForm = addFrame("Frame4", QStringLiteral("光子エネルギー"));
-    m_energyForm = {addOption(energyForm, "Option7", QStringLiteral("実数表示")),
-                    addOption(energyForm, "Option8", QStringLiteral("指数表示"))};
-    QGroupBox *valueForm = addFrame("Frame5", QStringLiteral("相対フルエンス"));
-    m_valueForm = {addOption(valueForm, "Option9", QStringLiteral("実数表示")),
-                   addOption(valueForm, "Option10", QStringLiteral("指数表示"))};
-    QGroupBox *separator = addFrame("Frame1", QStringLiteral("データ区切り"));
-    m_separator = {addOption(separator, "Option1", QStringLiteral("カンマ区切り (拡張子 csv)")),
-                   addOption(separator, "Option2", QStringLiteral("スペース区切り (拡張子 dat)"))};
+    QGroupBox *energyForm = addFrame("Frame4", tr("光子エネルギー"));
+    m_energyForm = {addOption(energyForm, "Option7", tr("実数表示")),
+                    addOption(energyForm, "Option8", tr("指数表示"))};
+    QGroupBox *valueForm = addFrame("Frame5", tr("相対フルエンス"));
+    m_valueForm = {addOption(valueForm, "Option9", tr("実数表示")),
+                   addOption(valueForm, "Option10", tr("指数表示"))};
+    QGroupBox *separator = addFrame("Frame1", tr("データ区切り"));
+    m_separator = {addOption(separator, "Option1", tr("カンマ区切り (拡張子 csv)")),
+                   addOption(separator, "Option2", tr("スペース区切り (拡張子 dat)"))};
     selectDefaultOptions();
     // What is saved is what is shown: any change of an option takes the preview away.
     for (const OptionPair *pair :
@@ -218,12 +218,12 @@ QRadioButton *DataExportDialog::addOption(QWidget *frame, std::string_view name,
 
 void DataExportDialog::buildFolderControls()
 {
-    addBlueLabel(this, "Label5", QStringLiteral("保存フォルダを指定して下さい"), font());
+    addBlueLabel(this, "Label5", tr("保存フォルダを指定して下さい"), font());
     m_lists = makeFolderLists(this, QStringLiteral("*.csv;*.dat"), m_workingFolder);
     widgets::place(m_lists.drives, at("Drive1"));
     widgets::place(m_lists.folders, at("Dir1"));
     widgets::place(m_lists.files, at("File1"));
-    addBlueLabel(this, "Label3", QStringLiteral("既存ファイル (.csv  and  .dat)"), meiryo(11.25));
+    addBlueLabel(this, "Label3", tr("既存ファイル (.csv  and  .dat)"), meiryo(11.25));
 }
 
 void DataExportDialog::open()
@@ -318,7 +318,7 @@ void DataExportDialog::save()
 {
     const QString name = m_name->text();
     if (name.isEmpty()) {
-        widgets::messages().warning(this, QStringLiteral("ファイル名を入力して下さい"));
+        widgets::messages().warning(this, tr("ファイル名を入力して下さい"));
         return;
     }
     const Separator separator =
@@ -333,12 +333,12 @@ void DataExportDialog::save()
                                   exportFileText(m_exportHeader, *m_table, m_exportCount),
                                   calc::ErrorKind::FileWrite);
     } catch (const calc::CalcError &error) {
-        widgets::messages().warning(this,
-                                    saveErrorMessage(path, QString::fromStdString(error.detail())));
+        widgets::messages().warning(
+            this,
+            saveErrorMessage(path, widgets::calcDetail(QString::fromStdString(error.detail()))));
         return;
     }
-    widgets::messages().information(this, QStringLiteral("データを ") + path +
-                                              QStringLiteral(" に保存しました"));
+    widgets::messages().information(this, tr("データを %1 に保存しました").arg(path));
     hide();
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 
+#include "captionfit.h"
 #include "controls.h"
 #include "dirlist.h"
 #include "drivelist.h"
@@ -16,6 +17,7 @@
 #include "fonts.h"
 #include "mainwindowlink.h"
 #include "messages.h"
+#include "reasons.h"
 #include "savepaths.h"
 
 namespace dialogs {
@@ -51,18 +53,17 @@ QString writeBitmap(const QImage &image, const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
+        return widgets::fileReason(file);
     }
     QImageWriter writer(&file, "BMP");
     if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
-        // A failed write of the file itself says more than the image writer's own text.
-        const QString reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        // The file's own failure where there is one, else "cannot be written".
+        const QString reason = widgets::fileReason(file);
         file.cancelWriting();
         return reason;
     }
     if (!file.commit()) {
-        return file.errorString();
+        return widgets::fileReason(file);
     }
     return {};
 }
@@ -76,9 +77,10 @@ ImageExportDialog::ImageExportDialog(MainWindowLink &link, const QString &workin
     , m_workingFolder(workingFolder)
 {
     setObjectName(QStringLiteral("Form7"));
-    widgets::makeDialogWindow(this, QStringLiteral(" スペクトル画像保存"), kWidthTwips,
-                              kHeightTwips);
+    widgets::makeDialogWindow(this, tr(" スペクトル画像保存"), kWidthTwips, kHeightTwips);
     build();
+    // Translated captions that would be clipped get a smaller font.
+    widgets::fitCaptions(this);
     setTabOrder(m_lists.drives, m_lists.folders);
     setTabOrder(m_lists.folders, m_lists.files);
     setTabOrder(m_lists.files, m_name);
@@ -89,9 +91,9 @@ ImageExportDialog::ImageExportDialog(MainWindowLink &link, const QString &workin
 void ImageExportDialog::build()
 {
     const QFont meiryo = widgets::designFont(widgets::kMeiryo, 12);
-    widgets::addLabel(this, at("Label1"), QStringLiteral("表示されているスペクトルの画像を"),
-                      meiryo, kLabelAlignment, widgets::kBlue);
-    widgets::addLabel(this, at("Label3"), QStringLiteral("ビットマップ形式で保存します"), meiryo,
+    widgets::addLabel(this, at("Label1"), tr("表示されているスペクトルの画像を"), meiryo,
+                      kLabelAlignment, widgets::kBlue);
+    widgets::addLabel(this, at("Label3"), tr("ビットマップ形式で保存します"), meiryo,
                       kLabelAlignment, widgets::kBlue);
     m_lists = makeFolderLists(this, QStringLiteral("*.bmp"), m_workingFolder);
     widgets::place(m_lists.drives, at("Drive1"));
@@ -101,7 +103,7 @@ void ImageExportDialog::build()
     m_lists.folders->setFont(widgets::designFont(widgets::kMsGothic, 11.25));
     m_lists.files->setFont(widgets::designFont(widgets::kMsGothic, 12));
     connect(m_lists.files, &FileList::fileChosen, this, &ImageExportDialog::chooseFile);
-    widgets::addLabel(this, at("Label2"), QStringLiteral("ファイル名（拡張子なしで入力）"), meiryo,
+    widgets::addLabel(this, at("Label2"), tr("ファイル名（拡張子なしで入力）"), meiryo,
                       kLabelAlignment, widgets::kBlue);
     m_name = widgets::addTextBox(this, at("Text1"), meiryo, Qt::black);
     m_name->setText(QStringLiteral("Text1"));
@@ -150,7 +152,7 @@ void ImageExportDialog::save()
         widgets::messages().warning(this, saveErrorMessage(path, failure));
         return;
     }
-    widgets::messages().information(this, QStringLiteral("グラフをBMP画像として保存しました。"));
+    widgets::messages().information(this, tr("グラフをBMP画像として保存しました。"));
     hide();
 }
 

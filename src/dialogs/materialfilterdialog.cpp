@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "calcerror.h"
+#include "captionfit.h"
 #include "controls.h"
 #include "errortext.h"
 #include "filelist.h"
@@ -69,10 +70,11 @@ MaterialFilterDialog::MaterialFilterDialog(const calc::CalcState &state, MainWin
     , m_workingFolder(workingFolder)
 {
     setObjectName(QStringLiteral("Form1"));
-    widgets::makeDialogWindow(this, QStringLiteral("任意フィルター設定"), kWidthTwips,
-                              kHeightTwips);
+    widgets::makeDialogWindow(this, tr("任意フィルター設定"), kWidthTwips, kHeightTwips);
     setFont(widgets::designFont(widgets::kMsGothic, 9));
     build();
+    // Translated captions that would be clipped get a smaller font.
+    widgets::fitCaptions(this);
     setTabOrder(m_files, m_ok);
     setTabOrder(m_ok, m_cancel);
     setTabOrder(m_cancel, m_thickness);
@@ -80,7 +82,7 @@ MaterialFilterDialog::MaterialFilterDialog(const calc::CalcState &state, MainWin
 
 void MaterialFilterDialog::build()
 {
-    widgets::addLabel(this, at("Label1"), QStringLiteral("フィルターを選択"),
+    widgets::addLabel(this, at("Label1"), tr("フィルターを選択"),
                       widgets::designFont(widgets::kMaruGothic, 12), kLabelAlignment,
                       widgets::kBlue);
     m_files = new FileList(QStringLiteral("*.ele;*.mix"), this);
@@ -88,15 +90,15 @@ void MaterialFilterDialog::build()
     m_files->setFont(widgets::designFont(widgets::kMsPGothic, 12));
     connect(m_files, &FileList::fileChosen, this, &MaterialFilterDialog::chooseFile);
 
-    widgets::addLabel(this, at("Label4"), QStringLiteral("材質"),
-                      widgets::designFont(widgets::kMsGothic, 12), kLabelAlignment);
+    widgets::addLabel(this, at("Label4"), tr("材質"), widgets::designFont(widgets::kMsGothic, 12),
+                      kLabelAlignment);
     m_material = widgets::addLabel(this, at("Label5"), QStringLiteral("Label5"),
                                    widgets::designFont(widgets::kTimes, 14.25), Qt::AlignCenter);
     m_material->setFrameStyle(QFrame::Box | QFrame::Plain);
     widgets::setBackground(m_material, Qt::white);
 
-    widgets::addLabel(this, at("Label2"), QStringLiteral("厚さ"),
-                      widgets::designFont(widgets::kMaruGothic, 12), kLabelAlignment);
+    widgets::addLabel(this, at("Label2"), tr("厚さ"), widgets::designFont(widgets::kMaruGothic, 12),
+                      kLabelAlignment);
     m_thickness = widgets::addTextBox(this, at("Text2"),
                                       widgets::designFont(widgets::kTimes, 14.25), Qt::black);
     m_thickness->setText(QStringLiteral("Text2"));
@@ -167,11 +169,11 @@ void MaterialFilterDialog::accept()
     }
     const QString name = m_files->selectedFile();
     if (name.isEmpty()) {
-        widgets::messages().warning(this, QStringLiteral("フィルター材質が未選択です。"));
+        widgets::messages().warning(this, tr("フィルター材質が未選択です。"));
         return;
     }
     if (m_thickness->text().isEmpty()) {
-        widgets::messages().warning(this, QStringLiteral("フィルターの厚さを入力して下さい。"));
+        widgets::messages().warning(this, tr("フィルターの厚さを入力して下さい。"));
         refuseThickness();
         return;
     }
@@ -190,7 +192,7 @@ void MaterialFilterDialog::accept()
         material = calc::readMaterialFile(toFsPath(materialPath(name)));
     } catch (const calc::CalcError &error) {
         widgets::messages().warning(this, materialErrorMessage(name, error) +
-                                              QStringLiteral("\nフィルターは追加されていません。"));
+                                              tr("\nフィルターは追加されていません。"));
         return;
     }
     const double thicknessMm = widgets::numberIn(m_thickness);

@@ -2,15 +2,20 @@
 
 #include <filesystem>
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include "calcerror.h"
+#include "reasons.h"
 
 namespace ui {
 
 namespace {
 
-const QString kUnchanged = QStringLiteral("\nグラフは描画前のままです。");
+QString unchanged()
+{
+    return QCoreApplication::translate("ui::CalcErrorText", "\nグラフは描画前のままです。");
+}
 
 QString fileNameOf(const calc::CalcError &error)
 {
@@ -26,11 +31,15 @@ QString folderOf(const calc::CalcError &error)
 
 QString detailOf(const calc::CalcError &error)
 {
-    const QString detail = QString::fromStdString(error.detail());
+    const QString detail = widgets::calcDetail(QString::fromStdString(error.detail()));
     if (error.line() > 0) {
-        return QStringLiteral("（%1 行目: %2）").arg(error.line()).arg(detail);
+        return QCoreApplication::translate("ui::CalcErrorText", "（%1 行目: %2）")
+            .arg(error.line())
+            .arg(detail);
     }
-    return detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(detail);
+    return detail.isEmpty()
+               ? QString()
+               : QCoreApplication::translate("ui::CalcErrorText", "（%1）").arg(detail);
 }
 
 } // namespace
@@ -40,46 +49,59 @@ QString calcErrorMessage(const calc::CalcError &error)
     QString text;
     switch (error.kind()) {
     case calc::ErrorKind::TableMissing:
-        text = QStringLiteral("減弱係数テーブル %1 が見つかりません。\n"
-                              "作業フォルダー %2 に置いてから、もう一度描画して下さい。")
+        text = QCoreApplication::translate(
+                   "ui::CalcErrorText", "減弱係数テーブル %1 が見つかりません。\n"
+                                        "作業フォルダー %2 に置いてから、もう一度描画して下さい。")
                    .arg(fileNameOf(error), folderOf(error));
         break;
     case calc::ErrorKind::TableFormat:
-        text = QStringLiteral("減弱係数テーブル %1 の形式が正しくありません。\n%2")
+        text = QCoreApplication::translate("ui::CalcErrorText",
+                                           "減弱係数テーブル %1 の形式が正しくありません。\n%2")
                    .arg(fileNameOf(error), detailOf(error));
         break;
     case calc::ErrorKind::BadAngle:
-        text = QStringLiteral("ターゲット角度が不正です。\n"
-                              "0 度より大きく 90 度より小さい角度を入力して下さい。");
+        text = QCoreApplication::translate("ui::CalcErrorText",
+                                           "ターゲット角度が不正です。\n"
+                                           "0 度より大きく 90 度より小さい角度を入力して下さい。");
         break;
     case calc::ErrorKind::BadInput:
-        text = QStringLiteral("入力値が不正です。\n"
-                              "管電圧、ターゲット角度、フィルタの厚さを確かめて下さい。\n%1")
-                   .arg(detailOf(error));
+        text =
+            QCoreApplication::translate(
+                "ui::CalcErrorText", "入力値が不正です。\n"
+                                     "管電圧、ターゲット角度、フィルタの厚さを確かめて下さい。\n%1")
+                .arg(detailOf(error));
         break;
     case calc::ErrorKind::AllFiltered:
-        text = QStringLiteral("フィルターでスペクトルがすべて吸収されました。\n"
-                              "フィルタの厚さを減らして下さい。");
+        text = QCoreApplication::translate("ui::CalcErrorText",
+                                           "フィルターでスペクトルがすべて吸収されました。\n"
+                                           "フィルタの厚さを減らして下さい。");
         break;
     case calc::ErrorKind::Overflow:
-        text = QStringLiteral("スペクトルの値が大きすぎて計算できません。\n"
-                              "フィルタの厚さ（負の値など）を確かめて下さい。");
+        text = QCoreApplication::translate("ui::CalcErrorText",
+                                           "スペクトルの値が大きすぎて計算できません。\n"
+                                           "フィルタの厚さ（負の値など）を確かめて下さい。");
         break;
     case calc::ErrorKind::ResultWrite:
-        text = QStringLiteral("スペクトル計算結果ファイル %1 を書き込めません。\n"
-                              "作業フォルダー %2 に書き込めるか確かめて下さい。\n%3")
+        text = QCoreApplication::translate("ui::CalcErrorText",
+                                           "スペクトル計算結果ファイル %1 を書き込めません。\n"
+                                           "作業フォルダー %2 に書き込めるか確かめて下さい。\n%3")
                    .arg(fileNameOf(error), folderOf(error), detailOf(error));
         break;
     default:
-        text = QStringLiteral("スペクトルを計算できませんでした。\n%1").arg(detailOf(error));
+        text = QCoreApplication::translate("ui::CalcErrorText",
+                                           "スペクトルを計算できませんでした。\n%1")
+                   .arg(detailOf(error));
         break;
     }
-    return text.trimmed() + kUnchanged;
+    return text.trimmed() + unchanged();
 }
 
 QString unexpectedErrorMessage(const QString &reason)
 {
-    return QStringLiteral("スペクトルを計算できませんでした。\n（%1）").arg(reason) + kUnchanged;
+    return QCoreApplication::translate("ui::CalcErrorText",
+                                       "スペクトルを計算できませんでした。\n（%1）")
+               .arg(reason) +
+           unchanged();
 }
 
 } // namespace ui

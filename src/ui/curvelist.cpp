@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -92,6 +93,9 @@ CurveListWindow::CurveListWindow(QWidget *parent)
 
     m_copy = new QPushButton(tr("タブ区切りでコピー"), this);
     m_copy->setObjectName(QStringLiteral("CopyCurves"));
+    // Room for the caption in any language, beside the style's margins.
+    m_copy->setMinimumWidth(m_copy->fontMetrics().horizontalAdvance(m_copy->text()) +
+                            4 * style()->pixelMetric(QStyle::PM_ButtonMargin));
     connect(m_copy, &QPushButton::clicked, this, &CurveListWindow::copyToClipboard);
 
     auto *buttons = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "calcstate.h"
+#include "captionfit.h"
 #include "controls.h"
 #include "graphframe.h"
 #include "graphview.h"
@@ -24,12 +25,12 @@ namespace {
 QString quantityCaption(calc::Quantity quantity)
 {
     if (quantity == calc::Quantity::Exposure) {
-        return QStringLiteral("相対照射線量");
+        return MainWindow::tr("相対照射線量");
     }
     if (quantity == calc::Quantity::EnergyFluence) {
-        return QStringLiteral("相対エネルギー");
+        return MainWindow::tr("相対エネルギー");
     }
-    return QStringLiteral("相対フルエンス");
+    return MainWindow::tr("相対フルエンス");
 }
 
 /// `Label12` caption of each channel width.
@@ -55,6 +56,8 @@ MainWindow::MainWindow(calc::CalcState &state, QWidget *startWindow, QWidget *pa
 {
     setAttribute(Qt::WA_DeleteOnClose);
     build();
+    // Translated captions that would be clipped get a smaller font.
+    widgets::fitCaptions(this);
     connectHandlers();
     // Window-level key preview: the filter sees key presses before the focused control does.
     qApp->installEventFilter(this);
@@ -167,6 +170,7 @@ void MainWindow::setQuantityCaptions(calc::Quantity quantityMode)
 {
     graph::repaintQuantityTitle(*m_graph, quantityMode);
     m_quantityCaption->setText(quantityCaption(quantityMode));
+    widgets::fitCaption(m_quantityCaption);
 }
 
 void MainWindow::chooseChannelWidth(calc::ChannelWidth channelWidthMode)

@@ -105,6 +105,17 @@ public:
     /// The graph's cursor: the curve colour, whether it is on and its channel.
     const graph::CursorState &cursor() const { return m_cursor; }
 
+    /// Lays the measured spectrum in the file at `path` over the graph in the chosen colour (a
+    /// thin staircase on the channel width's grid, normalised like the computed curves), and
+    /// shows its file name and beam quality in the strip; the graph then counts as drawn. A file
+    /// that cannot be read is refused with a message, nothing changed. False when refused (also
+    /// while a calculation runs).
+    bool overlayMeasured(const QString &path);
+
+    /// Asks for a spectrum file and lays it over the graph: the graph's right-click menu item
+    /// "測定スペクトルを重ねる…".
+    void chooseMeasuredSpectrum();
+
 signals:
     /// A draw has completed (steps up to the locking of the options); not emitted on error.
     void spectrumDrawn();
@@ -124,6 +135,9 @@ private:
     void buildIrradiation();
     void buildCommands();
     void buildQualityStrip();
+    void buildMeasuredOverlay();
+    /// Takes a drag of files over the graph and their drop; true when `event` was one.
+    bool measuredDropEvent(QObject *watched, QEvent *event);
     void connectHandlers();
 
     void drawSpectrum();

@@ -203,6 +203,9 @@ void MainWindow::showCursor(const graph::CursorView &view)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (measuredDropEvent(watched, event)) {
+        return true;
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto *widget = qobject_cast<QWidget *>(watched);
         if (widget != nullptr && widget->window() == this) {

@@ -30,6 +30,8 @@ std::vector<GraphMenuItem> MainWindow::graphMenuItems()
          [this] { saveGraphAs(QStringLiteral("svg")); }},
         {"CurveListItem", QT_TRANSLATE_NOOP("ui::GraphMenu", "曲線一覧…"),
          [this] { openCurveList(); }},
+        {"OverlayMeasured", QT_TRANSLATE_NOOP("ui::GraphMenu", "測定スペクトルを重ねる…"),
+         [this] { chooseMeasuredSpectrum(); }},
     };
 }
 

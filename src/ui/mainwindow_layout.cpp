@@ -151,6 +151,7 @@ void MainWindow::build()
     buildIrradiation();
     buildCommands();
     buildQualityStrip();
+    buildMeasuredOverlay();
 }
 
 void MainWindow::buildPanels()
@@ -177,10 +178,10 @@ void MainWindow::buildGraph()
     m_graph->setFocusPolicy(Qt::ClickFocus);
 
     QWidget *area = m_graph->drawingArea();
-    widgets::addLabel(area, at("Label24"), QStringLiteral("光子エネルギー"), meiryo(12));
+    widgets::addLabel(area, at("Label24"), tr("光子エネルギー"), meiryo(12));
     widgets::widenToText(widgets::addLabel(area, at("Label23"), QStringLiteral("keV"), times(12)));
-    m_quantityCaption = widgets::addLabel(area, at("Label25"), QStringLiteral("相対フルエンス"),
-                                          meiryo(12), Qt::AlignRight);
+    m_quantityCaption =
+        widgets::addLabel(area, at("Label25"), tr("相対フルエンス"), meiryo(12), Qt::AlignRight);
 
     m_cursorEnergy =
         widgets::addTextBox(this, at("Text6"), times(14.25), Qt::black, widgets::kLightYellow);
@@ -201,48 +202,43 @@ void MainWindow::buildRightColumn()
     dog->setGeometry(at("Picture2").rect());
     dog->setPixmap(dogPicture());
     dog->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    dog->setToolTip(QStringLiteral(" ウゥー！ "));
+    dog->setToolTip(tr(" ウゥー！ "));
 
-    widgets::addLabel(this, at("Label1_4"), QStringLiteral("スペクトル表示"), meiryo(12),
-                      Qt::AlignHCenter, widgets::kDarkBlue);
-    QGroupBox *frame3 = widgets::addFrame(this, at("Frame3"), QStringLiteral("グラフの縦軸"),
-                                          maru(12), widgets::kLightCyan);
+    widgets::addLabel(this, at("Label1_4"), tr("スペクトル表示"), meiryo(12), Qt::AlignHCenter,
+                      widgets::kDarkBlue);
+    QGroupBox *frame3 =
+        widgets::addFrame(this, at("Frame3"), tr("グラフの縦軸"), maru(12), widgets::kLightCyan);
     m_quantityOptions[0] =
-        widgets::addOption(frame3, at("Option10"), QStringLiteral("フルエンス"), maru(11.25));
-    m_quantityOptions[0]->setToolTip(QStringLiteral("光子束スペクトル"));
-    m_quantityOptions[1] =
-        widgets::addOption(frame3, at("Option11"), QStringLiteral("照射線量"), maru(12));
-    m_quantityOptions[1]->setToolTip(QStringLiteral("照射線量スペクトル"));
-    auto *option12 =
-        new widgets::WrappingRadioButton(QStringLiteral("エネルギーフルエンス"), frame3);
+        widgets::addOption(frame3, at("Option10"), tr("フルエンス"), maru(11.25));
+    m_quantityOptions[0]->setToolTip(tr("光子束スペクトル"));
+    m_quantityOptions[1] = widgets::addOption(frame3, at("Option11"), tr("照射線量"), maru(12));
+    m_quantityOptions[1]->setToolTip(tr("照射線量スペクトル"));
+    auto *option12 = new widgets::WrappingRadioButton(tr("エネルギーフルエンス"), frame3);
     option12->setObjectName(QStringLiteral("Option12"));
     option12->setGeometry(at("Option12").rect());
     option12->setFont(maru(11.25));
-    option12->setToolTip(QStringLiteral("エネルギー束スペクトル"));
+    option12->setToolTip(tr("エネルギー束スペクトル"));
     m_quantityOptions[2] = option12;
 
     QGroupBox *frame1 =
         widgets::addFrame(this, at("Frame1"), QString(), meiryo(12), widgets::kLightCyan);
-    widgets::addLabel(frame1, at("Label14"), QStringLiteral("描画色"), meiryo(12));
-    m_colour.red =
-        widgets::addOption(frame1, at("Option1"), QStringLiteral("赤"), meiryo(12), widgets::kRed);
-    m_colour.magenta = widgets::addOption(frame1, at("Option4"), QStringLiteral("マゼンタ"),
-                                          meiryo(12), widgets::kMagenta);
-    m_colour.green = widgets::addOption(frame1, at("Option3"), QStringLiteral("緑"), meiryo(12),
-                                        widgets::kGreen);
-    m_colour.cyan = widgets::addOption(frame1, at("Option5"), QStringLiteral("シアン"), meiryo(12),
-                                       widgets::kCyan);
-    m_colour.blue =
-        widgets::addOption(frame1, at("Option2"), QStringLiteral("青"), meiryo(12), widgets::kBlue);
-    m_colour.black =
-        widgets::addOption(frame1, at("Option6"), QStringLiteral("黒"), meiryo(12), Qt::black);
+    widgets::addLabel(frame1, at("Label14"), tr("描画色"), meiryo(12));
+    m_colour.red = widgets::addOption(frame1, at("Option1"), tr("赤"), meiryo(12), widgets::kRed);
+    m_colour.magenta =
+        widgets::addOption(frame1, at("Option4"), tr("マゼンタ"), meiryo(12), widgets::kMagenta);
+    m_colour.green =
+        widgets::addOption(frame1, at("Option3"), tr("緑"), meiryo(12), widgets::kGreen);
+    m_colour.cyan =
+        widgets::addOption(frame1, at("Option5"), tr("シアン"), meiryo(12), widgets::kCyan);
+    m_colour.blue = widgets::addOption(frame1, at("Option2"), tr("青"), meiryo(12), widgets::kBlue);
+    m_colour.black = widgets::addOption(frame1, at("Option6"), tr("黒"), meiryo(12), Qt::black);
     m_colour.red->setChecked(true);
 }
 
 void MainWindow::buildEnergyInterval()
 {
-    widgets::addLabel(this, at("Label1_5"), QStringLiteral("エネルギー間隔"), meiryo(12),
-                      Qt::AlignHCenter, widgets::kDarkBlue);
+    widgets::addLabel(this, at("Label1_5"), tr("エネルギー間隔"), meiryo(12), Qt::AlignHCenter,
+                      widgets::kDarkBlue);
     QGroupBox *frame5 =
         widgets::addFrame(this, at("Frame5"), QString(), meiryo(12), widgets::kLightYellow);
     m_channelWidthOptions[0] =
@@ -257,16 +253,13 @@ void MainWindow::buildEnergyInterval()
 
 void MainWindow::buildIrradiation()
 {
-    widgets::addLabel(this, at("Label1_2"), QStringLiteral("照 射 条 件"), meiryo(14.25),
-                      Qt::AlignLeft, widgets::kDarkBlue);
-    QGroupBox *frame2 = widgets::addFrame(this, at("Frame2"), QStringLiteral("整流方式"), maru(12),
-                                          widgets::kLightCyan);
-    m_rectifierOptions[0] =
-        widgets::addOption(frame2, at("Option7"), QStringLiteral("定電圧"), maru(12));
-    m_rectifierOptions[1] =
-        widgets::addOption(frame2, at("Option8"), QStringLiteral("三相12ピーク"), maru(12));
-    m_rectifierOptions[2] =
-        widgets::addOption(frame2, at("Option9"), QStringLiteral("単相全波"), maru(12));
+    widgets::addLabel(this, at("Label1_2"), tr("照 射 条 件"), meiryo(14.25), Qt::AlignLeft,
+                      widgets::kDarkBlue);
+    QGroupBox *frame2 =
+        widgets::addFrame(this, at("Frame2"), tr("整流方式"), maru(12), widgets::kLightCyan);
+    m_rectifierOptions[0] = widgets::addOption(frame2, at("Option7"), tr("定電圧"), maru(12));
+    m_rectifierOptions[1] = widgets::addOption(frame2, at("Option8"), tr("三相12ピーク"), maru(12));
+    m_rectifierOptions[2] = widgets::addOption(frame2, at("Option9"), tr("単相全波"), maru(12));
 
     struct Row
     {
@@ -280,26 +273,27 @@ void MainWindow::buildIrradiation()
     };
 
     const Row rows[] = {
-        {"Label1_1", "Ｘ線管電圧", "Text1", &m_tubeVoltage, widgets::kDarkBlue, "Label6", "kV"},
-        {"Label1_0", "ターゲット角度", "Text5", &m_targetAngle, widgets::kBlue, "Label5", "degree"},
-        {"Label2_1", "固有ろ過（Al 当量）", "Text2", &m_inherentFilterAl, widgets::kDarkBlue,
-         "Label7", "mm Al"},
-        {"Label3", "アルミ付加フィルタ", "Text3", &m_addedFilterAl, widgets::kDarkBlue, "Label8",
-         "mm"},
-        {"Label4", "銅付加フィルタ", "Text4", &m_addedFilterCu, widgets::kDarkBlue, "Label9", "mm"},
+        {"Label1_1", QT_TR_NOOP("Ｘ線管電圧"), "Text1", &m_tubeVoltage, widgets::kDarkBlue,
+         "Label6", "kV"},
+        {"Label1_0", QT_TR_NOOP("ターゲット角度"), "Text5", &m_targetAngle, widgets::kBlue,
+         "Label5", "degree"},
+        {"Label2_1", QT_TR_NOOP("固有ろ過（Al 当量）"), "Text2", &m_inherentFilterAl,
+         widgets::kDarkBlue, "Label7", "mm Al"},
+        {"Label3", QT_TR_NOOP("アルミ付加フィルタ"), "Text3", &m_addedFilterAl, widgets::kDarkBlue,
+         "Label8", "mm"},
+        {"Label4", QT_TR_NOOP("銅付加フィルタ"), "Text4", &m_addedFilterCu, widgets::kDarkBlue,
+         "Label9", "mm"},
     };
     for (const Row &row : rows) {
-        widgets::addLabel(this, at(row.caption), QString::fromUtf8(row.captionText), meiryo(12),
-                          Qt::AlignHCenter);
+        widgets::addLabel(this, at(row.caption), tr(row.captionText), meiryo(12), Qt::AlignHCenter);
         *row.target = widgets::addTextBox(this, at(row.box), times(14.25), row.textColor);
         // Unit captions have nothing to their right: their whole text shows in our fonts.
         widgets::widenToText(
             widgets::addLabel(this, at(row.unit), QString::fromUtf8(row.unitText), times(12)));
     }
 
-    widgets::addLabel(this, at("Label10"), QStringLiteral("任意材質フィルタ"), maru(12),
-                      Qt::AlignHCenter);
-    widgets::addLabel(this, at("Label1_3"), QStringLiteral("（最大３種類）"), maru(12));
+    widgets::addLabel(this, at("Label10"), tr("任意材質フィルタ"), maru(12), Qt::AlignHCenter);
+    widgets::addLabel(this, at("Label1_3"), tr("（最大３種類）"), maru(12));
 
     const widgets::TwipGeometry &g = at("Picture1");
     const QSize inner = innerPixels(g);
@@ -311,24 +305,24 @@ void MainWindow::buildIrradiation()
     m_filterList->move(g.rect().topLeft());
     m_filterList->setFont(meiryo(9.75));
 
-    m_setFilter = widgets::addCommand(this, at("Command4"), QStringLiteral("設定"), meiryo(12),
-                                      widgets::kLightYellow);
-    m_releaseFilter = widgets::addCommand(this, at("Command5"), QStringLiteral("解除"), meiryo(12),
-                                          widgets::kLightYellow);
+    m_setFilter =
+        widgets::addCommand(this, at("Command4"), tr("設定"), meiryo(12), widgets::kLightYellow);
+    m_releaseFilter =
+        widgets::addCommand(this, at("Command5"), tr("解除"), meiryo(12), widgets::kLightYellow);
 }
 
 void MainWindow::buildCommands()
 {
-    m_setReference = widgets::addCheck(this, at("Check1"), QStringLiteral("基準スペクトルに設定"),
-                                       meiryo(12), widgets::kBlue, widgets::kLightCyan);
-    m_draw = widgets::addCommand(this, at("Command1"), QStringLiteral("スペクトル描画"), meiryo(12),
+    m_setReference = widgets::addCheck(this, at("Check1"), tr("基準スペクトルに設定"), meiryo(12),
+                                       widgets::kBlue, widgets::kLightCyan);
+    m_draw = widgets::addCommand(this, at("Command1"), tr("スペクトル描画"), meiryo(12),
                                  widgets::kLightYellow);
-    m_reset = widgets::addCommand(this, at("Command3"), QStringLiteral("リセット"), meiryo(12),
+    m_reset = widgets::addCommand(this, at("Command3"), tr("リセット"), meiryo(12),
                                   widgets::kLightYellow);
-    m_saveData = widgets::addCommand(this, at("Command7"), QStringLiteral("スペクトルデータ保存"),
-                                     meiryo(12), widgets::kLightYellow);
-    m_saveImage = widgets::addCommand(this, at("Command8"), QStringLiteral("グラフ画像保存"),
-                                      meiryo(12), widgets::kLightYellow);
+    m_saveData = widgets::addCommand(this, at("Command7"), tr("スペクトルデータ保存"), meiryo(12),
+                                     widgets::kLightYellow);
+    m_saveImage = widgets::addCommand(this, at("Command8"), tr("グラフ画像保存"), meiryo(12),
+                                      widgets::kLightYellow);
     m_exit = widgets::addCommand(this, at("Command2"), QString(), meiryo(12),
                                  palette().button().color());
     m_exit->setIcon(QIcon(exitSignPicture()));

@@ -11,7 +11,12 @@ namespace ui {
 
 namespace {
 
-const QString kGap = QStringLiteral("　"); // ideographic space between figures
+/// The space between two figures: an ideographic space in Japanese.
+QString gap()
+{
+    return QualityStrip::tr("　", "space between figures");
+}
+
 const QString kUndefined = QStringLiteral("—");
 
 /// A figure as "<name> <value><unit>", the value by `pattern`; "<name> —" when undefined.
@@ -33,12 +38,12 @@ QString plain(double value)
 QString rectifierName(calc::Waveform waveform)
 {
     if (waveform == calc::Waveform::ThreePhase12Peak) {
-        return QStringLiteral("三相12ピーク");
+        return QualityStrip::tr("三相12ピーク");
     }
     if (waveform == calc::Waveform::SinglePhase) {
-        return QStringLiteral("単相全波");
+        return QualityStrip::tr("単相全波");
     }
-    return QStringLiteral("定電圧");
+    return QualityStrip::tr("定電圧");
 }
 
 } // namespace
@@ -47,7 +52,7 @@ QString briefConditions(const calc::CalcState &state, const QStringList &filterN
 {
     constexpr double kMmPerCm = 10;
     QString text =
-        QStringLiteral("%1 kV %2° %3 Al %4 mm")
+        QualityStrip::tr("%1 kV %2° %3 Al %4 mm")
             .arg(plain(state.TubeVoltage), plain(state.TargetAngle),
                  rectifierName(state.RectifierMode), plain(state.InherentFilterAl * kMmPerCm));
     if (state.AddedFilterAl != 0) {
@@ -71,14 +76,14 @@ QString qualityFigures(const std::optional<calc::BeamQuality> &quality)
     const std::optional<double> mean =
         quality ? std::optional<double>(q.meanEnergyKeV) : std::nullopt;
     return QStringList{
-        figure(QStringLiteral("第1半価層"), q.hvl1AlMm, "0.00", QStringLiteral(" mmAl")),
-        figure(QStringLiteral("第2半価層"), q.hvl2AlMm, "0.00", QStringLiteral(" mmAl")),
-        figure(QStringLiteral("均等度"), q.homogeneityAl, "0.00", QString()),
-        figure(QStringLiteral("平均エネルギー"), mean, "0.0", QStringLiteral(" keV")),
-        figure(QStringLiteral("実効エネルギー"), q.effectiveEnergyKeV, "0.0",
+        figure(QualityStrip::tr("第1半価層"), q.hvl1AlMm, "0.00", QStringLiteral(" mmAl")),
+        figure(QualityStrip::tr("第2半価層"), q.hvl2AlMm, "0.00", QStringLiteral(" mmAl")),
+        figure(QualityStrip::tr("均等度"), q.homogeneityAl, "0.00", QString()),
+        figure(QualityStrip::tr("平均エネルギー"), mean, "0.0", QStringLiteral(" keV")),
+        figure(QualityStrip::tr("実効エネルギー"), q.effectiveEnergyKeV, "0.0",
                QStringLiteral(" keV")),
     }
-        .join(kGap);
+        .join(gap());
 }
 
 QString qualityDetails(const std::optional<calc::BeamQuality> &quality)
@@ -86,13 +91,13 @@ QString qualityDetails(const std::optional<calc::BeamQuality> &quality)
     const calc::BeamQuality q = quality.value_or(calc::BeamQuality{});
     const QString copper =
         QStringList{
-            figure(QStringLiteral("銅の第1半価層"), q.hvl1CuMm, "0.000", QStringLiteral(" mmCu")),
-            figure(QStringLiteral("第2半価層"), q.hvl2CuMm, "0.000", QStringLiteral(" mmCu")),
-            figure(QStringLiteral("均等度"), q.homogeneityCu, "0.00", QString()),
+            figure(QualityStrip::tr("銅の第1半価層"), q.hvl1CuMm, "0.000", QStringLiteral(" mmCu")),
+            figure(QualityStrip::tr("第2半価層"), q.hvl2CuMm, "0.000", QStringLiteral(" mmCu")),
+            figure(QualityStrip::tr("均等度"), q.homogeneityCu, "0.00", QString()),
         }
-            .join(kGap);
+            .join(gap());
     return copper + QLatin1Char('\n') +
-           figure(QStringLiteral("空気カーマ平均エネルギー"), q.kermaMeanEnergyKeV, "0.0",
+           figure(QualityStrip::tr("空気カーマ平均エネルギー"), q.kermaMeanEnergyKeV, "0.0",
                   QStringLiteral(" keV"));
 }
 

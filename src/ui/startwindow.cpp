@@ -7,6 +7,7 @@
 
 #include "artwork.h"
 #include "calcstate.h"
+#include "captionfit.h"
 #include "controls.h"
 #include "fonts.h"
 #include "programend.h"
@@ -74,6 +75,8 @@ StartWindow::StartWindow(calc::CalcState &state, QWidget *parent)
     , m_state(state)
 {
     build();
+    // Translated captions that would be clipped get a smaller font.
+    widgets::fitCaptions(this);
     connect(m_ok, &QPushButton::clicked, this, &StartWindow::openMainWindow);
     connect(m_exit, &QPushButton::clicked, this, [] { leaveProgram(); });
 }
@@ -92,17 +95,17 @@ void StartWindow::build()
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(widgets::px(kClientWidth), widgets::px(kClientHeight));
 
-    const QString title = QStringLiteral("診断Ｘ線スペクトルの近似計算");
+    const QString title = tr("診断Ｘ線スペクトルの近似計算");
     const QFont titleFont = widgets::designFont(widgets::kMaruGothic, 36);
     widgets::addLabel(this, at("Label3"), title, titleFont, Qt::AlignLeft, widgets::kYellow);
     widgets::addLabel(this, at("Label4"), title, titleFont, Qt::AlignLeft, widgets::kRed);
 
     const QFont meiryo = widgets::designFont(widgets::kMeiryo, 20.25);
-    widgets::addLabel(this, at("Label1"), QStringLiteral("Tucker による近似式で計算"), meiryo);
-    widgets::addLabel(this, at("Label2"), QStringLiteral("光子エネルギー間隔："), meiryo);
+    widgets::addLabel(this, at("Label1"), tr("Tucker による近似式で計算"), meiryo);
+    widgets::addLabel(this, at("Label2"), tr("光子エネルギー間隔："), meiryo);
     widgets::addLabel(this, at("Label9"), QStringLiteral("0.2, 0.5, 1.0 keV/channel"),
                       widgets::designFont(widgets::kTimes, 20.25));
-    widgets::addLabel(this, at("Label8"), QStringLiteral("から選択"), meiryo);
+    widgets::addLabel(this, at("Label8"), tr("から選択"), meiryo);
 
     auto *sample = new ImageBox(renderSampleGraph(), this);
     sample->setObjectName(QStringLiteral("Picture1"));

@@ -44,7 +44,7 @@ constexpr Reason kCalcDetails[] = {
     {"is not a file name", QT_TRANSLATE_NOOP("widgets::Reasons", "ファイル名ではありません")},
 };
 
-QString tr(const char *text)
+QString translated(const char *text)
 {
     return QCoreApplication::translate("widgets::Reasons", text);
 }
@@ -55,7 +55,7 @@ QString systemReason(const QString &systemText)
 {
     for (const Reason &reason : kSystemReasons) {
         if (systemText.compare(QLatin1String(reason.system), Qt::CaseInsensitive) == 0) {
-            return tr(reason.ours);
+            return translated(reason.ours);
         }
     }
     return {};
@@ -63,21 +63,28 @@ QString systemReason(const QString &systemText)
 
 QString fileReason(const QFileDevice &file)
 {
-    if (const QString known = systemReason(file.errorString()); !known.isEmpty()) {
+    const QString text = file.errorString();
+    if (const QString known = systemReason(text); !known.isEmpty()) {
         return known;
+    }
+    // QSaveFile refuses an existing file it may not write before it tries the file system:
+    // "Existing file <path> is not writable".
+    if (text.endsWith(QLatin1String("is not writable"))) {
+        return translated(QT_TRANSLATE_NOOP("widgets::Reasons", "既存のファイルに書き込めません"));
     }
     switch (file.error()) {
     case QFileDevice::OpenError:
     case QFileDevice::PermissionsError:
-        return tr(QT_TRANSLATE_NOOP("widgets::Reasons", "開けません"));
+        return translated(QT_TRANSLATE_NOOP("widgets::Reasons", "開けません"));
     case QFileDevice::ReadError:
-        return tr(QT_TRANSLATE_NOOP("widgets::Reasons", "読み込めません"));
+        return translated(QT_TRANSLATE_NOOP("widgets::Reasons", "読み込めません"));
     case QFileDevice::ResourceError:
-        return tr(QT_TRANSLATE_NOOP("widgets::Reasons", "ディスクの空き容量がありません"));
+        return translated(QT_TRANSLATE_NOOP("widgets::Reasons", "ディスクの空き容量がありません"));
     case QFileDevice::RenameError:
-        return tr(QT_TRANSLATE_NOOP("widgets::Reasons", "一時ファイルを置き換えられません"));
+        return translated(
+            QT_TRANSLATE_NOOP("widgets::Reasons", "一時ファイルを置き換えられません"));
     default:
-        return tr(QT_TRANSLATE_NOOP("widgets::Reasons", "書き込めません"));
+        return translated(QT_TRANSLATE_NOOP("widgets::Reasons", "書き込めません"));
     }
 }
 
@@ -85,16 +92,17 @@ QString calcDetail(const QString &detail)
 {
     for (const Reason &reason : kCalcDetails) {
         if (detail == QLatin1String(reason.system)) {
-            return tr(reason.ours);
+            return translated(reason.ours);
         }
     }
     const QLatin1String written("cannot be written: ");
     if (detail.startsWith(written)) {
         const QString why = systemReason(detail.mid(written.size()));
-        const QString cannot = tr(QT_TRANSLATE_NOOP("widgets::Reasons", "書き込めません"));
+        const QString cannot = translated(QT_TRANSLATE_NOOP("widgets::Reasons", "書き込めません"));
         return why.isEmpty()
                    ? cannot
-                   : tr(QT_TRANSLATE_NOOP("widgets::Reasons", "書き込めません: %1")).arg(why);
+                   : translated(QT_TRANSLATE_NOOP("widgets::Reasons", "書き込めません: %1"))
+                         .arg(why);
     }
     return detail;
 }

@@ -63,16 +63,33 @@ enum class Filters
     ThreeEdges, ///< 2.5 mm aluminium and three material filters with absorption edges
 };
 
-/// The photon fluence of one spectrum (the calculation's stages 1 to 4) in a state of its own.
+/// The tube output of one spectrum (the calculation's stages 1 to 3) in a state of its own. The
+/// rows of the spectra table run through the filtrations innermost, so the last one is kept.
+const calc::CalcState &tubeOutput(calc::ChannelWidth width, calc::Waveform waveform, double kv)
+{
+    static std::unique_ptr<calc::CalcState> last;
+    if (!last || last->ChannelWidthMode != width || last->RectifierMode != waveform ||
+        last->TubeVoltage != kv) {
+        last = std::make_unique<calc::CalcState>();
+        last->TubeVoltage = kv;
+        last->TargetAngle = 12;
+        last->ChannelWidthMode = width;
+        last->RectifierMode = waveform;
+        last->QuantityMode = calc::Quantity::PhotonFluence;
+        const calc::TableLayout layout = calc::tableLayout(width);
+        calc::storeAttenuationTable(
+            *last, calc::readAttenuationTable(tables().folder() / layout.fileName, layout),
+            layout.records);
+        calc::computeTubeOutput(*last, calc::targetCotangent(last->TargetAngle), width);
+    }
+    return *last;
+}
+
+/// The photon fluence of one spectrum (stage 4 on the tube output) in a state of its own.
 std::unique_ptr<calc::CalcState> fluence(calc::ChannelWidth width, calc::Waveform waveform,
                                          double kv, Filters filters)
 {
-    auto s = std::make_unique<calc::CalcState>();
-    s->TubeVoltage = kv;
-    s->TargetAngle = 12;
-    s->ChannelWidthMode = width;
-    s->RectifierMode = waveform;
-    s->QuantityMode = calc::Quantity::PhotonFluence;
+    auto s = std::make_unique<calc::CalcState>(tubeOutput(width, waveform, kv));
     s->InherentFilterAl = filters == Filters::None ? 0 : 0.25;
     s->AddedFilterAl = filters == Filters::ThickAl ? 2.0 : 0;
     s->AddedFilterCu = filters == Filters::Copper ? 0.05 : 0;
@@ -90,11 +107,6 @@ std::unique_ptr<calc::CalcState> fluence(calc::ChannelWidth width, calc::Wavefor
         }
         s->ExtraFilterCount = 3;
     }
-    const calc::TableLayout layout = calc::tableLayout(width);
-    calc::storeAttenuationTable(
-        *s, calc::readAttenuationTable(tables().folder() / layout.fileName, layout),
-        layout.records);
-    calc::computeTubeOutput(*s, calc::targetCotangent(s->TargetAngle), width);
     calc::applyFiltration(*s, width);
     return s;
 }
@@ -194,8 +206,8 @@ void TestLayerSolver::spectraMatchTheReference_data()
     const double voltages[] = {30, 41.3, 69.4, 70.1, 100, 127.7, 150};
     for (const auto &w : widths) {
         for (const auto &f : waveforms) {
-            for (const auto &m : filtrations) {
-                for (double kv : voltages) {
+            for (double kv : voltages) {
+                for (const auto &m : filtrations) {
                     QTest::addRow("%s, %s, %g kV, %s", w.name, f.name, kv, m.name)
                         << w.width << f.waveform << kv << m.filters;
                 }

@@ -768,7 +768,8 @@ void TestDataExportDialog::unwritableTarget()
 
 void TestDataExportDialog::unwritableFileSystem_data()
 {
-    testsupport::UnwritableFolder::addRows(QStringLiteral("Read-only file system"));
+    // The system's reason in the interface's own words.
+    testsupport::UnwritableFolder::addRows(QStringLiteral("読み取り専用のファイルシステムです"));
 }
 
 void TestDataExportDialog::unwritableFileSystem()

@@ -259,7 +259,7 @@ void TestImageExportDialog::unwritableFileSystem_data()
 {
     // The bitmap goes through QSaveFile, which refuses an existing file it cannot replace
     // before trying the file system.
-    testsupport::UnwritableFolder::addRows(QStringLiteral("is not writable"));
+    testsupport::UnwritableFolder::addRows(QStringLiteral("既存のファイルに書き込めません"));
 }
 
 void TestImageExportDialog::unwritableFileSystem()

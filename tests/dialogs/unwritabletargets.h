@@ -133,7 +133,8 @@ class UnwritableFolder final
 public:
     /// The table: the system folder (empty for a private file system), whether that file system
     /// is full rather than read-only, and what the warning must name besides the path:
-    /// `readOnlyReason` for the read-only file system, as the dialog's way of saving words it.
+    /// `readOnlyReason` for the read-only file system, as the dialog's way of saving words it
+    /// (the system's reasons in the interface's words, Japanese here).
     static void addRows(const QString &readOnlyReason)
     {
         QTest::addColumn<QString>("systemFolder");
@@ -142,7 +143,7 @@ public:
 
         QTest::newRow("read-only file system") << QString() << false << readOnlyReason;
         QTest::newRow("file system full")
-            << QString() << true << QStringLiteral("No space left on device");
+            << QString() << true << QStringLiteral("ディスクの空き容量がありません");
         QTest::newRow("/proc refuses new files") << QStringLiteral("/proc") << false << QString();
         QTest::newRow("/sys refuses new files") << QStringLiteral("/sys") << false << QString();
     }

@@ -51,11 +51,10 @@ fi
 apt-get remove -y -q -o DPkg::Lock::Timeout=300 kestrane >&2
 dpkg-deb -c "$deb" | awk '{print substr($6, 2)}' | while read -r path; do
     case "$path" in
-    */kestrane* | */org.kestrane.* | */kestrane-calc*) [ -e "$path" ] && echo "left $path" ;;
+    */kestrane* | */org.kestrane.*) if [ -e "$path" ]; then echo "left $path"; fi ;;
     esac
 done
-[ -e "$module" ] && echo "left $module"
-exit 0
+if [ -e "$module" ]; then echo "left $module"; fi
 )sh";
 
 /// The value of `field` in a control file's text ("Name: value"), empty when absent.
@@ -210,11 +209,12 @@ void TestPackage::lintianFindsNothing()
     QProcess process;
     process.start(lintian, {kPackage});
     QVERIFY(process.waitForFinished(300000));
-    const QString report =
-        QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    // No error, no warning: lintian prints nothing at its default level.
+    // No error, no warning: lintian prints nothing at its default level (its own remarks, such
+    // as one about running as root, go to stderr).
+    const QString report = QString::fromUtf8(process.readAllStandardOutput());
+    const QString remarks = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(report.trimmed().isEmpty(), qPrintable(report));
-    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(process.exitCode() == 0, qPrintable(remarks));
 }
 
 void TestPackage::removalLeavesNothing()
@@ -223,6 +223,12 @@ void TestPackage::removalLeavesNothing()
         QSKIP("installing the package needs root");
     }
     QProcess process;
+    // apt-get and the triggers it runs see the machine's own environment, not the test's (its
+    // XDG folders point into the build folder, where the desktop database cannot be updated).
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral("flock"),
                   {QStringLiteral("/tmp/kestrane-dpkg.lock"), QStringLiteral("sh"),
                    QStringLiteral("-c"), QString::fromLatin1(kInstallAndRemove),
@@ -231,7 +237,7 @@ void TestPackage::removalLeavesNothing()
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             qPrintable(err));
+             qPrintable(err.right(2000).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
     if (out.trimmed() == QStringLiteral("installed before")) {
         QSKIP("this machine has the package installed already: it is left as it is");
     }

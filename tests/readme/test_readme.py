@@ -3,8 +3,9 @@
 An example is an indented code block. A line "$ build/bin/kestrane-calc ..." with the lines after
 it up to the next "$ " line or the block's end is a command and what it prints: the test runs it
 and compares the output line by line. A block of "build/bin/kestrane-calc ..." and "printf ..."
-lines without a prompt is run as a whole and must succeed without a word on stderr. Other blocks
-(make, apt-get, Python) are left alone. Each runs in a scratch folder where build/bin is this
+lines without a prompt is run as a whole and must succeed without a word on stderr, unless it
+reads a file of the user's (a measured spectrum, say) that the block does not make: it is then
+skipped. Other blocks (make, apt-get, Python) are left alone. Each runs in a scratch folder where build/bin is this
 build's bin folder and data the source tree's data folder, as the README's commands expect.
 """
 import os
@@ -35,7 +36,7 @@ def code_blocks(text):
         else:
             current = None
         previous_blank = line.strip() == ""
-    return [(start, [l for l in lines]) for start, lines in blocks]
+    return blocks
 
 
 def examples():
@@ -91,8 +92,25 @@ def test_shown_output_is_the_builds(folder, command, output):
     assert result.stdout.splitlines() == output
 
 
+# The options that read a file of the user's.
+INPUT_OPTIONS = ("--conditions", "--measured", "--fit")
+
+
+def missing_input(script, folder):
+    """A file the script reads that neither the block makes nor the scratch folder holds."""
+    made = set(re.findall(r">\s*(\S+)", script))
+    words = script.split()
+    for option, value in zip(words, words[1:]):
+        if option in INPUT_OPTIONS and value not in made and not (folder / value).exists():
+            return value
+    return None
+
+
 @pytest.mark.parametrize("script", RUNS)
 def test_example_runs(folder, script):
+    needed = missing_input(script, folder)
+    if needed:
+        pytest.skip(f"reads {needed}, a file of the user's")
     result = run(script, folder)
     assert result.returncode == 0, result.stderr
     assert result.stderr == ""

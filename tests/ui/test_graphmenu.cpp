@@ -167,7 +167,8 @@ void TestGraphMenu::menuOpens()
         items.append(action->text());
     }
     QCOMPARE(items, (QStringList{QStringLiteral("画像をコピー"), QStringLiteral("PNG で保存…"),
-                                 QStringLiteral("SVG で保存…"), QStringLiteral("曲線一覧…")}));
+                                 QStringLiteral("SVG で保存…"), QStringLiteral("曲線一覧…"),
+                                 QStringLiteral("測定スペクトルを重ねる…")}));
     menu->close();
 }
 

@@ -1,0 +1,715 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>dialogs::DataExportDialog</name>
+    <message>
+        <source> スペクトルデータ保存</source>
+        <translation> Save spectrum data</translation>
+    </message>
+    <message>
+        <source>最後に計算した光子数スペクトルデータをファイルに保存します</source>
+        <translation>Saves the spectrum calculated last to a file</translation>
+    </message>
+    <message>
+        <source>光子エネルギー間隔 =</source>
+        <translation>Channel width =</translation>
+    </message>
+    <message>
+        <source>保存形式を選択して下さい</source>
+        <translation>Choose the file format</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>ファイルに保存される内容・形式</source>
+        <translation>Contents and format of the file</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>保存ファイル名（拡張子なしで入力）</source>
+        <translation>File name (without extension)</translation>
+    </message>
+    <message>
+        <source>数値表示形式</source>
+        <translation>Number format</translation>
+    </message>
+    <message>
+        <source>相対フルエンス (光子数) </source>
+        <translation>Relative fluence (photons) </translation>
+    </message>
+    <message>
+        <source>最大値を 1 として正規化</source>
+        <translation>Normalised to a maximum of 1</translation>
+    </message>
+    <message>
+        <source>全光子数を 1 として正規化</source>
+        <translation>Normalised to a total of 1</translation>
+    </message>
+    <message>
+        <source>光子エネルギー単位</source>
+        <translation>Photon energy unit</translation>
+    </message>
+    <message>
+        <source>光子エネルギー</source>
+        <translation>Photon energy</translation>
+    </message>
+    <message>
+        <source>実数表示</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>指数表示</source>
+        <translation>Exponent</translation>
+    </message>
+    <message>
+        <source>相対フルエンス</source>
+        <translation>Relative fluence</translation>
+    </message>
+    <message>
+        <source>データ区切り</source>
+        <translation>Separator</translation>
+    </message>
+    <message>
+        <source>カンマ区切り (拡張子 csv)</source>
+        <translation>Comma (extension csv)</translation>
+    </message>
+    <message>
+        <source>スペース区切り (拡張子 dat)</source>
+        <translation>Space (extension dat)</translation>
+    </message>
+    <message>
+        <source>保存フォルダを指定して下さい</source>
+        <translation>Choose the folder</translation>
+    </message>
+    <message>
+        <source>既存ファイル (.csv  and  .dat)</source>
+        <translation>Existing files (.csv  and  .dat)</translation>
+    </message>
+    <message>
+        <source>ファイル名を入力して下さい</source>
+        <translation>Please enter a file name</translation>
+    </message>
+    <message>
+        <source>データを %1 に保存しました</source>
+        <translation>The data were saved to %1</translation>
+    </message>
+</context>
+<context>
+    <name>dialogs::ErrorText</name>
+    <message>
+        <source>%1 行目: %2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>材質ファイル「%1」を読み込めません。</source>
+        <translation>The material file "%1" cannot be read.</translation>
+    </message>
+    <message>
+        <source>材質ファイル「%1」は正しい材質ファイルではありません。</source>
+        <translation>The file "%1" is not a valid material file.</translation>
+    </message>
+    <message>
+        <source>
+（%1）</source>
+        <translation>
+(%1)</translation>
+    </message>
+    <message>
+        <source>スペクトル計算結果ファイル「%1」を読み込めません。
+スペクトルを計算してから「表示」を押して下さい。</source>
+        <translation>The spectrum result file "%1" cannot be read.
+Draw a spectrum, then press "Show".</translation>
+    </message>
+    <message>
+        <source>スペクトル計算結果ファイル「%1」のデータが不足しているか、形式が正しくありません。
+光子エネルギー間隔を変えた場合は、スペクトルを計算し直して下さい。</source>
+        <translation>The spectrum result file "%1" is short or not in the expected format.
+If you changed the channel width, draw the spectrum again.</translation>
+    </message>
+    <message>
+        <source>%1 に保存できませんでした。
+（%2）</source>
+        <translation>Could not save to %1.
+(%2)</translation>
+    </message>
+    <message>
+        <source>ファイル名に「/」は使えません</source>
+        <translation>a file name cannot contain "/"</translation>
+    </message>
+    <message>
+        <source>スペクトル計算結果ファイル「%1」は、このウィンドウで最後に描画したスペクトルのものではありません（他の計算で置き換えられました）。
+スペクトルを描画し直してから「表示」を押して下さい。</source>
+        <translation>The spectrum result file "%1" does not belong to the spectrum drawn last in this window (another calculation replaced it).
+Draw the spectrum again, then press "Show".</translation>
+    </message>
+    <message>
+        <source>「%1」はこのプログラムが使うファイルなので、上書きできません。
+別のファイル名を入力して下さい。</source>
+        <translation>"%1" is one of this program's own files and cannot be replaced.
+Please enter another file name.</translation>
+    </message>
+    <message>
+        <source>%1 は既に存在します。
+上書きしますか？</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>メインウィンドウにスペクトルが描画されていません。
+スペクトルを描画してから保存して下さい。</source>
+        <translation>No spectrum is drawn in the main window.
+Draw a spectrum, then save.</translation>
+    </message>
+</context>
+<context>
+    <name>dialogs::ImageExportDialog</name>
+    <message>
+        <source> スペクトル画像保存</source>
+        <translation> Save spectrum image</translation>
+    </message>
+    <message>
+        <source>表示されているスペクトルの画像を</source>
+        <translation>Saves the image of the spectra shown</translation>
+    </message>
+    <message>
+        <source>ビットマップ形式で保存します</source>
+        <translation>as a bitmap (BMP) file</translation>
+    </message>
+    <message>
+        <source>ファイル名（拡張子なしで入力）</source>
+        <translation>File name (without extension)</translation>
+    </message>
+    <message>
+        <source>グラフをBMP画像として保存しました。</source>
+        <translation>The graph was saved as a BMP image.</translation>
+    </message>
+</context>
+<context>
+    <name>dialogs::MaterialFilterDialog</name>
+    <message>
+        <source>任意フィルター設定</source>
+        <translation>Material filter</translation>
+    </message>
+    <message>
+        <source>フィルターを選択</source>
+        <translation>Choose a filter</translation>
+    </message>
+    <message>
+        <source>材質</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>厚さ</source>
+        <translation>Thickness</translation>
+    </message>
+    <message>
+        <source>フィルター材質が未選択です。</source>
+        <translation>No filter material has been chosen.</translation>
+    </message>
+    <message>
+        <source>フィルターの厚さを入力して下さい。</source>
+        <translation>Please enter the filter thickness.</translation>
+    </message>
+    <message>
+        <source>
+フィルターは追加されていません。</source>
+        <translation>
+No filter was added.</translation>
+    </message>
+    <message>
+        <source>フィルターの厚さが負の値です。0 以上の値を入力して下さい。</source>
+        <translation>The filter thickness is negative. Please enter 0 or more.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::CalcErrorText</name>
+    <message>
+        <source>
+グラフは描画前のままです。</source>
+        <translation>
+The graph is as it was before.</translation>
+    </message>
+    <message>
+        <source>（%1 行目: %2）</source>
+        <translation>(line %1: %2)</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation>(%1)</translation>
+    </message>
+    <message>
+        <source>減弱係数テーブル %1 が見つかりません。
+作業フォルダー %2 に置いてから、もう一度描画して下さい。</source>
+        <translation>The attenuation table %1 was not found.
+Put it in the working folder %2 and draw again.</translation>
+    </message>
+    <message>
+        <source>減弱係数テーブル %1 の形式が正しくありません。
+%2</source>
+        <translation>The attenuation table %1 is not in the expected format.
+%2</translation>
+    </message>
+    <message>
+        <source>ターゲット角度が不正です。
+0 度より大きく 90 度より小さい角度を入力して下さい。</source>
+        <translation>The target angle is not valid.
+Please enter an angle greater than 0 and less than 90 degrees.</translation>
+    </message>
+    <message>
+        <source>入力値が不正です。
+管電圧、ターゲット角度、フィルタの厚さを確かめて下さい。
+%1</source>
+        <translation>An input is not valid.
+Please check the tube voltage, the target angle and the filter thicknesses.
+%1</translation>
+    </message>
+    <message>
+        <source>フィルターでスペクトルがすべて吸収されました。
+フィルタの厚さを減らして下さい。</source>
+        <translation>The filters absorb the whole spectrum.
+Please make the filters thinner.</translation>
+    </message>
+    <message>
+        <source>スペクトルの値が大きすぎて計算できません。
+フィルタの厚さ（負の値など）を確かめて下さい。</source>
+        <translation>The spectrum values are too large to compute.
+Please check the filter thicknesses (negative values, for example).</translation>
+    </message>
+    <message>
+        <source>スペクトル計算結果ファイル %1 を書き込めません。
+作業フォルダー %2 に書き込めるか確かめて下さい。
+%3</source>
+        <translation>The spectrum result file %1 cannot be written.
+Please check that the working folder %2 can be written.
+%3</translation>
+    </message>
+    <message>
+        <source>スペクトルを計算できませんでした。
+%1</source>
+        <translation>The spectrum could not be calculated.
+%1</translation>
+    </message>
+    <message>
+        <source>スペクトルを計算できませんでした。
+（%1）</source>
+        <translation>The spectrum could not be calculated.
+(%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ui::CurveListWindow</name>
+    <message>
+        <source>第1半価層 (mmAl)</source>
+        <translation>HVL1 (mm Al)</translation>
+    </message>
+    <message>
+        <source>第2半価層 (mmAl)</source>
+        <translation>HVL2 (mm Al)</translation>
+    </message>
+    <message>
+        <source>均等度</source>
+        <translation>Homogeneity</translation>
+    </message>
+    <message>
+        <source>平均エネルギー (keV)</source>
+        <translation>Mean energy (keV)</translation>
+    </message>
+    <message>
+        <source>実効エネルギー (keV)</source>
+        <translation>Effective energy (keV)</translation>
+    </message>
+    <message>
+        <source>曲線一覧</source>
+        <translation>Curve list</translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>Conditions</translation>
+    </message>
+    <message>
+        <source>タブ区切りでコピー</source>
+        <translation>Copy as tab-separated text</translation>
+    </message>
+</context>
+<context>
+    <name>ui::GraphExport</name>
+    <message>
+        <source>診断Ｘ線スペクトル (Tucker の式)</source>
+        <translation>Diagnostic X-ray spectrum (Tucker's formula)</translation>
+    </message>
+</context>
+<context>
+    <name>ui::GraphMenu</name>
+    <message>
+        <source>画像をコピー</source>
+        <translation>Copy image</translation>
+    </message>
+    <message>
+        <source>PNG で保存…</source>
+        <translation>Save as PNG…</translation>
+    </message>
+    <message>
+        <source>SVG で保存…</source>
+        <translation>Save as SVG…</translation>
+    </message>
+    <message>
+        <source>曲線一覧…</source>
+        <translation>Curve list…</translation>
+    </message>
+</context>
+<context>
+    <name>ui::MainWindow</name>
+    <message>
+        <source>相対照射線量</source>
+        <translation>Rel. exposure</translation>
+    </message>
+    <message>
+        <source>相対エネルギー</source>
+        <translation>Rel. energy</translation>
+    </message>
+    <message>
+        <source>相対フルエンス</source>
+        <translation>Rel. fluence</translation>
+    </message>
+    <message>
+        <source>SVG 画像 (*.svg)</source>
+        <translation>SVG image (*.svg)</translation>
+    </message>
+    <message>
+        <source>PNG 画像 (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>グラフを保存</source>
+        <translation>Save graph</translation>
+    </message>
+    <message>
+        <source>グラフを %1 に保存しました。</source>
+        <translation>The graph was saved to %1.</translation>
+    </message>
+    <message>
+        <source>光子エネルギー</source>
+        <translation>Photon energy</translation>
+    </message>
+    <message>
+        <source> ウゥー！ </source>
+        <translation> Grrr! </translation>
+    </message>
+    <message>
+        <source>スペクトル表示</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>グラフの縦軸</source>
+        <translation>Vertical axis</translation>
+    </message>
+    <message>
+        <source>フルエンス</source>
+        <translation>Fluence</translation>
+    </message>
+    <message>
+        <source>光子束スペクトル</source>
+        <translation>Photon fluence spectrum</translation>
+    </message>
+    <message>
+        <source>照射線量</source>
+        <translation>Exposure</translation>
+    </message>
+    <message>
+        <source>照射線量スペクトル</source>
+        <translation>Exposure spectrum</translation>
+    </message>
+    <message>
+        <source>エネルギーフルエンス</source>
+        <translation>Energy fluence</translation>
+    </message>
+    <message>
+        <source>エネルギー束スペクトル</source>
+        <translation>Energy fluence spectrum</translation>
+    </message>
+    <message>
+        <source>描画色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>赤</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>マゼンタ</source>
+        <translation>Magenta</translation>
+    </message>
+    <message>
+        <source>緑</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>シアン</source>
+        <translation>Cyan</translation>
+    </message>
+    <message>
+        <source>青</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>黒</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>エネルギー間隔</source>
+        <translation>Channel width</translation>
+    </message>
+    <message>
+        <source>照 射 条 件</source>
+        <translation>Conditions</translation>
+    </message>
+    <message>
+        <source>整流方式</source>
+        <translation>Waveform</translation>
+    </message>
+    <message>
+        <source>定電圧</source>
+        <translation>Constant potential</translation>
+    </message>
+    <message>
+        <source>三相12ピーク</source>
+        <translation>3-phase 12-pulse</translation>
+    </message>
+    <message>
+        <source>単相全波</source>
+        <translation>1-phase full-wave</translation>
+    </message>
+    <message>
+        <source>Ｘ線管電圧</source>
+        <translation>Tube voltage</translation>
+    </message>
+    <message>
+        <source>ターゲット角度</source>
+        <translation>Target angle</translation>
+    </message>
+    <message>
+        <source>固有ろ過（Al 当量）</source>
+        <translation>Inherent (Al eq.)</translation>
+    </message>
+    <message>
+        <source>アルミ付加フィルタ</source>
+        <translation>Added Al filter</translation>
+    </message>
+    <message>
+        <source>銅付加フィルタ</source>
+        <translation>Added Cu filter</translation>
+    </message>
+    <message>
+        <source>任意材質フィルタ</source>
+        <translation>Material filters</translation>
+    </message>
+    <message>
+        <source>（最大３種類）</source>
+        <translation>(up to three)</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>解除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>基準スペクトルに設定</source>
+        <translation>Set as reference</translation>
+    </message>
+    <message>
+        <source>スペクトル描画</source>
+        <translation>Draw spectrum</translation>
+    </message>
+    <message>
+        <source>リセット</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>スペクトルデータ保存</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>グラフ画像保存</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>固有ろ過の厚さが負の値です。0 以上の値を入力して下さい。</source>
+        <translation>The inherent filtration is negative. Please enter 0 or more.</translation>
+    </message>
+    <message>
+        <source>アルミ付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。</source>
+        <translation>The added Al filter is negative. Please enter 0 or more.</translation>
+    </message>
+    <message>
+        <source>銅付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。</source>
+        <translation>The added Cu filter is negative. Please enter 0 or more.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::QualityStrip</name>
+    <message>
+        <source>　</source>
+        <comment>space between figures</comment>
+        <translation>   </translation>
+    </message>
+    <message>
+        <source>三相12ピーク</source>
+        <translation>3-phase 12-pulse</translation>
+    </message>
+    <message>
+        <source>単相全波</source>
+        <translation>1-phase full-wave</translation>
+    </message>
+    <message>
+        <source>定電圧</source>
+        <translation>constant potential</translation>
+    </message>
+    <message>
+        <source>%1 kV %2° %3 Al %4 mm</source>
+        <translation>%1 kV %2° %3 Al %4 mm</translation>
+    </message>
+    <message>
+        <source>第1半価層</source>
+        <translation>HVL1</translation>
+    </message>
+    <message>
+        <source>第2半価層</source>
+        <translation>HVL2</translation>
+    </message>
+    <message>
+        <source>均等度</source>
+        <translation>Homogeneity</translation>
+    </message>
+    <message>
+        <source>平均エネルギー</source>
+        <translation>Mean energy</translation>
+    </message>
+    <message>
+        <source>実効エネルギー</source>
+        <translation>Effective energy</translation>
+    </message>
+    <message>
+        <source>銅の第1半価層</source>
+        <translation>HVL1 in Cu</translation>
+    </message>
+    <message>
+        <source>空気カーマ平均エネルギー</source>
+        <translation>Air-kerma mean energy</translation>
+    </message>
+</context>
+<context>
+    <name>ui::StartWindow</name>
+    <message>
+        <source>診断Ｘ線スペクトルの近似計算</source>
+        <translation>Diagnostic X-ray Spectra</translation>
+    </message>
+    <message>
+        <source>Tucker による近似式で計算</source>
+        <translation>by Tucker's formula</translation>
+    </message>
+    <message>
+        <source>光子エネルギー間隔：</source>
+        <translation>Channel width:</translation>
+    </message>
+    <message>
+        <source>から選択</source>
+        <translation>(choice)</translation>
+    </message>
+</context>
+<context>
+    <name>widgets::Reasons</name>
+    <message>
+        <source>アクセスが許可されていません</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>ファイルまたはフォルダーがありません</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <source>ファイル名が長すぎます</source>
+        <translation>file name too long</translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量がありません</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>ディスクの使用量の上限を超えました</source>
+        <translation>disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>読み取り専用のファイルシステムです</source>
+        <translation>read-only file system</translation>
+    </message>
+    <message>
+        <source>フォルダーです</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>フォルダーではありません</source>
+        <translation>not a folder</translation>
+    </message>
+    <message>
+        <source>開いているファイルが多すぎます</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>入出力エラーです</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>操作が許可されていません</source>
+        <translation>operation not permitted</translation>
+    </message>
+    <message>
+        <source>ファイルが既にあります</source>
+        <translation>the file exists already</translation>
+    </message>
+    <message>
+        <source>開けません</source>
+        <translation>cannot be opened</translation>
+    </message>
+    <message>
+        <source>読み込めません</source>
+        <translation>cannot be read</translation>
+    </message>
+    <message>
+        <source>ファイルではなくフォルダーです</source>
+        <translation>is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>大きすぎます（64 MiB を超えています）</source>
+        <translation>is too large (more than 64 MiB)</translation>
+    </message>
+    <message>
+        <source>ファイル名ではありません</source>
+        <translation>is not a file name</translation>
+    </message>
+    <message>
+        <source>一時ファイルを置き換えられません</source>
+        <translation>the temporary file cannot be renamed into place</translation>
+    </message>
+    <message>
+        <source>書き込めません</source>
+        <translation>cannot be written</translation>
+    </message>
+    <message>
+        <source>書き込めません: %1</source>
+        <translation>cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>既存のファイルに書き込めません</source>
+        <translation>the existing file cannot be written</translation>
+    </message>
+</context>
+</TS>
