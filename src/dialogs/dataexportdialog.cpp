@@ -234,6 +234,10 @@ void DataExportDialog::open()
     m_name->clear();
     m_ok->setEnabled(false);
     m_widthCaption->setText(m_link.channelWidthCaption());
+    if (!testAttribute(Qt::WA_Moved)) {
+        // Placed once, inside the screen; afterwards it opens where it was.
+        widgets::centreOnScreen(this);
+    }
     show();
     raise();
     activateWindow();

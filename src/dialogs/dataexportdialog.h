@@ -46,7 +46,8 @@ public:
 
     /// The opening state: empty preview, the file list re-read at the folder list's folder,
     /// comma / keV / maximum / decimal / decimal selected, empty name, OK disabled, the channel
-    /// width caption of the main window; shown, raised, activated, focus in the name box.
+    /// width caption of the main window; shown (centred on the screen the first time), raised,
+    /// activated, focus in the name box.
     void open();
 
     /// The main window no longer shows the spectrum the result file holds (the reset): the

@@ -120,6 +120,10 @@ void ImageExportDialog::open()
 {
     m_lists.files->setFolder(m_lists.folders->folder());
     m_name->clear();
+    if (!testAttribute(Qt::WA_Moved)) {
+        // Placed once, inside the screen; afterwards it opens where it was.
+        widgets::centreOnScreen(this);
+    }
     show();
     raise();
     activateWindow();

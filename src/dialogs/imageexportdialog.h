@@ -30,8 +30,8 @@ public:
     ImageExportDialog(MainWindowLink &link, const QString &workingFolder,
                       QWidget *parent = nullptr);
 
-    /// The opening state: the file list re-read at the folder list's folder, empty name; shown,
-    /// raised, activated.
+    /// The opening state: the file list re-read at the folder list's folder, empty name; shown
+    /// (centred on the screen the first time), raised, activated.
     void open();
 
 private:
