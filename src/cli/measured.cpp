@@ -28,25 +28,7 @@ using report::qualityTexts;
 /// The window's calculation inputs of condition `o`, which the fit varies.
 calc::Inputs inputsOf(const Options &o, const MaterialFiles &materials)
 {
-    const calc::Request request = requestOf(o, materials);
-    calc::Inputs inputs;
-    inputs.tubeVoltage = request.kv;
-    inputs.targetAngle = request.angleDeg;
-    inputs.inherentFilterAlMm = request.inherentAlMm;
-    inputs.addedFilterAlMm = request.addedAlMm;
-    inputs.addedFilterCuMm = request.addedCuMm;
-    inputs.waveform = request.waveform;
-    inputs.width = request.width;
-    inputs.quantity = o.quantity;
-    if (!request.filters.empty()) {
-        auto grid = std::make_unique<calc::CalcState>();
-        grid->ChannelWidthMode = o.width;
-        for (const calc::FilterRequest &f : request.filters) {
-            calc::addMaterialFilter(*grid, f.material, f.mm);
-        }
-        inputs.filters = calc::materialFiltersOf(*grid);
-    }
-    return inputs;
+    return calc::inputsOf(requestOf(o, materials), o.quantity);
 }
 
 std::string fullPrecision(double value)

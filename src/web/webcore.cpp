@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "calcerror.h"
+#include "calculation.h"
 #include "filtration.h"
 #include "inputs.h"
 #include "resultfile.h"
@@ -54,24 +55,19 @@ calc::MaterialFile readMaterial(const std::string &name, const std::string &text
 
 Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &tables)
 {
-    calc::Inputs inputs;
-    inputs.tubeVoltage = request.kv;
-    inputs.targetAngle = request.angle;
-    inputs.inherentFilterAlMm = request.inherentMm;
-    inputs.addedFilterAlMm = request.alMm;
-    inputs.addedFilterCuMm = request.cuMm;
-    inputs.waveform = request.waveform;
-    inputs.width = request.width;
-    inputs.quantity = request.quantity;
-    if (!request.filters.empty()) {
+    calc::Request core;
+    core.kv = request.kv;
+    core.angleDeg = request.angle;
+    core.inherentAlMm = request.inherentMm;
+    core.addedAlMm = request.alMm;
+    core.addedCuMm = request.cuMm;
+    core.waveform = request.waveform;
+    core.width = request.width;
+    for (const FilterChoice &filter : request.filters) {
         // The filters on the grid of the spectrum's own width, as kestrane-calc sets them.
-        auto grid = std::make_unique<calc::CalcState>();
-        grid->ChannelWidthMode = request.width;
-        for (const FilterChoice &filter : request.filters) {
-            calc::addMaterialFilter(*grid, readMaterial(filter.name, filter.text), filter.mm);
-        }
-        inputs.filters = calc::materialFiltersOf(*grid);
+        core.filters.push_back({readMaterial(filter.name, filter.text), filter.mm, request.width});
     }
+    const calc::Inputs inputs = calc::inputsOf(core, request.quantity);
 
     Figures figures;
     calc::CalcContext context;

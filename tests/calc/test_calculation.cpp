@@ -33,27 +33,6 @@ calc::MaterialFile madeUpMaterial()
     return m;
 }
 
-/// The window's inputs of a request (for the calculation it must equal).
-calc::Inputs inputsOf(const calc::Request &r, calc::Quantity quantity)
-{
-    calc::Inputs inputs;
-    inputs.tubeVoltage = r.kv;
-    inputs.targetAngle = r.angleDeg;
-    inputs.inherentFilterAlMm = r.inherentAlMm;
-    inputs.addedFilterAlMm = r.addedAlMm;
-    inputs.addedFilterCuMm = r.addedCuMm;
-    inputs.waveform = r.waveform;
-    inputs.width = r.width;
-    inputs.quantity = quantity;
-    auto grid = std::make_unique<calc::CalcState>();
-    for (const calc::FilterRequest &f : r.filters) {
-        grid->ChannelWidthMode = f.gridWidth;
-        calc::addMaterialFilter(*grid, f.material, f.mm);
-    }
-    inputs.filters = calc::materialFiltersOf(*grid);
-    return inputs;
-}
-
 /// Whether two spectra are the same bit for bit over every channel.
 bool sameSpectrum(const calc::Spectrum &a, const calc::Spectrum &b)
 {
@@ -134,7 +113,7 @@ void TestCalculation::equalsTheWindowsCalculation()
         context.writeResultFile = false;
         calc::ChannelArray fluence{};
         context.fluence = [&](const calc::CalcState &s) { fluence = s.Spectrum; };
-        calc::calculate(inputsOf(request, quantity), *state, context);
+        calc::calculate(calc::inputsOf(request, quantity), *state, context);
         QVERIFY(fluence == spectrum.fluence);
         QVERIFY(state->StepSpectrum == spectrum.stepSpectrum);
         const calc::QuantityValues values = calc::quantityValues(spectrum, quantity, tables);

@@ -13,34 +13,10 @@ Q_DECLARE_METATYPE(calc::Inputs)
 
 namespace {
 
-/// The calculation inputs a request stands for: its numbers and modes, the quantity the run
-/// prints, and its material filters as the window sets them, each on the grid it names.
-calc::Inputs inputsOf(const calc::Request &request, calc::Quantity quantity)
-{
-    calc::Inputs inputs;
-    inputs.tubeVoltage = request.kv;
-    inputs.targetAngle = request.angleDeg;
-    inputs.inherentFilterAlMm = request.inherentAlMm;
-    inputs.addedFilterAlMm = request.addedAlMm;
-    inputs.addedFilterCuMm = request.addedCuMm;
-    inputs.waveform = request.waveform;
-    inputs.width = request.width;
-    inputs.quantity = quantity;
-    if (!request.filters.empty()) {
-        auto grid = std::make_unique<calc::CalcState>();
-        for (const calc::FilterRequest &f : request.filters) {
-            grid->ChannelWidthMode = f.gridWidth;
-            calc::addMaterialFilter(*grid, f.material, f.mm);
-        }
-        inputs.filters = calc::materialFiltersOf(*grid);
-    }
-    return inputs;
-}
-
 /// The inputs of a condition by way of `cli::requestOf`.
 calc::Inputs inputsOf(const cli::Options &o, const cli::MaterialFiles &materials)
 {
-    return inputsOf(cli::requestOf(o, materials), o.quantity);
+    return calc::inputsOf(cli::requestOf(o, materials), o.quantity);
 }
 
 /// Whether two inputs hold the same numbers, modes and material filters, bit for bit.
@@ -141,7 +117,7 @@ void TestInputsOf::filtersOnTheGridOfTheWidth()
     const calc::Request request = cli::requestOf(o, {{folder / "Sn.ele", tin}});
     QCOMPARE(request.filters.size(), std::size_t(2));
     QCOMPARE(request.filters[0].gridWidth, width);
-    const calc::Inputs inputs = inputsOf(request, o.quantity);
+    const calc::Inputs inputs = calc::inputsOf(request, o.quantity);
 
     // As the window sets them, one after another on a state of the width.
     auto state = std::make_unique<calc::CalcState>();

@@ -222,13 +222,13 @@ async function testDrawingAndExport(page, downloads) {
     await page.click('#reset');
     await page.click(`input[name="width"][value="${s.width}"]`);
     await page.click(`input[name="quantity"][value="${s.quantity}"]`);
-    const spec = [];
+    const conditions = [];
     for (const [kv, angle, waveform, colour] of s.curves) {
       await drawThroughControls(page, { typed: { kv, angle }, waveform, colour }, { keep: true });
-      spec.push([kv, angle, '2.5', '0', '0', waveform, colour].join(','));
+      conditions.push([kv, angle, '2.5', '0', '0', waveform, colour].join(','));
     }
     const expected = JSON.parse(execFileSync(args.reference,
-      [args.data, String(s.quantity), String(s.width), ...spec], { encoding: 'utf8' }));
+      [args.data, String(s.quantity), String(s.width), ...conditions], { encoding: 'utf8' }));
     const log = await page.evaluate(() => window.kestrane.drawLog());
     check(log.length === expected.calls.length,
       `${name}: ${log.length} drawing calls, the engine's recording ${expected.calls.length}`);
