@@ -113,8 +113,8 @@ public:
             val out = val::object();
             out.set("ok", true);
             out.set("values", copyToJs(curve.values.data(), curve.values.size()));
-            out.set("fluence",
-                    copyToJs(curve.figures.photonFluence.data() + 1, curve.values.size()));
+            out.set("fluence", copyToJs(curve.figures.relativeFluence.data(),
+                                        curve.figures.relativeFluence.size()));
             out.set("widthKeV", calc::channelWidth(curve.request.width));
             out.set("quality", qualityValue(curve.figures.quality));
             return out;
@@ -160,10 +160,11 @@ public:
         }
     }
 
-    /// {ok, text} of a Monte Carlo source; {ok: false, kind: -1} without one.
+    /// {ok, text} of the last spectrum in one of kestrane-calc's formats; {ok: false, kind: -1}
+    /// without one.
     val source(std::string format)
     {
-        const std::string text = m_session.sourceText(format);
+        const std::string text = m_session.reportText(format);
         val out = val::object();
         out.set("ok", !text.empty());
         out.set("kind", text.empty() ? -1 : 0);

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "exporttable.h"
-#include "filtration.h"
 #include "graphframe.h"
 #include "montecarlo.h"
+#include "output.h"
 #include "plotspectrum.h"
 #include "resultfile.h"
 
@@ -91,44 +91,36 @@ std::string Session::exportText(int separator, int unit, int normalisation, int 
     return dialogs::exportFileText(dialogs::exportHeader(choice), *table, grid.count);
 }
 
-std::string Session::sourceText(const std::string &format) const
+std::string Session::reportText(const std::string &format) const
 {
     const struct
     {
         const char *name;
         report::OutputFormat format;
-    } kFormats[] = {{"mcnp", report::OutputFormat::Mcnp},
-                    {"egsnrc", report::OutputFormat::Egsnrc},
-                    {"geant4", report::OutputFormat::Geant4},
-                    {"phits", report::OutputFormat::Phits}};
+    } kFormats[] = {
+        {"csv", report::OutputFormat::Csv},       {"json", report::OutputFormat::Json},
+        {"table", report::OutputFormat::Table},   {"quality", report::OutputFormat::Quality},
+        {"mcnp", report::OutputFormat::Mcnp},     {"egsnrc", report::OutputFormat::Egsnrc},
+        {"geant4", report::OutputFormat::Geant4}, {"phits", report::OutputFormat::Phits}};
 
     if (m_curves.empty()) {
         return {};
     }
     const Curve &last = m_curves.back();
-    const Request &r = last.request;
-    report::Condition o;
-    o.kv = r.kv;
-    o.angle = r.angle;
-    o.inherentMm = r.inherentMm;
-    o.alMm = r.alMm;
-    o.cuMm = r.cuMm;
-    o.waveform = r.waveform;
-    o.width = r.width;
-    for (const FilterChoice &f : r.filters) {
-        o.filters.push_back({f.name, f.mm, {}});
-    }
+    const Figures &f = last.figures;
     for (const auto &known : kFormats) {
-        if (format == known.name) {
-            // The histogram of the photon fluence relative to its maximum, as kestrane-calc
-            // forms it.
-            auto fluence = std::make_unique<calc::QuantityValues>();
-            fluence->values = last.figures.photonFluence;
-            fluence->maximum = 1;
-            const report::SourceHistogram histogram = report::sourceHistogram(*fluence, r.width);
-            return report::formatSource(known.format, histogram,
-                                        report::sourceDescription(o, histogram));
+        if (format != known.name) {
+            continue;
         }
+        if (report::isSourceFormat(known.format)) {
+            // A source is always of the photon fluence, whatever quantity the graph shows.
+            const report::SourceHistogram histogram =
+                report::sourceHistogram(f.fluence, f.condition.width);
+            return report::formatSource(known.format, histogram,
+                                        report::sourceDescription(f.condition, histogram));
+        }
+        return report::formatSpectrum(f.condition, known.format, last.request.quantity, f.shown,
+                                      f.quality);
     }
     return {};
 }

@@ -57,10 +57,11 @@ public:
     std::string exportText(int separator, int unit, int normalisation, int energyForm,
                            int valueForm) const;
 
-    /// The Monte Carlo source file of the last spectrum's photon fluence in `format` ("mcnp",
-    /// "egsnrc", "geant4", "phits"), byte for byte what kestrane-calc writes for its conditions;
+    /// The last spectrum written as kestrane-calc writes it for its conditions in `format` (a
+    /// name of its --format: "csv", "json", "table", "quality" of the quantity shown, or the
+    /// photon fluence's Monte Carlo source "mcnp", "egsnrc", "geant4", "phits"), byte for byte;
     /// empty without a spectrum or for another format.
-    std::string sourceText(const std::string &format) const;
+    std::string reportText(const std::string &format) const;
 
     /// Filter choices of shipped files read from the data folder; a bare name only.
     FilterChoice shippedFilter(const std::string &name, double mm) const;

@@ -44,6 +44,26 @@ void layIntoState(const calc::QuantityValues &shown, const Request &request, cal
     }
 }
 
+/// The conditions as kestrane-calc's writers describe them: the numbers as typed, each filter by
+/// the name the page shows (a shipped file's bare name, as kestrane-calc run in the data folder
+/// names it) with the title `core` read from it.
+report::Condition conditionOf(const Request &request, const calc::Request &core)
+{
+    report::Condition condition;
+    condition.kv = request.kv;
+    condition.angle = request.angle;
+    condition.inherentMm = request.inherentMm;
+    condition.alMm = request.alMm;
+    condition.cuMm = request.cuMm;
+    condition.waveform = request.waveform;
+    condition.width = request.width;
+    for (std::size_t k = 0; k < request.filters.size(); ++k) {
+        condition.filters.push_back(
+            {request.filters[k].name, request.filters[k].mm, core.filters[k].material.title});
+    }
+    return condition;
+}
+
 } // namespace
 
 Tables::Tables(std::string dataFolder)
@@ -92,16 +112,14 @@ Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &
     const calc::ChannelWidth width = spectrum.width;
 
     Figures figures;
-    const int count = calc::channelCount(width);
-    for (int i = 1; i <= count; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        figures.photonFluence[k] = spectrum.fluence[k] / spectrum.maximum;
-    }
+    figures.condition = conditionOf(request, core);
+    figures.fluence = calc::quantityValues(spectrum, calc::Quantity::PhotonFluence, table);
+    figures.relativeFluence = calc::relativeValues(figures.fluence, width);
+    figures.shown = calc::quantityValues(spectrum, request.quantity, table);
+    figures.values = calc::relativeValues(figures.shown, width);
     figures.quality = calc::beamQuality(spectrum, table);
     figures.resultText = calc::resultFileText(spectrum.fluence, spectrum.maximum, width);
-    const calc::QuantityValues shown = calc::quantityValues(spectrum, request.quantity, table);
-    figures.values = calc::relativeValues(shown, width);
-    layIntoState(shown, request, state);
+    layIntoState(figures.shown, request, state);
     return figures;
 }
 

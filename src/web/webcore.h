@@ -8,6 +8,7 @@
 #include "beamquality.h"
 #include "calcstate.h"
 #include "calculation.h"
+#include "condition.h"
 #include "materialfile.h"
 
 namespace web {
@@ -57,13 +58,16 @@ private:
 /// for a material file the reader refuses.
 calc::Request coreRequest(const Request &request);
 
-/// What one spectrum gives beside the graph's state it leaves: the filtered photon fluence
-/// relative to its maximum, the quantity shown relative to its own maximum (channels 1 .. C),
-/// the beam quality of the fluence and the text of the spectrum result file (what the data
-/// export reads).
+/// What one spectrum gives beside the graph's state it leaves: its conditions as kestrane-calc's
+/// writers name them, the photon fluence and the quantity shown (each with its maximum, as the
+/// writers take them, and relative to that maximum over channels 1 .. C), the beam quality of the
+/// fluence and the text of the spectrum result file (what the data export reads).
 struct Figures
 {
-    calc::ChannelArray photonFluence{};
+    report::Condition condition;
+    calc::QuantityValues fluence;
+    calc::QuantityValues shown;
+    std::vector<double> relativeFluence;
     std::vector<double> values;
     calc::BeamQuality quality;
     std::string resultText;

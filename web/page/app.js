@@ -746,7 +746,8 @@
       showMessage(t('noSpectrum'), 'warning');
       return;
     }
-    var extension = { mcnp: '.mcnp', egsnrc: '.spectrum', geant4: '.mac', phits: '.inp' }[format];
+    var extension = { mcnp: '.mcnp', egsnrc: '.spectrum', geant4: '.mac', phits: '.inp',
+      csv: '.csv', json: '.json', table: '.txt', quality: '.csv' }[format];
     download(name + extension, new Blob([out.text], { type: 'text/plain' }));
   }
 
@@ -769,6 +770,9 @@
     });
     document.querySelectorAll('[data-tt]').forEach(function (node) {
       node.title = t(node.getAttribute('data-tt'));
+    });
+    document.querySelectorAll('[data-tl]').forEach(function (node) {
+      node.label = t(node.getAttribute('data-tl'));
     });
     $('lang').textContent = t('langButton');
     $('lang').lang = lang === 'ja' ? 'en' : 'ja';

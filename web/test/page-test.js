@@ -298,8 +298,32 @@ function sameNumbersText(a, b, tolerance) {
   return x.length === y.length && x.every((v, k) => relativeClose(Number(v), Number(y[k]), tolerance));
 }
 
+/// Whether two texts are the same but for every number in them (integers, decimals, exponents)
+/// within `tolerance` relative: json and csv print the shortest digits, so a last-bit difference
+/// changes their length.
+function sameAnyNumbersText(a, b, tolerance) {
+  const pattern = /[-+]?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?/g;
+  if (a.replace(pattern, 'N') !== b.replace(pattern, 'N')) return false;
+  const x = a.match(pattern) || [];
+  const y = b.match(pattern) || [];
+  return x.length === y.length && x.every((v, k) => relativeClose(Number(v), Number(y[k]), tolerance));
+}
+
+/// Downloads the last spectrum in `format` through the save row into `downloads`/`name`.
+async function downloadFormat(page, downloads, format, name) {
+  const file = path.join(downloads, name);
+  fs.rmSync(file, { force: true });
+  await page.select('#source-format', format);
+  await page.click('#save-source');
+  for (let k = 0; k < 100 && !fs.existsSync(file); ++k) {
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : null;
+}
+
 /// The Monte Carlo sources of a drawn spectrum, downloaded, against kestrane-calc's files of the
-/// same conditions (run in the data folder, so that the filter is named as the page names it).
+/// same conditions (run in the data folder, so that the filter is named as the page names it);
+/// then kestrane-calc's spectrum formats of a spectrum shown as exposure, against its output.
 async function testSources(page, downloads) {
   await drawThroughControls(page, { typed: { kv: '80', al: '2' }, waveform: 3, width: 2,
     quantity: 1, shipped: [['Sn.ele', '0.1']] });
@@ -319,6 +343,20 @@ async function testSources(page, downloads) {
     const bytes = fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : null;
     check(bytes !== null && sameNumbersText(bytes, expected, SPECTRUM_TOLERANCE),
       `${format} source: ${bytes === null ? 'no file' : bytes.length + ' bytes, kestrane-calc ' + expected.length}`);
+  }
+
+  await drawThroughControls(page, { typed: { kv: '120', al: '1', cu: '0.1' }, waveform: 2, width: 1,
+    quantity: 2, shipped: [['Sn.ele', '0.05']] });
+  const spectrumFormats = { csv: 'spectrum.csv', json: 'spectrum.json', table: 'spectrum.txt',
+    quality: 'quality.csv' };
+  for (const [format, name] of Object.entries(spectrumFormats)) {
+    await typeInto(page, '#file-name', name.replace(/\..*$/, ''));
+    const bytes = await downloadFormat(page, downloads, format, name);
+    const expected = execFileSync(path.resolve(args.calc), ['--kv', '120', '--al', '1', '--cu', '0.1',
+      '--waveform', '3p12', '--width', '0.2', '--quantity', 'exposure', '--filter', 'Sn.ele:0.05',
+      '--format', format, '--data-dir', '.'], { cwd: args.data, encoding: 'latin1' });
+    check(bytes !== null && sameAnyNumbersText(bytes, expected, QUALITY_TOLERANCE),
+      `${format} download: ${bytes === null ? 'no file' : bytes.length + ' bytes, kestrane-calc ' + expected.length}`);
   }
 }
 
