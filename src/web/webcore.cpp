@@ -83,6 +83,20 @@ const calc::Tables &Tables::of(calc::ChannelWidth width)
     return *slot;
 }
 
+const calc::TubeOutput &Tables::tubeOutput(const calc::Request &request)
+{
+    calc::refuseUncomputable(request);
+    const calc::Tables &tables = of(request.width);
+    if (!m_output || m_output->width != tables.width || m_output->kv != request.kv ||
+        m_outputAngle != request.angleDeg || m_outputWaveform != request.waveform) {
+        m_output.reset();
+        m_output = std::make_unique<calc::TubeOutput>(calc::computeTubeOutput(request, tables));
+        m_outputAngle = request.angleDeg;
+        m_outputWaveform = request.waveform;
+    }
+    return *m_output;
+}
+
 calc::MaterialFile readMaterial(const std::string &name, const std::string &text)
 {
     return calc::parseMaterialFile(name, text);
@@ -108,7 +122,9 @@ Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &
 {
     const calc::Request core = coreRequest(request);
     const calc::Tables &table = tables.of(request.width);
-    const calc::Spectrum spectrum = calc::computeSpectrum(core, table);
+    // computeSpectrum in its two stages, so that a spectrum differing from the last one only in
+    // its filtration skips the tube output.
+    const calc::Spectrum spectrum = calc::filterTubeOutput(tables.tubeOutput(core), core, table);
     const calc::ChannelWidth width = spectrum.width;
 
     Figures figures;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ struct Request
 };
 
 /// The attenuation tables of the three widths, read once from the files built into the module
-/// (their folder is `dataFolder`) and kept for every later spectrum of that width.
+/// (their folder is `dataFolder`) and kept for every later spectrum of that width; and the tube
+/// output of the last spectrum, which the next one reuses when only its filtration differs.
 class Tables final
 {
 public:
@@ -46,11 +48,19 @@ public:
     /// The tables of `width`, read on first use. Throws `calc::CalcError` as the reader does.
     const calc::Tables &of(calc::ChannelWidth width);
 
+    /// The tube output of `request` (its voltage, angle, waveform and width), computed or the
+    /// last one when those are the same. Refused with `calc::CalcError` as
+    /// `calc::computeTubeOutput` refuses, before anything is reused.
+    const calc::TubeOutput &tubeOutput(const calc::Request &request);
+
     const std::string &dataFolder() const { return m_folder; }
 
 private:
     std::string m_folder;
     std::array<std::optional<calc::Tables>, 3> m_read;
+    std::unique_ptr<calc::TubeOutput> m_output; ///< the last tube output (large: on the heap)
+    double m_outputAngle = 0;                   ///< the angle it was computed for
+    calc::Waveform m_outputWaveform{};          ///< and the waveform
 };
 
 /// The calculation's request of the page's `request`: every material filter read and

@@ -169,6 +169,13 @@ function spectrumCases() {
   add('30 kV, 0.2 keV, single-phase', { kv: '30' }, { kv: 30, waveform: 3, width: 1 });
   add('heaviest: 150 kV, 0.2 keV, single-phase', { kv: '150' },
     { kv: 150, waveform: 3, width: 1 });
+  // The session reuses the last tube output when only the filtration changes; the angle is part
+  // of the tube output.
+  add('heaviest with aluminium and copper added (its tube output reused)',
+    { kv: '150', al: '3', cu: '0.2' }, { kv: 150, al: 3, cu: 0.2, waveform: 3, width: 1 });
+  add('the same filtration at 16 degrees (a new tube output)',
+    { kv: '150', angle: '16', al: '3', cu: '0.2' },
+    { kv: 150, angle: 16, al: 3, cu: 0.2, waveform: 3, width: 1 });
   add('typed 200 kV is drawn at 150 kV', { kv: '200' }, { kv: 150, width: 3 });
   add('typed 29.5 kV is drawn at 30 kV', { kv: '29.5' }, { kv: 30, waveform: 2 });
   add('full-width digits and a blank inside: "１ ２０ kV", "２,５" mm', { kv: '１ ２０ kV', inherent: '２,５' },
