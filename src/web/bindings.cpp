@@ -2,8 +2,11 @@
 // JavaScript objects and typed arrays in and out. Refusals come back as values
 // ({ok: false, kind, file, line, detail}) for the page to word in its own language.
 
+#include <algorithm>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <memory>
+#include <vector>
 
 #include "numberformat.h"
 #include "session.h"
@@ -95,6 +98,18 @@ Request requestOf(const val &js, const Session &session)
     return request;
 }
 
+val curveValue(const Curve &curve)
+{
+    val out = val::object();
+    out.set("ok", true);
+    out.set("values", copyToJs(curve.values.data(), curve.values.size()));
+    out.set("fluence",
+            copyToJs(curve.figures.relativeFluence.data(), curve.figures.relativeFluence.size()));
+    out.set("widthKeV", calc::channelWidth(curve.request.width));
+    out.set("quality", qualityValue(curve.figures.quality));
+    return out;
+}
+
 class PageSession final
 {
 public:
@@ -109,19 +124,53 @@ public:
     val draw(val js, int color, bool takeReference)
     {
         try {
-            const Curve &curve = m_session.draw(requestOf(js, m_session), color, takeReference);
+            return curveValue(m_session.draw(requestOf(js, m_session), color, takeReference));
+        } catch (const calc::CalcError &error) {
+            return errorValue(error);
+        }
+    }
+
+    /// The photon fluence of a request, nothing drawn (the worker's part of a draw):
+    /// {ok, width, kv, maximum, fluence: Float64Array of every channel slot}, or a refusal.
+    val compute(val js)
+    {
+        try {
+            const calc::Spectrum spectrum = m_session.compute(requestOf(js, m_session));
             val out = val::object();
             out.set("ok", true);
-            out.set("values", copyToJs(curve.values.data(), curve.values.size()));
-            out.set("fluence", copyToJs(curve.figures.relativeFluence.data(),
-                                        curve.figures.relativeFluence.size()));
-            out.set("widthKeV", calc::channelWidth(curve.request.width));
-            out.set("quality", qualityValue(curve.figures.quality));
+            out.set("width", calc::modeNumber(spectrum.width));
+            out.set("kv", spectrum.kv);
+            out.set("maximum", spectrum.maximum);
+            out.set("fluence", copyToJs(spectrum.fluence.data(), spectrum.fluence.size()));
             return out;
         } catch (const calc::CalcError &error) {
             return errorValue(error);
         }
     }
+
+    /// `draw` with what `compute` gave for the same request (in this session or a worker's).
+    val drawComputed(val js, val computed, int color, bool takeReference)
+    {
+        try {
+            const Request request = requestOf(js, m_session);
+            auto spectrum = std::make_unique<calc::Spectrum>();
+            spectrum->width = static_cast<calc::ChannelWidth>(computed["width"].as<int>());
+            spectrum->kv = computed["kv"].as<double>();
+            spectrum->maximum = computed["maximum"].as<double>();
+            const std::vector<double> fluence =
+                emscripten::convertJSArrayToNumberVector<double>(computed["fluence"]);
+            if (fluence.size() != spectrum->fluence.size()) {
+                throw calc::CalcError(calc::ErrorKind::BadInput, "", 0,
+                                      "the spectrum given has the wrong number of channels");
+            }
+            std::copy(fluence.begin(), fluence.end(), spectrum->fluence.begin());
+            return curveValue(m_session.drawComputed(request, *spectrum, color, takeReference));
+        } catch (const calc::CalcError &error) {
+            return errorValue(error);
+        }
+    }
+
+    void requestReference() { m_session.requestReference(); }
 
     val pointer(double x, double y) { return cursorValue(m_session.pointer(x, y)); }
 
@@ -229,6 +278,9 @@ EMSCRIPTEN_BINDINGS(kestrane)
         .function("reset", &web::PageSession::reset)
         .function("retitle", &web::PageSession::retitle)
         .function("draw", &web::PageSession::draw)
+        .function("compute", &web::PageSession::compute)
+        .function("drawComputed", &web::PageSession::drawComputed)
+        .function("requestReference", &web::PageSession::requestReference)
         .function("pointer", &web::PageSession::pointer)
         .function("key", &web::PageSession::key)
         .function("takeDrawing", &web::PageSession::takeDrawing)

@@ -41,12 +41,36 @@ void Session::retitle(calc::Quantity quantity)
 const Curve &Session::draw(const Request &request, int color, bool takeReference)
 {
     if (takeReference) {
-        m_state->ReferenceMode = calc::Reference::Next;
+        requestReference();
     }
+    return plot(request, spectrumOf(request, m_tables), color);
+}
+
+calc::Spectrum Session::compute(const Request &request)
+{
+    return spectrumOf(request, m_tables);
+}
+
+const Curve &Session::drawComputed(const Request &request, const calc::Spectrum &spectrum,
+                                   int color, bool takeReference)
+{
+    if (takeReference) {
+        requestReference();
+    }
+    return plot(request, spectrum, color);
+}
+
+void Session::requestReference()
+{
+    m_state->ReferenceMode = calc::Reference::Next;
+}
+
+const Curve &Session::plot(const Request &request, const calc::Spectrum &spectrum, int color)
+{
     Curve curve;
     curve.request = request;
     curve.color = color;
-    curve.figures = computeSpectrum(request, *m_state, m_tables);
+    curve.figures = figuresOf(request, spectrum, *m_state, m_tables);
     // The quantity relative to its own maximum (the graph's full scale may be a reference's).
     curve.values = curve.figures.values;
     const calc::ChannelWidth width = request.width;

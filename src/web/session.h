@@ -48,6 +48,19 @@ public:
     /// kept as the window keeps it).
     const Curve &draw(const Request &request, int color, bool takeReference);
 
+    /// The photon fluence of `request` alone, nothing drawn (what the page's worker computes for
+    /// `drawComputed` of the page's own session). Throws `calc::CalcError`.
+    calc::Spectrum compute(const Request &request);
+
+    /// `draw` with the spectrum `compute(request)` gave, here or in another session. Throws
+    /// `calc::CalcError` as `draw` for a spectrum of other conditions.
+    const Curve &drawComputed(const Request &request, const calc::Spectrum &spectrum, int color,
+                              bool takeReference);
+
+    /// The next spectrum drawn becomes the graph's reference scale (what `draw` with
+    /// `takeReference` does first, kept when the calculation then refuses).
+    void requestReference();
+
     /// The cursor after a pointer move to (x, y) user units, or after an arrow key.
     graph::CursorView pointer(double x, double y);
     graph::CursorView key(graph::CursorKey key);
@@ -73,6 +86,8 @@ public:
     CanvasSurface &surface() { return m_surface; }
 
 private:
+    const Curve &plot(const Request &request, const calc::Spectrum &spectrum, int color);
+
     Tables m_tables;
     std::unique_ptr<calc::CalcState> m_state;
     graph::CursorState m_cursor;

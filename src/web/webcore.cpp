@@ -1,5 +1,6 @@
 #include "webcore.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -118,14 +119,25 @@ calc::Request coreRequest(const Request &request)
     return core;
 }
 
-Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &tables)
+calc::Spectrum spectrumOf(const Request &request, Tables &tables)
 {
     const calc::Request core = coreRequest(request);
-    const calc::Tables &table = tables.of(request.width);
     // computeSpectrum in its two stages, so that a spectrum differing from the last one only in
     // its filtration skips the tube output.
-    const calc::Spectrum spectrum = calc::filterTubeOutput(tables.tubeOutput(core), core, table);
-    const calc::ChannelWidth width = spectrum.width;
+    return calc::filterTubeOutput(tables.tubeOutput(core), core, tables.of(request.width));
+}
+
+Figures figuresOf(const Request &request, const calc::Spectrum &spectrum, calc::CalcState &state,
+                  Tables &tables)
+{
+    const calc::ChannelWidth width = calc::widthFacts(request.width).width;
+    if (spectrum.width != width || spectrum.kv != request.kv ||
+        !(spectrum.maximum > 0 && std::isfinite(spectrum.maximum))) {
+        throw calc::CalcError(calc::ErrorKind::BadInput, "", 0,
+                              "the spectrum given is not one of these conditions");
+    }
+    const calc::Request core = coreRequest(request);
+    const calc::Tables &table = tables.of(width);
 
     Figures figures;
     figures.condition = conditionOf(request, core);
@@ -137,6 +149,11 @@ Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &
     figures.resultText = calc::resultFileText(spectrum.fluence, spectrum.maximum, width);
     layIntoState(figures.shown, request, state);
     return figures;
+}
+
+Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &tables)
+{
+    return figuresOf(request, spectrumOf(request, tables), state, tables);
 }
 
 } // namespace web

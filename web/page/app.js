@@ -33,6 +33,15 @@
   var drawLog = [];      // every call replayed, as text (tests compare it with the engine's)
   var cursor = { shown: false, x: 0, y: 0 };
   var lastColour = 12;
+  // The calculation's worker (only when served over http(s)): 'none', 'starting', 'ready' or
+  // 'failed'; while none is ready the page computes on its main thread.
+  var worker = null;
+  var workerState = 'none';
+  var jobs = {};         // id -> the function that takes the worker's answer (null: compute here)
+  var nextJob = 1;
+  var busy = false;      // a spectrum is being computed by the worker
+  var generation = 0;    // counts resets: an answer for a graph reset since is dropped
+  var workerSpectra = 0; // spectra the worker computed (the tests read it)
   var graphCanvas = document.getElementById('graph');
   var crossCanvas = document.getElementById('cross');
 
@@ -501,9 +510,65 @@
     }
   }
 
+  // ---- The worker ------------------------------------------------------------------------
+
+  /// Starts the calculation's worker when the page is served over http(s); opened from disk the
+  /// browser starts none, and the page computes on its main thread.
+  function startWorker() {
+    if (!/^https?:$/.test(location.protocol) || typeof Worker === 'undefined') {
+      return;
+    }
+    var w;
+    try {
+      w = new Worker('worker.js');
+    } catch (e) {
+      return;
+    }
+    workerState = 'starting';
+    w.onmessage = function (e) {
+      var m = e.data;
+      if (m.ready) {
+        worker = w;
+        workerState = 'ready';
+      } else if (m.failed) {
+        stopWorker(w);
+      } else if (jobs[m.id]) {
+        var job = jobs[m.id];
+        delete jobs[m.id];
+        ++workerSpectra;
+        job(m.result);
+      }
+    };
+    w.onerror = function (e) {
+      e.preventDefault();
+      stopWorker(w);
+    };
+  }
+
+  /// A worker that failed: its pending spectra are computed here instead.
+  function stopWorker(w) {
+    w.terminate();
+    worker = null;
+    workerState = 'failed';
+    var pending = jobs;
+    jobs = {};
+    Object.keys(pending).forEach(function (id) { pending[id](null); });
+  }
+
+  function setBusy(on) {
+    busy = on;
+    var button = $('draw');
+    button.setAttribute('aria-busy', on ? 'true' : 'false');
+    button.setAttribute('aria-disabled', on ? 'true' : 'false');
+    button.classList.toggle('busy', on);
+    button.textContent = t(on ? 'busy' : 'draw');
+  }
+
   /// The draw command. `fromLink`: the conditions came from the address (no history entry).
+  /// With a worker the spectrum is computed there and drawn when it answers; the page stays
+  /// usable meanwhile and draws nothing else until then.
   function draw(fromLink) {
-    if (!session) {
+    if (!session || busy) {
       return false;
     }
     hideMessage();
@@ -515,7 +580,36 @@
     }
     var request = requestFromControls();
     var colour = Number(radioValue('colour'));
-    var result = session.draw(request, colour, takeReference);
+    var filterList = filters.slice();
+    if (!worker) {
+      return finishDraw(session.draw(request, colour, takeReference), request, colour, filterList,
+        fromLink);
+    }
+    var drawnOn = generation;
+    var id = nextJob++;
+    jobs[id] = function (computed) {
+      setBusy(false);
+      if (drawnOn !== generation) {
+        return;
+      }
+      var result;
+      if (computed === null) {
+        result = session.draw(request, colour, takeReference);
+      } else if (computed.ok) {
+        result = session.drawComputed(request, computed, colour, takeReference);
+      } else {
+        if (takeReference) session.requestReference();
+        result = computed;
+      }
+      finishDraw(result, request, colour, filterList, fromLink);
+    };
+    setBusy(true);
+    worker.postMessage({ id: id, request: request });
+    return true;
+  }
+
+  /// The page after a spectrum was drawn (or refused): the message, the lists, the address.
+  function finishDraw(result, request, colour, filterList, fromLink) {
     takeDrawing();
     if (!result.ok) {
       showMessage(errorText(result) + t('unchanged'), 'error');
@@ -529,7 +623,7 @@
     curves.push({
       request: request,
       colour: colour,
-      filters: filters.slice(),
+      filters: filterList,
       values: Array.from(result.values),
       fluence: Array.from(result.fluence),
       widthKeV: result.widthKeV,
@@ -537,11 +631,11 @@
     });
     renderQuality();
     if (!fromLink) {
-      var hash = '#' + hashOf(request, filters);
+      var hash = '#' + hashOf(request, filterList);
       if (location.hash !== hash) {
         history.pushState(null, '', hash);
       }
-      if (filters.some(function (f) { return f.own; })) {
+      if (filterList.some(function (f) { return f.own; })) {
         showMessage(t('ownFileNotLinked'), 'note');
       }
     }
@@ -553,6 +647,7 @@
       return;
     }
     hideMessage();
+    ++generation;
     session.reset(1);
     takeDrawing();
     clearFilters();
@@ -775,6 +870,7 @@
       node.label = t(node.getAttribute('data-tl'));
     });
     $('lang').textContent = t('langButton');
+    if (busy) setBusy(true);
     $('lang').lang = lang === 'ja' ? 'en' : 'ja';
     $('value-caption').textContent = quantityCaption(Number(radioValue('quantity')));
     try { localStorage.setItem('kestrane-lang', lang); } catch (e) { /* no storage on file:// */ }
@@ -841,9 +937,13 @@
     drawLog: function () { return drawLog; },
     forgetDrawLog: function () { drawLog = []; },
     exportText: function () { return exportText(); },
-    session: function () { return session; }
+    session: function () { return session; },
+    worker: function () {
+      return { state: workerState, busy: busy, spectra: workerSpectra, pending: Object.keys(jobs).length };
+    }
   };
 
+  startWorker();
   KestraneModule().then(function (module) {
     M = module;
     session = new M.Session();

@@ -9,6 +9,7 @@
 
 const { execFileSync } = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const { launch, openPage, available } = require('../tools/browser');
@@ -118,7 +119,9 @@ async function drawThroughControls(page, c, options) {
     await typeInto(page, '#filter-mm', mm);
     await page.click('#filter-set');
   }
-  await page.click('#draw');
+  if (!o.noClick) {
+    await page.click('#draw');
+  }
 }
 
 async function newestCurve(page) {
@@ -466,6 +469,83 @@ async function testRefusals(browser, page, scratch) {
   await far.close();
 }
 
+/// A static server of the built page on a free port of the loopback interface, as any host
+/// would serve it.
+async function serveWeb() {
+  const root = path.resolve(args.web);
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+    '.css': 'text/css; charset=utf-8' };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).slice(1);
+    const file = path.join(root, name || 'index.html');
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return server;
+}
+
+/// Served over http the page computes in its worker: a draw returns at once with the page busy
+/// and nothing drawn yet, the conditions of the click are the ones drawn even when the controls
+/// change meanwhile, and the channels are kestrane-calc's; a refusal reads as from disk.
+async function testWorker(browser) {
+  const server = await serveWeb();
+  try {
+    const url = `http://127.0.0.1:${server.address().port}/index.html`;
+    const page = await openPage(browser, args.web, { url });
+    await page.waitForFunction(() => window.kestrane.worker().state !== 'starting', { timeout: 30000 });
+    check((await page.evaluate(() => window.kestrane.worker().state)) === 'ready',
+      'over http the worker starts');
+
+    await drawThroughControls(page, { typed: { kv: '150', al: '1' }, waveform: 3, width: 1,
+      quantity: 1, shipped: [['Sn.ele', '0.1']] }, { noClick: true });
+    // One click, then at once (before the worker can answer) new aluminium typed and a second
+    // click, which starts nothing while the first spectrum is computed.
+    const clicked = await page.evaluate(() => {
+      const button = document.getElementById('draw');
+      const before = window.kestrane.curves().length;
+      button.click();
+      const out = { before, after: window.kestrane.curves().length, state: window.kestrane.worker(),
+        text: button.textContent, ariaBusy: button.getAttribute('aria-busy') };
+      const al = document.getElementById('al');
+      al.value = '4';
+      al.dispatchEvent(new Event('input', { bubbles: true }));
+      button.click();
+      out.pendingAfterSecond = window.kestrane.worker().pending;
+      return out;
+    });
+    check(clicked.state.busy && clicked.state.pending === 1 && clicked.after === clicked.before &&
+      clicked.text === '計算中…' && clicked.ariaBusy === 'true' && clicked.pendingAfterSecond === 1,
+    `a draw over http returns at once, busy: ${JSON.stringify(clicked)}`);
+    check((await page.$eval('#al', (e) => e.value)) === '4', 'the aluminium field takes input meanwhile');
+    await page.waitForFunction(() => !window.kestrane.worker().busy, { timeout: 30000 });
+    const done = await page.evaluate(() => [window.kestrane.curves().length,
+      window.kestrane.worker().spectra, window.kestrane.worker().pending,
+      document.getElementById('draw').textContent, document.getElementById('draw').getAttribute('aria-busy')]);
+    check(done[0] === clicked.before + 1 && done[1] === 1 && done[2] === 0 && done[3] === 'スペクトル描画' &&
+      done[4] === 'false',
+      `one spectrum drawn from the worker, the button as before: ${JSON.stringify(done)}`);
+    compareCurve(await newestCurve(page), calcJson({ kv: 150, angle: 12, inherent: 2.5, al: 1, cu: 0,
+      waveform: 3, width: 1, quantity: 1, filters: [[path.join(args.data, 'Sn.ele'), 0.1]] }),
+    'heaviest with tin, computed by the worker');
+
+    await typeInto(page, '#angle', '0');
+    await page.click('#draw');
+    await page.waitForFunction(() => !window.kestrane.worker().busy, { timeout: 30000 });
+    check(await message(page) === 'ターゲット角度が不正です。\n0 度より大きく 90 度より小さい角度を入力して下さい。\nグラフは描画前のままです。',
+      `a refusal from the worker: "${await message(page)}"`);
+    check(page.kestraneErrors.length === 0, 'no script errors over http: ' + page.kestraneErrors.join('; '));
+    await page.close();
+  } finally {
+    await new Promise((resolve) => server.close(resolve));
+  }
+}
+
 async function main() {
   if (!available()) {
     console.log('test_web_page: skipped: chromium or puppeteer-core is missing');
@@ -478,12 +558,15 @@ async function main() {
     const cdp = await page.target().createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: scratch });
     check(await page.$eval('#draw', (e) => e.textContent) === 'スペクトル描画', 'Japanese by default');
+    check((await page.evaluate(() => window.kestrane.worker().state)) === 'none',
+      'opened from disk the page computes on its main thread');
     await testSpectra(page);
     await testDrawingAndExport(page, scratch);
     await testSources(page, scratch);
     await testCursor(page);
     await testLinks(browser, page);
     await testRefusals(browser, page, scratch);
+    await testWorker(browser);
     check(page.kestraneErrors.length === 0, 'no script errors: ' + page.kestraneErrors.join('; '));
   } finally {
     await browser.close();
