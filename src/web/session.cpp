@@ -111,7 +111,11 @@ std::string Session::exportText(int separator, int unit, int normalisation, int 
     auto table = std::make_unique<dialogs::ExportTable>();
     dialogs::buildExportLines(
         *table, choice, grid.factor,
-        calc::parseResultValues(calc::kResultFileName, last.figures.resultText, grid.count));
+        calc::parseResultValues(calc::kResultFileName,
+                                calc::resultFileText(last.figures.fluence.values,
+                                                     last.figures.fluence.maximum,
+                                                     last.request.width),
+                                grid.count));
     return dialogs::exportFileText(dialogs::exportHeader(choice), *table, grid.count);
 }
 

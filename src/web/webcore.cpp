@@ -146,7 +146,6 @@ Figures figuresOf(const Request &request, const calc::Spectrum &spectrum, calc::
     figures.shown = calc::quantityValues(spectrum, request.quantity, table);
     figures.values = calc::relativeValues(figures.shown, width);
     figures.quality = calc::beamQuality(spectrum, table);
-    figures.resultText = calc::resultFileText(spectrum.fluence, spectrum.maximum, width);
     layIntoState(figures.shown, request, state);
     return figures;
 }

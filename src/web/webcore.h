@@ -70,8 +70,8 @@ calc::Request coreRequest(const Request &request);
 
 /// What one spectrum gives beside the graph's state it leaves: its conditions as kestrane-calc's
 /// writers name them, the photon fluence and the quantity shown (each with its maximum, as the
-/// writers take them, and relative to that maximum over channels 1 .. C), the beam quality of the
-/// fluence and the text of the spectrum result file (what the data export reads).
+/// writers take them, and relative to that maximum over channels 1 .. C) and the beam quality of
+/// the fluence.
 struct Figures
 {
     report::Condition condition;
@@ -80,7 +80,6 @@ struct Figures
     std::vector<double> relativeFluence;
     std::vector<double> values;
     calc::BeamQuality quality;
-    std::string resultText;
 };
 
 /// The photon fluence of `request`, every material filter tabulated on the request's width: the

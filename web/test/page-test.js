@@ -542,7 +542,11 @@ async function testWorker(browser) {
     check(page.kestraneErrors.length === 0, 'no script errors over http: ' + page.kestraneErrors.join('; '));
     await page.close();
   } finally {
-    await new Promise((resolve) => server.close(resolve));
+    // The browser may keep its connections open: end them, so that closing waits for none.
+    await new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    });
   }
 }
 
