@@ -493,7 +493,7 @@ async function serveWeb() {
 /// Served over http the page computes in its worker: a draw returns at once with the page busy
 /// and nothing drawn yet, the conditions of the click are the ones drawn even when the controls
 /// change meanwhile, and the channels are kestrane-calc's; a refusal reads as from disk.
-async function testWorker(browser) {
+async function testWorker(browser, scratch) {
   const server = await serveWeb();
   try {
     const url = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -539,6 +539,20 @@ async function testWorker(browser) {
     await page.waitForFunction(() => !window.kestrane.worker().busy, { timeout: 30000 });
     check(await message(page) === 'ターゲット角度が不正です。\n0 度より大きく 90 度より小さい角度を入力して下さい。\nグラフは描画前のままです。',
       `a refusal from the worker: "${await message(page)}"`);
+    // A user's own material file reaches the worker whole.
+    const own = path.join(scratch, 'ownlead.ele');
+    fs.copyFileSync(path.join(args.data, 'Pb.ele'), own);
+    await page.click('#reset');
+    await (await page.$('#own-file')).uploadFile(own);
+    await page.waitForFunction(() => document.getElementById('material').value.startsWith('own:'));
+    await typeInto(page, '#filter-mm', '0.02');
+    await page.click('#filter-set');
+    await drawThroughControls(page, { typed: { kv: '110', angle: '12' }, waveform: 2 }, { keep: true });
+    await page.waitForFunction(() => !window.kestrane.worker().busy, { timeout: 30000 });
+    compareCurve(await newestCurve(page), calcJson({ kv: 110, angle: 12, inherent: 2.5, al: 0, cu: 0,
+      waveform: 2, width: 2, quantity: 1, filters: [[own, 0.02]] }), 'own material file, computed by the worker');
+    check((await page.evaluate(() => window.kestrane.worker().spectra)) === 3,
+      'the worker answered each of the three draws over http');
     check(page.kestraneErrors.length === 0, 'no script errors over http: ' + page.kestraneErrors.join('; '));
     await page.close();
   } finally {
@@ -570,7 +584,7 @@ async function main() {
     await testCursor(page);
     await testLinks(browser, page);
     await testRefusals(browser, page, scratch);
-    await testWorker(browser);
+    await testWorker(browser, scratch);
     check(page.kestraneErrors.length === 0, 'no script errors: ' + page.kestraneErrors.join('; '));
   } finally {
     await browser.close();
