@@ -150,9 +150,4 @@ Figures figuresOf(const Request &request, const calc::Spectrum &spectrum, calc::
     return figures;
 }
 
-Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &tables)
-{
-    return figuresOf(request, spectrumOf(request, tables), state, tables);
-}
-
 } // namespace web

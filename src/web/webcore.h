@@ -82,21 +82,18 @@ struct Figures
     calc::BeamQuality quality;
 };
 
-/// The photon fluence of `request`, every material filter tabulated on the request's width: the
-/// part of a spectrum that takes time (the page's worker runs it). Throws `calc::CalcError`.
+/// The page's door into the calculation, in two parts. First the photon fluence of `request`,
+/// every material filter tabulated on the request's width: the part that takes time (the page's
+/// worker runs it). Writes no file. Throws `calc::CalcError`.
 calc::Spectrum spectrumOf(const Request &request, Tables &tables);
 
-/// The figures of `spectrum`, the photon fluence `spectrumOf(request)` gave (in this module or
+/// Then the figures of `spectrum`, the photon fluence `spectrumOf(request)` gave (in this module or
 /// another instance of it), laid into `state` for the graph (the quantity shown and its scale;
 /// `state` keeps the page's reference mode between spectra, as the window's state does). Throws
 /// `calc::CalcError` (`BadInput` for a spectrum of another width or voltage) with `state`
 /// unchanged.
 Figures figuresOf(const Request &request, const calc::Spectrum &spectrum, calc::CalcState &state,
                   Tables &tables);
-
-/// The one door of the page into the calculation: `figuresOf(request, spectrumOf(request))`.
-/// Writes no file. Throws `calc::CalcError` with `state` unchanged.
-Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &tables);
 
 /// The material file `text` read and checked as the calculation reads it (`name` in messages).
 /// Throws `calc::CalcError`.
