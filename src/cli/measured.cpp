@@ -143,7 +143,7 @@ std::string measuredText(const MeasuredRun &run, const Options &o)
         nlohmann::ordered_json doc;
         doc["measured"] = fileJson(run, m);
         doc["inputs"] = {{"channel_width_keV", calc::channelWidth(o.width)},
-                         {"quantity", quantityName(o.quantity)}};
+                         {"quantity", cli::quantityName(o.quantity)}};
         nlohmann::ordered_json energies = nlohmann::ordered_json::array();
         nlohmann::ordered_json shown = nlohmann::ordered_json::array();
         for (int i = 1; i <= count; ++i) {
@@ -172,7 +172,7 @@ std::string measuredText(const MeasuredRun &run, const Options &o)
         }
         char line[120];
         std::snprintf(line, sizeof line, "%10s  %s (relative to its maximum)\n", "E (keV)",
-                      quantityName(o.quantity).c_str());
+                      cli::quantityName(o.quantity).c_str());
         text += line;
         for (int i = 1; i <= count; ++i) {
             std::snprintf(
@@ -185,7 +185,7 @@ std::string measuredText(const MeasuredRun &run, const Options &o)
     default:
         break;
     }
-    std::string text = "energy_keV," + quantityName(o.quantity) + "\n";
+    std::string text = "energy_keV," + cli::quantityName(o.quantity) + "\n";
     for (int i = 1; i <= count; ++i) {
         text += energyText(i, o.width) + "," + fullPrecision(values[static_cast<std::size_t>(i)]) +
                 "\n";

@@ -18,6 +18,8 @@
 #include "kestraneversion.h"
 #include "pycalculation.h"
 #include "pymeasured.h"
+#include "pymodes.h"
+#include "qualityfigures.h"
 
 namespace py = pybind11;
 
@@ -106,15 +108,9 @@ py::object figure(const std::optional<double> &value)
 py::dict qualityDict(const calc::BeamQuality &q)
 {
     py::dict quality;
-    quality["hvl1_mm_al"] = figure(q.hvl1AlMm);
-    quality["hvl2_mm_al"] = figure(q.hvl2AlMm);
-    quality["homogeneity_al"] = figure(q.homogeneityAl);
-    quality["hvl1_mm_cu"] = figure(q.hvl1CuMm);
-    quality["hvl2_mm_cu"] = figure(q.hvl2CuMm);
-    quality["homogeneity_cu"] = figure(q.homogeneityCu);
-    quality["mean_energy_keV"] = figure(q.meanEnergyKeV);
-    quality["kerma_mean_energy_keV"] = figure(q.kermaMeanEnergyKeV);
-    quality["effective_energy_keV"] = figure(q.effectiveEnergyKeV);
+    for (const calc::QualityFigureFacts &f : calc::kQualityFigures) {
+        quality[py::str(f.key.data(), f.key.size())] = figure(f.valueIn(q));
+    }
     return quality;
 }
 
@@ -134,27 +130,6 @@ py::array_t<double> toArray(std::vector<double> &&values)
     std::vector<double> *data = owner.release();
     return readOnly(
         py::array_t<double>(static_cast<py::ssize_t>(data->size()), data->data(), free));
-}
-
-calc::Waveform waveformOf(const std::string &waveform)
-{
-    for (const calc::Waveform w : calc::kWaveforms) {
-        if (waveform == calc::waveformName(w)) {
-            return w;
-        }
-    }
-    throw py::value_error("waveform: " + waveform + " not in {cp,3p12,1p}");
-}
-
-calc::ChannelWidth channelWidthOf(double width)
-{
-    for (const calc::WidthFacts &facts : calc::kWidthFacts) {
-        if (width == facts.keVPerChannel) {
-            return facts.width;
-        }
-    }
-    throw py::value_error("width: " + py::repr(py::float_(width)).cast<std::string>() +
-                          " not in {0.2,0.5,1.0}");
 }
 
 /// The keys of kestrane-calc's json "inputs" (without "quantity"), in its order.
@@ -196,8 +171,8 @@ report::Condition conditionOf(const py::dict &inputs)
     c.inherentMm = inputs["inherent_al_mm"].cast<double>();
     c.alMm = inputs["added_al_mm"].cast<double>();
     c.cuMm = inputs["added_cu_mm"].cast<double>();
-    c.waveform = waveformOf(inputs["waveform"].cast<std::string>());
-    c.width = channelWidthOf(inputs["channel_width_keV"].cast<double>());
+    c.waveform = pyk::waveformNamed(inputs["waveform"].cast<std::string>());
+    c.width = pyk::widthOf(inputs["channel_width_keV"].cast<double>());
     if (inputs.contains("target_hvl1_mm")) {
         c.targetHvl1Mm = inputs["target_hvl1_mm"].cast<double>();
         c.targetAlMm = inputs["target_al_mm"].cast<double>();
@@ -214,20 +189,22 @@ report::Condition conditionOf(const py::dict &inputs)
 /// Spectrum.source(code): the source file kestrane-calc writes with --format code.
 std::string sourceOf(const Spectrum &s, const std::string &code)
 {
-    for (const auto &[name, format] : {std::pair{"mcnp", report::OutputFormat::Mcnp},
-                                       std::pair{"egsnrc", report::OutputFormat::Egsnrc},
-                                       std::pair{"geant4", report::OutputFormat::Geant4},
-                                       std::pair{"phits", report::OutputFormat::Phits}}) {
-        if (code == name) {
+    std::string codes;
+    for (const report::FormatFacts &facts : report::kOutputFormats) {
+        if (!facts.source) {
+            continue;
+        }
+        codes += (codes.empty() ? "" : ",") + std::string(facts.name);
+        if (code == facts.name) {
             const auto fluence = s.fluence.unchecked<1>();
             std::vector<double> values(static_cast<std::size_t>(fluence.shape(0)));
             for (py::ssize_t i = 0; i < fluence.shape(0); ++i) {
                 values[static_cast<std::size_t>(i)] = fluence(i);
             }
-            return pyk::sourceText(conditionOf(s.inputs), values, format);
+            return pyk::sourceText(conditionOf(s.inputs), values, facts.format);
         }
     }
-    throw py::value_error("code: " + code + " not in {mcnp,egsnrc,geant4,phits}");
+    throw py::value_error("code: " + code + " not in {" + codes + "}");
 }
 
 Spectrum spectrum(double kv, double angle, double inherentAl, double al, double cu,
@@ -242,8 +219,8 @@ Spectrum spectrum(double kv, double angle, double inherentAl, double al, double 
     condition.inherentMm = inherentAl;
     condition.alMm = al;
     condition.cuMm = cu;
-    condition.waveform = waveformOf(waveform);
-    condition.width = channelWidthOf(width);
+    condition.waveform = pyk::waveformNamed(waveform);
+    condition.width = pyk::widthOf(width);
     for (const auto &[file, mm] : filters) {
         condition.filters.push_back({file, mm, {}});
     }
