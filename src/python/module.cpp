@@ -37,6 +37,23 @@ struct Spectrum
     py::dict quality;
 };
 
+/// Where a Spectrum holds each quantity, and its docstring.
+struct QuantityAttribute
+{
+    calc::Quantity quantity;
+    py::array_t<double> Spectrum::*member;
+    const char *doc;
+};
+
+const QuantityAttribute kQuantityAttributes[] = {
+    {calc::Quantity::PhotonFluence, &Spectrum::fluence,
+     "Relative photon fluence (float64, maximum 1), as kestrane-calc prints it."},
+    {calc::Quantity::Exposure, &Spectrum::exposure,
+     "Relative exposure (float64, maximum 1): E * mu_en/rho(air) * fluence."},
+    {calc::Quantity::EnergyFluence, &Spectrum::energyFluence,
+     "Relative energy fluence (float64, maximum 1): E * fluence."},
+};
+
 /// kestrane.CalculationError, created once when the module is imported.
 PyObject *g_calculationError = nullptr;
 
@@ -411,16 +428,15 @@ PYBIND11_MODULE(_core, m)
                                        "plain data.");
     // The public names live in the package: pickle, help() and signatures refer to them there.
     spectrumClass.attr("__module__") = "kestrane";
+    // The quantities under the calculation's Python names for them.
+    for (const QuantityAttribute &attribute : kQuantityAttributes) {
+        spectrumClass.def_readonly(calc::quantityFacts(attribute.quantity).pythonName.data(),
+                                   attribute.member, attribute.doc);
+    }
     spectrumClass
         .def_readonly("energies", &Spectrum::energies,
                       "Channel energies in keV (float64): i * width for channels 1..C, as "
                       "kestrane-calc prints them.")
-        .def_readonly("fluence", &Spectrum::fluence,
-                      "Relative photon fluence (float64, maximum 1), as kestrane-calc prints it.")
-        .def_readonly("exposure", &Spectrum::exposure,
-                      "Relative exposure (float64, maximum 1): E * mu_en/rho(air) * fluence.")
-        .def_readonly("energy_fluence", &Spectrum::energyFluence,
-                      "Relative energy fluence (float64, maximum 1): E * fluence.")
         .def_readonly("inputs", &Spectrum::inputs,
                       "The conditions, with the keys of kestrane-calc's json \"inputs\" "
                       "(without \"quantity\": every quantity is here).")
