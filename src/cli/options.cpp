@@ -165,8 +165,9 @@ ParseResult parseOptions(int argc, char **argv)
                  "normalised to its maximum.",
                  "kestrane-calc"};
     SweepTexts texts;
-    std::string quantity{calc::quantityName(calc::Quantity::PhotonFluence)};
-    std::string format{report::formatFacts(OutputFormat::Csv).name};
+    // The run's defaults, as --help shows them.
+    std::string quantity{calc::quantityName(RunSettings().quantity)};
+    std::string format{report::formatFacts(RunSettings().format).name};
     std::string conditionsFile;
     std::string dataDir;
     bool resultFile = false;
