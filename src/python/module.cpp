@@ -54,6 +54,21 @@ const QuantityAttribute kQuantityAttributes[] = {
      "Relative energy fluence (float64, maximum 1): E * fluence."},
 };
 
+/// Spectrum.quality's docstring, its keys from the beam-quality table.
+const std::string &qualityDoc()
+{
+    static const std::string doc = [] {
+        std::string keys;
+        for (const calc::QualityFigureFacts &f : calc::kQualityFigures) {
+            keys += (keys.empty() ? "" : ", ") + std::string(f.key);
+        }
+        return "Beam quality of the photon fluence, with the keys and values of kestrane-calc's "
+               "json \"quality\" (None where it has null): " +
+               keys + ".";
+    }();
+    return doc;
+}
+
 /// kestrane.CalculationError, created once when the module is imported.
 PyObject *g_calculationError = nullptr;
 
@@ -440,11 +455,7 @@ PYBIND11_MODULE(_core, m)
         .def_readonly("inputs", &Spectrum::inputs,
                       "The conditions, with the keys of kestrane-calc's json \"inputs\" "
                       "(without \"quantity\": every quantity is here).")
-        .def_readonly("quality", &Spectrum::quality,
-                      "Beam quality of the photon fluence, with the keys and values of "
-                      "kestrane-calc's json \"quality\" (None where it has null): hvl1_mm_al, "
-                      "hvl2_mm_al, homogeneity_al, hvl1_mm_cu, hvl2_mm_cu, homogeneity_cu, "
-                      "mean_energy_keV, kerma_mean_energy_keV, effective_energy_keV.")
+        .def_readonly("quality", &Spectrum::quality, qualityDoc().c_str())
         .def("source", &sourceOf, py::arg("code"),
              "The Monte Carlo source file of the photon fluence, as kestrane-calc writes it with "
              "--format CODE: code is \"mcnp\", \"egsnrc\", \"geant4\" or \"phits\".")
