@@ -1,6 +1,7 @@
 // kestrane.read_spectrum, beam_quality and fit: measured spectra beside computed ones.
 #include "pymeasured.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -159,30 +160,24 @@ std::vector<calc::FitParameter> parametersOf(const std::vector<std::string> &nam
 {
     std::vector<calc::FitParameter> parameters;
     for (const std::string &name : names) {
-        if (name == "al") {
-            parameters.push_back(calc::FitParameter::AddedAluminium);
-        } else if (name == "kv") {
-            parameters.push_back(calc::FitParameter::TubeVoltage);
-        } else if (name == "inherent_al") {
-            parameters.push_back(calc::FitParameter::InherentFiltration);
-        } else {
-            throw py::value_error("params: " + name + " not in {al,kv,inherent_al}");
+        const auto *found = std::find_if(
+            calc::kFitParameters.begin(), calc::kFitParameters.end(),
+            [&](const calc::FitParameterFacts &facts) { return name == facts.pythonName; });
+        if (found == calc::kFitParameters.end()) {
+            std::string known;
+            for (const calc::FitParameterFacts &facts : calc::kFitParameters) {
+                known += (known.empty() ? "" : ",") + std::string(facts.pythonName);
+            }
+            throw py::value_error("params: " + name + " not in {" + known + "}");
         }
+        parameters.push_back(found->parameter);
     }
     return parameters;
 }
 
-const char *keyOf(calc::FitParameter parameter)
+std::string keyOf(calc::FitParameter parameter)
 {
-    switch (parameter) {
-    case calc::FitParameter::TubeVoltage:
-        return "kv";
-    case calc::FitParameter::InherentFiltration:
-        return "inherent_al";
-    case calc::FitParameter::AddedAluminium:
-        break;
-    }
-    return "al";
+    return std::string(calc::fitParameterFacts(parameter).pythonName);
 }
 
 py::dict fit(const py::object &measured, const std::vector<std::string> &params, double kv,
@@ -237,7 +232,7 @@ py::dict fit(const py::object &measured, const std::vector<std::string> &params,
         value["value"] = v.value;
         value["uncertainty"] = v.uncertainty;
         value["at_bound"] = v.atBound;
-        found[keyOf(v.parameter)] = value;
+        found[py::str(keyOf(v.parameter))] = value;
     }
     const double w = calc::channelWidth(widthMode);
     py::dict out;
