@@ -164,56 +164,61 @@ py::array_t<double> toArray(std::vector<double> &&values)
         py::array_t<double>(static_cast<py::ssize_t>(data->size()), data->data(), free));
 }
 
+/// A key of the inputs as a Python string.
+py::str key(std::string_view name)
+{
+    return py::str(name.data(), name.size());
+}
+
 /// The keys of kestrane-calc's json "inputs" (without "quantity"), in its order.
 py::dict inputsDict(const report::Condition &c, double width)
 {
+    const report::InputKeys &keys = report::kInputKeys;
     py::dict inputs;
-    inputs["kv"] = c.kv;
-    inputs["angle_deg"] = c.angle;
-    inputs["inherent_al_mm"] = c.inherentMm;
-    inputs["added_al_mm"] = c.alMm;
-    inputs["added_cu_mm"] = c.cuMm;
-    inputs["waveform"] = std::string(calc::waveformName(c.waveform));
-    inputs["channel_width_keV"] = width;
+    for (const report::InputNumber &number : report::kInputNumbers) {
+        inputs[key(number.key)] = c.*number.member;
+    }
+    inputs[key(keys.waveform)] = std::string(calc::waveformName(c.waveform));
+    inputs[key(keys.width)] = width;
     if (c.targetHvl1Mm) {
-        inputs["target_hvl1_mm"] = *c.targetHvl1Mm;
-        inputs["target_al_mm"] = c.targetAlMm;
+        inputs[key(keys.targetHvl1)] = *c.targetHvl1Mm;
+        inputs[key(keys.targetAl)] = c.targetAlMm;
         if (c.rqr != 0) {
-            inputs["rqr"] = c.rqr;
+            inputs[key(keys.rqr)] = c.rqr;
         }
     }
     py::list filters;
     for (const report::FilterOption &f : c.filters) {
         py::dict filter;
-        filter["file"] = text(f.file.string(), "surrogateescape");
-        filter["thickness_mm"] = f.thicknessMm;
-        filter["title"] = text(f.title);
+        filter[key(keys.file)] = text(f.file.string(), "surrogateescape");
+        filter[key(keys.thickness)] = f.thicknessMm;
+        filter[key(keys.title)] = text(f.title);
         filters.append(filter);
     }
-    inputs["filters"] = filters;
+    inputs[key(keys.filters)] = filters;
     return inputs;
 }
 
 /// The condition a spectrum's inputs describe, for the texts written from it.
 report::Condition conditionOf(const py::dict &inputs)
 {
+    const report::InputKeys &keys = report::kInputKeys;
     report::Condition c;
-    c.kv = inputs["kv"].cast<double>();
-    c.angle = inputs["angle_deg"].cast<double>();
-    c.inherentMm = inputs["inherent_al_mm"].cast<double>();
-    c.alMm = inputs["added_al_mm"].cast<double>();
-    c.cuMm = inputs["added_cu_mm"].cast<double>();
-    c.waveform = pyk::waveformNamed(inputs["waveform"].cast<std::string>());
-    c.width = pyk::widthOf(inputs["channel_width_keV"].cast<double>());
-    if (inputs.contains("target_hvl1_mm")) {
-        c.targetHvl1Mm = inputs["target_hvl1_mm"].cast<double>();
-        c.targetAlMm = inputs["target_al_mm"].cast<double>();
-        c.rqr = inputs.contains("rqr") ? inputs["rqr"].cast<int>() : 0;
+    for (const report::InputNumber &number : report::kInputNumbers) {
+        c.*number.member = inputs[key(number.key)].cast<double>();
     }
-    for (const py::handle filter : inputs["filters"].cast<py::list>()) {
+    c.waveform = pyk::waveformNamed(inputs[key(keys.waveform)].cast<std::string>());
+    c.width = pyk::widthOf(inputs[key(keys.width)].cast<double>());
+    if (inputs.contains(key(keys.targetHvl1))) {
+        c.targetHvl1Mm = inputs[key(keys.targetHvl1)].cast<double>();
+        c.targetAlMm = inputs[key(keys.targetAl)].cast<double>();
+        c.rqr = inputs.contains(key(keys.rqr)) ? inputs[key(keys.rqr)].cast<int>() : 0;
+    }
+    for (const py::handle filter : inputs[key(keys.filters)].cast<py::list>()) {
         const py::dict f = filter.cast<py::dict>();
-        c.filters.push_back({f["file"].cast<std::filesystem::path>(),
-                             f["thickness_mm"].cast<double>(), f["title"].cast<std::string>()});
+        c.filters.push_back({f[key(keys.file)].cast<std::filesystem::path>(),
+                             f[key(keys.thickness)].cast<double>(),
+                             f[key(keys.title)].cast<std::string>()});
     }
     return c;
 }

@@ -95,6 +95,42 @@ struct Condition
     double targetAlMm = 0;
 };
 
+/// One number of a condition as the json "inputs" and the Python module's `Spectrum.inputs`
+/// name it.
+struct InputNumber
+{
+    std::string_view key;
+    double Condition::*member;
+};
+
+/// The numbers first in "inputs", in their order.
+inline constexpr InputNumber kInputNumbers[] = {
+    {"kv", &Condition::kv},
+    {"angle_deg", &Condition::angle},
+    {"inherent_al_mm", &Condition::inherentMm},
+    {"added_al_mm", &Condition::alMm},
+    {"added_cu_mm", &Condition::cuMm},
+};
+
+/// The other keys of "inputs": after the numbers the waveform, width and quantity (the Python
+/// module has every quantity, so not this key), with a target the target and the aluminium found
+/// (and the RQR quality that set them), last the filters with their keys.
+struct InputKeys
+{
+    std::string_view waveform = "waveform";
+    std::string_view width = "channel_width_keV";
+    std::string_view quantity = "quantity";
+    std::string_view targetHvl1 = "target_hvl1_mm";
+    std::string_view targetAl = "target_al_mm";
+    std::string_view rqr = "rqr";
+    std::string_view filters = "filters";
+    std::string_view file = "file";
+    std::string_view thickness = "thickness_mm";
+    std::string_view title = "title";
+};
+
+inline constexpr InputKeys kInputKeys{};
+
 /// An IEC 61267 RQR radiation quality: its tube voltage and first half-value layer.
 struct RqrQuality
 {

@@ -27,29 +27,32 @@ nlohmann::ordered_json jsonObject(const Condition &o, calc::Quantity quantity,
                                   const calc::QuantityValues &spectrum,
                                   const calc::BeamQuality &quality)
 {
-    nlohmann::ordered_json doc;
-    doc["inputs"] = {{"kv", o.kv},
-                     {"angle_deg", o.angle},
-                     {"inherent_al_mm", o.inherentMm},
-                     {"added_al_mm", o.alMm},
-                     {"added_cu_mm", o.cuMm},
-                     {"waveform", std::string(calc::waveformName(o.waveform))},
-                     {"channel_width_keV", calc::channelWidth(o.width)},
-                     {"quantity", std::string(calc::quantityName(quantity))}};
+    const InputKeys &key = kInputKeys;
+    nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
+    for (const InputNumber &number : kInputNumbers) {
+        inputs[std::string(number.key)] = o.*number.member;
+    }
+    inputs[std::string(key.waveform)] = std::string(calc::waveformName(o.waveform));
+    inputs[std::string(key.width)] = calc::channelWidth(o.width);
+    inputs[std::string(key.quantity)] = std::string(calc::quantityName(quantity));
     if (o.targetHvl1Mm) {
-        doc["inputs"]["target_hvl1_mm"] = *o.targetHvl1Mm;
-        doc["inputs"]["target_al_mm"] = o.targetAlMm;
+        inputs[std::string(key.targetHvl1)] = *o.targetHvl1Mm;
+        inputs[std::string(key.targetAl)] = o.targetAlMm;
         if (o.rqr != 0) {
-            doc["inputs"]["rqr"] = o.rqr;
+            inputs[std::string(key.rqr)] = o.rqr;
         }
     }
     nlohmann::ordered_json filters = nlohmann::ordered_json::array();
-    for (std::size_t k = 0; k < o.filters.size(); ++k) {
-        filters.push_back({{"file", o.filters[k].file.string()},
-                           {"thickness_mm", o.filters[k].thicknessMm},
-                           {"title", o.filters[k].title}});
+    for (const FilterOption &f : o.filters) {
+        nlohmann::ordered_json filter = nlohmann::ordered_json::object();
+        filter[std::string(key.file)] = f.file.string();
+        filter[std::string(key.thickness)] = f.thicknessMm;
+        filter[std::string(key.title)] = f.title;
+        filters.push_back(std::move(filter));
     }
-    doc["inputs"]["filters"] = filters;
+    inputs[std::string(key.filters)] = filters;
+    nlohmann::ordered_json doc;
+    doc["inputs"] = std::move(inputs);
     nlohmann::ordered_json energies = nlohmann::ordered_json::array();
     nlohmann::ordered_json values = nlohmann::ordered_json::array();
     const int count = calc::channelCount(o.width);
