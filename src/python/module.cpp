@@ -399,6 +399,9 @@ rqr          an IEC 61267 RQR quality 2 to 10 (as kestrane-calc's --rqr): sets k
              target HVL1; leave out kv and target_hvl1
 
 Each call computes on its own state with the GIL released, so threads may call it at once.
+The unfiltered tube outputs of the last few voltages, angles, waveforms and widths asked for
+are kept, so a loop over filtrations at one voltage computes the tube output once (the spectra
+are the same bit for bit).
 
 Raises ValueError for a voltage outside 30-150 kV, an unknown waveform or width, more than
 three filters, a thickness below 0, an input that is not finite, a target angle without
