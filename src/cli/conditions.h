@@ -44,7 +44,8 @@ enum class ColumnGroup
 };
 
 /// One column of kestrane-calc's conditions: the name of its option ("--" + name), of its
-/// column in a conditions file and in the many-spectra outputs, and how it is read and written.
+/// column in a conditions file and in the many-spectra outputs (target_al_mm is only an output
+/// column), and how it is read and written.
 /// A numeric column is checked and set through `check` and `apply` (for an option's list as for
 /// a file's field); the others through `set`, from one field's text.
 struct ConditionColumn
