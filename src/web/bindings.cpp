@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numberformat.h"
+#include "qualityfigures.h"
 #include "session.h"
 
 namespace web {
@@ -43,18 +44,13 @@ val optional(const std::optional<double> &value)
     return value ? val(*value) : val::null();
 }
 
+/// The beam-quality figures under the keys of kestrane-calc's json "quality"; null where undefined.
 val qualityValue(const calc::BeamQuality &q)
 {
     val out = val::object();
-    out.set("hvl1_mm_al", optional(q.hvl1AlMm));
-    out.set("hvl2_mm_al", optional(q.hvl2AlMm));
-    out.set("homogeneity_al", optional(q.homogeneityAl));
-    out.set("hvl1_mm_cu", optional(q.hvl1CuMm));
-    out.set("hvl2_mm_cu", optional(q.hvl2CuMm));
-    out.set("homogeneity_cu", optional(q.homogeneityCu));
-    out.set("mean_energy_keV", q.meanEnergyKeV);
-    out.set("kerma_mean_energy_keV", optional(q.kermaMeanEnergyKeV));
-    out.set("effective_energy_keV", optional(q.effectiveEnergyKeV));
+    for (const calc::QualityFigureFacts &figure : calc::kQualityFigures) {
+        out.set(std::string(figure.key), optional(figure.valueIn(q)));
+    }
     return out;
 }
 
@@ -251,6 +247,36 @@ val checkMaterial(std::string name, std::string text)
     }
 }
 
+/// The modes' names in the order of their numbers (array index = number - 1), as kestrane-calc
+/// and the page's links name them: {waveforms, widths, widthOtherNames (empty for none),
+/// widthCaptions, quantities}.
+val modeNames()
+{
+    val waveforms = val::array();
+    for (const calc::WaveformFacts &w : calc::kWaveformFacts) {
+        waveforms.call<void>("push", std::string(w.name));
+    }
+    val widths = val::array();
+    val otherNames = val::array();
+    val captions = val::array();
+    for (const calc::WidthFacts &w : calc::kWidthFacts) {
+        widths.call<void>("push", std::string(w.shortKeV));
+        otherNames.call<void>("push", std::string(w.otherName));
+        captions.call<void>("push", std::string(w.caption));
+    }
+    val quantities = val::array();
+    for (const calc::QuantityFacts &q : calc::kQuantityFacts) {
+        quantities.call<void>("push", std::string(q.name));
+    }
+    val out = val::object();
+    out.set("waveforms", waveforms);
+    out.set("widths", widths);
+    out.set("widthOtherNames", otherNames);
+    out.set("widthCaptions", captions);
+    out.set("quantities", quantities);
+    return out;
+}
+
 double leadingNumber(std::string text)
 {
     return calc::leadingNumber(text);
@@ -288,6 +314,7 @@ EMSCRIPTEN_BINDINGS(kestrane)
         .function("source", &web::PageSession::source)
         .function("materials", &web::PageSession::materials);
     function("checkMaterial", &web::checkMaterial);
+    function("modeNames", &web::modeNames);
     function("leadingNumber", &web::leadingNumber);
     function("plainNumber", &web::plainNumber);
     function("formatPattern", &web::formatPattern);

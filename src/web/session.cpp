@@ -121,26 +121,16 @@ std::string Session::exportText(int separator, int unit, int normalisation, int 
 
 std::string Session::reportText(const std::string &format) const
 {
-    const struct
-    {
-        const char *name;
-        report::OutputFormat format;
-    } kFormats[] = {
-        {"csv", report::OutputFormat::Csv},       {"json", report::OutputFormat::Json},
-        {"table", report::OutputFormat::Table},   {"quality", report::OutputFormat::Quality},
-        {"mcnp", report::OutputFormat::Mcnp},     {"egsnrc", report::OutputFormat::Egsnrc},
-        {"geant4", report::OutputFormat::Geant4}, {"phits", report::OutputFormat::Phits}};
-
     if (m_curves.empty()) {
         return {};
     }
     const Curve &last = m_curves.back();
     const Figures &f = last.figures;
-    for (const auto &known : kFormats) {
-        if (format != known.name) {
-            continue;
+    for (const report::FormatFacts &known : report::kOutputFormats) {
+        if (format != known.name || known.format == report::OutputFormat::Compare) {
+            continue; // the comparison needs a measured spectrum, which the page has none of
         }
-        if (report::isSourceFormat(known.format)) {
+        if (known.source) {
             // A source is always of the photon fluence, whatever quantity the graph shows.
             const report::SourceHistogram histogram =
                 report::sourceHistogram(f.fluence, f.condition.width);

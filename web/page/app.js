@@ -14,10 +14,13 @@
   var GRAPH_FONT_PX = 24;
   var USER_W = 6000;
   var USER_H = 2500;
-  var WAVEFORMS = ['cp', '3p12', '1p'];
-  var WIDTHS = ['0.2', '0.5', '1.0'];
-  var WIDTH_CAPTIONS = ['0.2 keV/ch.', '0.5 keV/ch.', '1.0 keV/ch.'];
-  var QUANTITIES = ['fluence', 'exposure', 'energy'];
+  // The modes' names by number less one (kestrane-calc's, in links) and the widths' captions,
+  // from the module's tables once it has loaded.
+  var WAVEFORMS = [];
+  var WIDTHS = [];
+  var WIDTH_OTHER_NAMES = [];
+  var WIDTH_CAPTIONS = [];
+  var QUANTITIES = [];
   var DEFAULTS = { kv: '100', angle: '12', inherent: '2.5', al: '0', cu: '0' };
   var MAX_FILTERS = 3;
   var MAX_FILE_BYTES = 1 << 20;
@@ -317,7 +320,8 @@
   }
 
   function updateWidthCaption() {
-    $('width-caption').textContent = WIDTH_CAPTIONS[Number(radioValue('width')) - 1];
+    var caption = WIDTH_CAPTIONS[Number(radioValue('width')) - 1];
+    if (caption !== undefined) $('width-caption').textContent = caption;
   }
 
   // ---- Material filters ------------------------------------------------------------------
@@ -728,9 +732,10 @@
           out.waveform = WAVEFORMS.indexOf(value) + 1;
           break;
         case 'width':
-          var w = ['0.2', '0.5', '1.0', '1'].indexOf(value);
+          var w = WIDTHS.indexOf(value);
+          if (w < 0 && value !== '') w = WIDTH_OTHER_NAMES.indexOf(value);
           if (w < 0) return { error: t('linkBad')(key, value) };
-          out.width = Math.min(w, 2) + 1;
+          out.width = w + 1;
           break;
         case 'quantity':
           if (QUANTITIES.indexOf(value) < 0) return { error: t('linkBad')(key, value) };
@@ -946,6 +951,13 @@
   startWorker();
   KestraneModule().then(function (module) {
     M = module;
+    var names = M.modeNames();
+    WAVEFORMS = names.waveforms;
+    WIDTHS = names.widths;
+    WIDTH_OTHER_NAMES = names.widthOtherNames;
+    WIDTH_CAPTIONS = names.widthCaptions;
+    QUANTITIES = names.quantities;
+    updateWidthCaption();
     session = new M.Session();
     takeDrawing();
     fillMaterials();

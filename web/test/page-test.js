@@ -282,6 +282,21 @@ async function testLinks(browser, page) {
   check(await linked.$eval('#kv', (e) => e.value) === '80', 'the link fills the tube voltage box');
   await linked.close();
 
+  // kestrane-calc's other name of a width ("1") opens at 1.0 keV; an empty width is refused.
+  const other = await openPage(browser, args.web, { hash: '#kv=70&width=1&quantity=exposure' });
+  const otherCurve = await newestCurve(other);
+  check(otherCurve && otherCurve.count === 1 &&
+    await other.$eval('input[name="width"]:checked', (e) => e.value) === '3', 'a link with width=1');
+  if (otherCurve) {
+    compareCurve(otherCurve, calcJson({ kv: 70, angle: 12, inherent: 2.5, al: 0, cu: 0, waveform: 1,
+      width: 3, quantity: 2, filters: [] }), 'link with width=1');
+  }
+  await other.close();
+  const empty = await openPage(browser, args.web, { hash: '#kv=70&width=' });
+  check(await message(empty) === 'リンクの「width=」は読めません。既定値のまま表示します。',
+    `a link with an empty width: "${await message(empty)}"`);
+  await empty.close();
+
   // Drawing writes the conditions into the address; back shows the previous spectrum again.
   await drawThroughControls(page, { typed: { kv: '90', al: '1' }, waveform: 2, width: 1, quantity: 3 });
   const first = await page.evaluate(() => location.hash);
