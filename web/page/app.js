@@ -42,9 +42,10 @@
   var workerState = 'none';
   var jobs = {};         // id -> the function that takes the worker's answer (null: compute here)
   var nextJob = 1;
-  var busy = false;      // a spectrum is being computed by the worker
+  var busy = false;      // the worker computes the spectrum of the latest draw
+  var currentJob = 0;    // that draw's job
   var generation = 0;    // counts resets: an answer for a graph reset since is dropped
-  var workerSpectra = 0; // spectra the worker computed (the tests read it)
+  var workerSpectra = 0; // answers the worker gave (the tests read it)
   var graphCanvas = document.getElementById('graph');
   var crossCanvas = document.getElementById('cross');
 
@@ -592,7 +593,10 @@
     var drawnOn = generation;
     var id = nextJob++;
     jobs[id] = function (computed) {
-      setBusy(false);
+      if (id === currentJob) {
+        currentJob = 0;
+        setBusy(false);
+      }
       if (drawnOn !== generation) {
         return;
       }
@@ -607,6 +611,7 @@
       }
       finishDraw(result, request, colour, filterList, fromLink);
     };
+    currentJob = id;
     setBusy(true);
     worker.postMessage({ id: id, request: request });
     return true;
@@ -651,7 +656,12 @@
       return;
     }
     hideMessage();
+    // A spectrum still being computed is not drawn on the new graph; the next draw may start.
     ++generation;
+    if (busy) {
+      currentJob = 0;
+      setBusy(false);
+    }
     session.reset(1);
     takeDrawing();
     clearFilters();

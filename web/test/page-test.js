@@ -554,6 +554,27 @@ async function testWorker(browser, scratch) {
     await page.waitForFunction(() => !window.kestrane.worker().busy, { timeout: 30000 });
     check(await message(page) === 'ターゲット角度が不正です。\n0 度より大きく 90 度より小さい角度を入力して下さい。\nグラフは描画前のままです。',
       `a refusal from the worker: "${await message(page)}"`);
+    // A reset while the worker computes: that spectrum is dropped, and a draw right after it
+    // (as the back button does: reset, then the link's spectrum) is drawn alone.
+    await typeInto(page, '#angle', '12');
+    const reset = await page.evaluate(() => {
+      document.getElementById('draw').click();
+      document.getElementById('reset').click();
+      const afterReset = window.kestrane.worker().busy;
+      document.getElementById('kv').value = '65';
+      document.getElementById('draw').click();
+      return { afterReset, busy: window.kestrane.worker().busy };
+    });
+    check(!reset.afterReset && reset.busy, `reset ends the wait, a new draw starts: ${JSON.stringify(reset)}`);
+    await page.waitForFunction(() => !window.kestrane.worker().busy && window.kestrane.worker().pending === 0,
+      { timeout: 30000 });
+    const afterReset = await newestCurve(page);
+    check(afterReset && afterReset.count === 1, `only the draw after the reset is listed: ${afterReset && afterReset.count}`);
+    if (afterReset) {
+      compareCurve(afterReset, calcJson({ kv: 65, angle: 12, inherent: 2.5, al: 0, cu: 0, waveform: 3,
+        width: 2, quantity: 1, filters: [] }), 'the draw after a reset');
+    }
+
     // A user's own material file reaches the worker whole.
     const own = path.join(scratch, 'ownlead.ele');
     fs.copyFileSync(path.join(args.data, 'Pb.ele'), own);
@@ -566,8 +587,8 @@ async function testWorker(browser, scratch) {
     await page.waitForFunction(() => !window.kestrane.worker().busy, { timeout: 30000 });
     compareCurve(await newestCurve(page), calcJson({ kv: 110, angle: 12, inherent: 2.5, al: 0, cu: 0,
       waveform: 2, width: 2, quantity: 1, filters: [[own, 0.02]] }), 'own material file, computed by the worker');
-    check((await page.evaluate(() => window.kestrane.worker().spectra)) === 3,
-      'the worker answered each of the three draws over http');
+    check((await page.evaluate(() => window.kestrane.worker().spectra)) === 5,
+      'the worker answered each of the five draws over http');
     check(page.kestraneErrors.length === 0, 'no script errors over http: ' + page.kestraneErrors.join('; '));
     await page.close();
   } finally {
