@@ -202,11 +202,11 @@ Draw a spectrum, then save.</translation>
     </message>
     <message>
         <source>材質</source>
-        <translation>Material</translation>
+        <translation>Filter</translation>
     </message>
     <message>
         <source>厚さ</source>
-        <translation>Thickness</translation>
+        <translation>Thick.</translation>
     </message>
     <message>
         <source>フィルター材質が未選択です。</source>

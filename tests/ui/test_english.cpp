@@ -285,6 +285,7 @@ private slots:
     void everyCaptionFitsAndIsEnglish();
     void quantityCaptionsFit();
     void noControlMoves();
+    void filterCaptionsKeepTheirFont();
     void messagesAndReasonsAreEnglish_data();
     void messagesAndReasonsAreEnglish();
     void toolkitTextsFollowTheLanguage();
@@ -421,6 +422,26 @@ void TestEnglish::noControlMoves()
         QCOMPARE(englishSize, japaneseSize);
         QCOMPARE(englishPlaces, japanesePlaces);
     }
+}
+
+void TestEnglish::filterCaptionsKeepTheirFont()
+{
+    // The material filter dialog's two captions fit their boxes in English at the size they were
+    // designed with, as the Japanese ones do: no stepped-down font beside the full-size fields.
+    const auto sizes = [this] {
+        QWidget *dialog = open(Window::MaterialFilter);
+        return dialog == nullptr
+                   ? QList<qreal>()
+                   : QList<qreal>{
+                         testsupport::child<QLabel>(dialog, "Label4")->font().pointSizeF(),
+                         testsupport::child<QLabel>(dialog, "Label2")->font().pointSizeF()};
+    };
+    const QList<qreal> english = sizes();
+    ui::installLanguage(ui::Language::Japanese);
+    const QList<qreal> japanese = sizes();
+    ui::installLanguage(ui::Language::English);
+    QCOMPARE(english.size(), 2);
+    QCOMPARE(english, japanese);
 }
 
 void TestEnglish::messagesAndReasonsAreEnglish_data()
