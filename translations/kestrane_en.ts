@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>最後に計算した光子数スペクトルデータをファイルに保存します</source>
-        <translation>Saves the spectrum calculated last to a file</translation>
+        <translation>Saves the last calculated spectrum to a file</translation>
     </message>
     <message>
         <source>光子エネルギー間隔 =</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>指数表示</source>
-        <translation>Exponent</translation>
+        <translation>Scientific</translation>
     </message>
     <message>
         <source>相対フルエンス</source>
@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>既存ファイル (.csv  and  .dat)</source>
-        <translation>Existing files (.csv  and  .dat)</translation>
+        <translation>Existing files (.csv and .dat)</translation>
     </message>
     <message>
         <source>ファイル名を入力して下さい</source>
@@ -557,11 +557,11 @@ Please check that the working folder %2 can be written.
     </message>
     <message>
         <source>アルミ付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。</source>
-        <translation>The added Al filter is negative. Please enter 0 or more.</translation>
+        <translation>The added Al filter thickness is negative. Please enter 0 or more.</translation>
     </message>
     <message>
         <source>銅付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。</source>
-        <translation>The added Cu filter is negative. Please enter 0 or more.</translation>
+        <translation>The added Cu filter thickness is negative. Please enter 0 or more.</translation>
     </message>
     <message>
         <source>測定スペクトルを開く</source>
@@ -644,7 +644,7 @@ Please check that the working folder %2 can be written.
     </message>
     <message>
         <source>から選択</source>
-        <translation>(choice)</translation>
+        <translation>(selectable)</translation>
     </message>
 </context>
 <context>
@@ -843,7 +843,7 @@ Please check that the working folder %2 can be written.
     </message>
     <message>
         <source>大きすぎます（%1 MiB を超えています）</source>
-        <translation>too large (more than %1 MiB)</translation>
+        <translation>is too large (more than %1 MiB)</translation>
     </message>
     <message>
         <source>ファイルが途中で終わっています</source>
