@@ -1053,5 +1053,57 @@ Please check that the working folder %2 can be written.
         <source>%1が %2 で、正の値ではありません</source>
         <translation>%1 must be positive, not %2</translation>
     </message>
+    <message>
+        <source>管電圧</source>
+        <translation>the tube voltage</translation>
+    </message>
+    <message>
+        <source>ターゲット角度</source>
+        <translation>the target angle</translation>
+    </message>
+    <message>
+        <source>固有ろ過</source>
+        <translation>the inherent filtration</translation>
+    </message>
+    <message>
+        <source>アルミ付加フィルタ</source>
+        <translation>the added Al filter</translation>
+    </message>
+    <message>
+        <source>銅付加フィルタ</source>
+        <translation>the added Cu filter</translation>
+    </message>
+    <message>
+        <source>任意材質フィルタの厚さ</source>
+        <translation>a material filter thickness</translation>
+    </message>
+    <message>
+        <source>任意材質フィルタ</source>
+        <translation>the material filters</translation>
+    </message>
+    <message>
+        <source>%1が有限の数値ではありません</source>
+        <translation>%1 is not a finite number</translation>
+    </message>
+    <message>
+        <source>有限の数値ではない入力があります</source>
+        <translation>an input is not a finite number</translation>
+    </message>
+    <message>
+        <source>管電圧は 30 kV から 150 kV までにして下さい</source>
+        <translation>the tube voltage must be from 30 to 150 kV</translation>
+    </message>
+    <message>
+        <source>任意材質フィルタは 3 種類までです</source>
+        <translation>at most three material filters can be set</translation>
+    </message>
+    <message>
+        <source>%1が負の値です</source>
+        <translation>%1 must be 0 mm or more</translation>
+    </message>
+    <message>
+        <source>厚さが負の値です</source>
+        <translation>a thickness must be 0 mm or more</translation>
+    </message>
 </context>
 </TS>

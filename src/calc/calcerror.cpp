@@ -90,6 +90,20 @@ const char *fieldText(Field field)
         return "an energy";
     case Field::Count:
         return "a count";
+    case Field::TubeVoltage:
+        return "the tube voltage";
+    case Field::TargetAngle:
+        return "the target angle";
+    case Field::InherentFiltration:
+        return "the inherent filtration";
+    case Field::AddedAluminium:
+        return "the added aluminium filter";
+    case Field::AddedCopper:
+        return "the added copper filter";
+    case Field::FilterThickness:
+        return "a material filter thickness";
+    case Field::MaterialFilters:
+        return "the material filters";
     }
     return "";
 }

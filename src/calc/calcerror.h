@@ -60,6 +60,14 @@ enum class Field
     CoefficientCount,
     Energy,
     Count,
+    // the inputs of a calculation
+    TubeVoltage,
+    TargetAngle,
+    InherentFiltration,
+    AddedAluminium,
+    AddedCopper,
+    FilterThickness, ///< the thickness of material filter `ErrorFacts::count`, when known
+    MaterialFilters,
 };
 
 /// The English name of `field` as the readers' details write it ("the tungsten coefficient");
@@ -121,6 +129,10 @@ enum class Cause
     NoCalibration,      ///< neither an energy calibration nor an energy column
     CalibrationNotFinite, ///< the calibration gives an energy that is not finite
     CalibrationNotRising, ///< the calibration gives energies that do not rise
+    InputNotFinite,       ///< the input `field` is not a finite number
+    VoltageRange,         ///< the tube voltage lies outside 30 .. 150 kV
+    TooManyFilters,       ///< more than three material filters
+    NegativeThickness,    ///< the thickness `field` is below 0 mm
 };
 
 /// The values of a `Cause`, each used as its comment says.

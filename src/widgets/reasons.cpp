@@ -162,6 +162,27 @@ QString fieldName(calc::Field field)
     case Field::Count:
         text = QT_TRANSLATE_NOOP("widgets::Reasons", "カウント");
         break;
+    case Field::TubeVoltage:
+        text = QT_TRANSLATE_NOOP("widgets::Reasons", "管電圧");
+        break;
+    case Field::TargetAngle:
+        text = QT_TRANSLATE_NOOP("widgets::Reasons", "ターゲット角度");
+        break;
+    case Field::InherentFiltration:
+        text = QT_TRANSLATE_NOOP("widgets::Reasons", "固有ろ過");
+        break;
+    case Field::AddedAluminium:
+        text = QT_TRANSLATE_NOOP("widgets::Reasons", "アルミ付加フィルタ");
+        break;
+    case Field::AddedCopper:
+        text = QT_TRANSLATE_NOOP("widgets::Reasons", "銅付加フィルタ");
+        break;
+    case Field::FilterThickness:
+        text = QT_TRANSLATE_NOOP("widgets::Reasons", "任意材質フィルタの厚さ");
+        break;
+    case Field::MaterialFilters:
+        text = QT_TRANSLATE_NOOP("widgets::Reasons", "任意材質フィルタ");
+        break;
     }
     return text == nullptr ? QString() : translated(text);
 }
@@ -351,6 +372,18 @@ QString causeText(const calc::ErrorFacts &facts)
     case Cause::CalibrationNotFinite:
         return text(QT_TRANSLATE_NOOP("widgets::Reasons",
                                       "エネルギー校正から有限でないエネルギーが出ます"));
+    case Cause::InputNotFinite:
+        return aboutField(
+            facts, QT_TRANSLATE_NOOP("widgets::Reasons", "%1が有限の数値ではありません"),
+            QT_TRANSLATE_NOOP("widgets::Reasons", "有限の数値ではない入力があります"));
+    case Cause::VoltageRange:
+        return text(
+            QT_TRANSLATE_NOOP("widgets::Reasons", "管電圧は 30 kV から 150 kV までにして下さい"));
+    case Cause::TooManyFilters:
+        return text(QT_TRANSLATE_NOOP("widgets::Reasons", "任意材質フィルタは 3 種類までです"));
+    case Cause::NegativeThickness:
+        return aboutField(facts, QT_TRANSLATE_NOOP("widgets::Reasons", "%1が負の値です"),
+                          QT_TRANSLATE_NOOP("widgets::Reasons", "厚さが負の値です"));
     case Cause::CalibrationNotRising:
         return text(QT_TRANSLATE_NOOP("widgets::Reasons",
                                       "エネルギー校正のエネルギーがチャンネルとともに増えません"));

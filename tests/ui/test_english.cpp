@@ -291,6 +291,8 @@ private slots:
     void toolkitTextsFollowTheLanguage();
     void readerRefusalsInEachLanguage_data();
     void readerRefusalsInEachLanguage();
+    void inputRefusalsInEachLanguage_data();
+    void inputRefusalsInEachLanguage();
     void fileReasonsInEachLanguage_data();
     void fileReasonsInEachLanguage();
     void startupLanguage_data();
@@ -608,6 +610,51 @@ void TestEnglish::readerRefusalsInEachLanguage()
         QVERIFY2(!inEnglish.contains(QLatin1String("line ")), qPrintable(inEnglish));
         QVERIFY2(!inJapanese.contains(QLatin1String("行目")), qPrintable(inJapanese));
     }
+}
+
+void TestEnglish::inputRefusalsInEachLanguage_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("japanese");
+    QTest::addColumn<QString>("english");
+    // A number too large for a double reads as infinity: the calculation refuses it.
+    QTest::newRow("an angle beyond any number") << "Text5"
+                                                << "1e999"
+                                                << "（ターゲット角度が有限の数値ではありません）"
+                                                << "(the target angle is not a finite number)";
+    QTest::newRow("an added aluminium filter beyond any number")
+        << "Text3"
+        << "1e999"
+        << "（アルミ付加フィルタが有限の数値ではありません）"
+        << "(the added Al filter is not a finite number)";
+}
+
+void TestEnglish::inputRefusalsInEachLanguage()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, japanese);
+    QFETCH(QString, english);
+    const auto refusal = [&] {
+        QWidget *main = open(Window::Main);
+        if (main == nullptr) {
+            return QString();
+        }
+        testsupport::child<QLineEdit>(main, qPrintable(box))->setText(typed);
+        click(testsupport::child<QPushButton>(main, "Command1"));
+        const QStringList warnings = m_session->messages.warnings();
+        return warnings.size() == 1 ? warnings.first() : warnings.join(QLatin1Char('|'));
+    };
+    const QString inEnglish = refusal();
+    ui::installLanguage(ui::Language::Japanese);
+    const QString inJapanese = refusal();
+    ui::installLanguage(ui::Language::English);
+    QVERIFY2(inEnglish.contains(english), qPrintable(inEnglish));
+    QVERIFY2(!hasJapanese(inEnglish), qPrintable(inEnglish));
+    QVERIFY2(inJapanese.contains(japanese), qPrintable(inJapanese));
+    const QStringList words = englishWordsIn(inJapanese, QString());
+    QVERIFY2(words.isEmpty(), qPrintable(inJapanese));
 }
 
 void TestEnglish::fileReasonsInEachLanguage_data()
