@@ -958,10 +958,6 @@ Please check that the working folder %2 can be written.
         <translation>$DATA: names %1 channels but holds %2 counts</translation>
     </message>
     <message>
-        <source>「%1」のスペクトルは光子スペクトルではありません（光子フルエンスで書いて下さい）</source>
-        <translation>a spectrum of &quot;%1&quot; is not a photon spectrum (write it as photon fluence)</translation>
-    </message>
-    <message>
         <source>エネルギーと値の 2 列が必要です</source>
         <translation>expected an energy and a value</translation>
     </message>
@@ -1039,7 +1035,7 @@ Please check that the working folder %2 can be written.
     </message>
     <message>
         <source>%1が「%2」で、数値ではありません</source>
-        <translation>&quot;%2&quot; is not a number (%1 expected)</translation>
+        <translation>&quot;%2&quot; is not a number where %1 was expected</translation>
     </message>
     <message>
         <source>%1が「%2」で、有限の数値ではありません</source>
@@ -1104,6 +1100,10 @@ Please check that the working folder %2 can be written.
     <message>
         <source>厚さが負の値です</source>
         <translation>a thickness must be 0 mm or more</translation>
+    </message>
+    <message>
+        <source>「%1」のスペクトルは光子スペクトルではありません。光子フルエンスで書いて下さい</source>
+        <translation>a spectrum of &quot;%1&quot; is not a photon spectrum; write it as photon fluence</translation>
     </message>
 </context>
 </TS>

@@ -330,8 +330,8 @@ QString causeText(const calc::ErrorFacts &facts)
             .arg(number(facts.value), number(facts.previous));
     case Cause::NotPhotons:
         return text(QT_TRANSLATE_NOOP("widgets::Reasons",
-                                      "「%1」のスペクトルは光子スペクトルではありません"
-                                      "（光子フルエンスで書いて下さい）"))
+                                      "「%1」のスペクトルは光子スペクトルではありません。"
+                                      "光子フルエンスで書いて下さい"))
             .arg(theirs);
     case Cause::TwoColumns:
         return text(QT_TRANSLATE_NOOP("widgets::Reasons", "エネルギーと値の 2 列が必要です"));

@@ -512,7 +512,7 @@ void TestEnglish::readerRefusalsInEachLanguage_data()
     QTest::newRow("table: a coefficient that is not a number")
         << Reader::Table << "MUs05.dat" << header + "0.5, 10, 2x, 30, 4\n"
         << 2 << "アルミニウムの減弱係数が「2x」"
-        << "\"2x\" is not a number (the aluminium";
+        << "\"2x\" is not a number where the aluminium";
     QTest::newRow("table: an empty field")
         << Reader::Table << "MUs05.dat" << header + "0.5, , 20, 30, 4\n"
         << 2 << "タングステンの減弱係数の欄が空"
@@ -548,7 +548,7 @@ void TestEnglish::readerRefusalsInEachLanguage_data()
         << Reader::Measured << "tube.mca"
         << QByteArray("<<PMCA SPECTRUM>>\n<<DATA>>\n5\nfive\n<<END>>\n") << 4
         << "カウントが「five」"
-        << "\"five\" is not a number (a count";
+        << "\"five\" is not a number where a count";
     QTest::newRow("mca: a negative live time")
         << Reader::Measured << "tube.mca"
         << QByteArray("<<PMCA SPECTRUM>>\nLIVE_TIME - -2\n<<DATA>>\n5\n<<END>>\n") << 2
