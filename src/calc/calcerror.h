@@ -140,10 +140,12 @@ struct ErrorFacts
 {
     Cause cause = Cause::Unspecified;
     Field field = Field::None;
-    std::string text;    ///< the file's own text (a field, a block name), shortened to 40 bytes
+    /// The file's own text (a field, a block name) shortened to 40 bytes and "...", or the
+    /// system's reason of `CannotWrite`.
+    std::string text;
     double value = 0;    ///< the number refused
     double previous = 0; ///< a second number
-    long count = 0;      ///< a limit or an expected number
+    long count = 0;      ///< a limit, an expected number, an error number, a filter
     int record = 0;      ///< the record of a material file (from 1), 0 when not about one
 };
 
