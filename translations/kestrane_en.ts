@@ -529,7 +529,7 @@ Please check that the working folder %2 can be written.
     </message>
     <message>
         <source>解除</source>
-        <translation>Remove</translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>基準スペクトルに設定</source>
