@@ -17,29 +17,33 @@ namespace calc {
 
 namespace {
 
-void requireFinite(double value, const char *what)
+void requireFinite(double value, Field what)
 {
     if (!std::isfinite(value)) {
-        throw CalcError(ErrorKind::BadInput, "", 0, std::string(what) + " is not a finite number");
+        ErrorFacts facts;
+        facts.cause = Cause::InputNotFinite;
+        facts.field = what;
+        throw CalcError(ErrorKind::BadInput, "", 0,
+                        std::string(fieldText(what)) + " is not a finite number", facts);
     }
 }
 
 /// Refuses inputs the model cannot compute with, before anything is read or written.
 double checkedCotangent(const CalcState &state)
 {
-    requireFinite(state.TubeVoltage, "the tube voltage");
+    requireFinite(state.TubeVoltage, Field::TubeVoltage);
     if (!(state.TubeVoltage > 0 && state.TubeVoltage <= 150)) {
         throw CalcError(ErrorKind::BadInput, "", 0,
                         "the tube voltage must be above 0 and at most 150 kV");
     }
-    requireFinite(state.TargetAngle, "the target angle");
-    requireFinite(state.InherentFilterAl, "the inherent filtration");
-    requireFinite(state.AddedFilterAl, "the added aluminium filter");
-    requireFinite(state.AddedFilterCu, "the added copper filter");
+    requireFinite(state.TargetAngle, Field::TargetAngle);
+    requireFinite(state.InherentFilterAl, Field::InherentFiltration);
+    requireFinite(state.AddedFilterAl, Field::AddedAluminium);
+    requireFinite(state.AddedFilterCu, Field::AddedCopper);
     if (state.ExtraFilterCount != 0) {
         for (int k = 1; k <= kMaxFilters; ++k) {
             requireFinite(state.FilterThickness[static_cast<std::size_t>(k)],
-                          "a material filter thickness");
+                          Field::FilterThickness);
         }
     }
     // The anode face makes an angle strictly between 0 and 90 degrees with the beam; outside
