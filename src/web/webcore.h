@@ -23,16 +23,17 @@ struct FilterChoice
     double mm = 0;
 };
 
-/// Everything the page chooses for one spectrum, thicknesses in mm as typed.
+/// Everything the page chooses for one spectrum, thicknesses in mm as typed, with the
+/// calculation's defaults (the main window's).
 struct Request
 {
-    double kv = 100;
-    double angle = 12;
-    double inherentMm = 2.5;
-    double alMm = 0;
-    double cuMm = 0;
-    calc::Waveform waveform = calc::Waveform::ConstantPotential;
-    calc::ChannelWidth width = calc::ChannelWidth::Medium;
+    double kv = calc::Request().kv;
+    double angle = calc::Request().angleDeg;
+    double inherentMm = calc::Request().inherentAlMm;
+    double alMm = calc::Request().addedAlMm;
+    double cuMm = calc::Request().addedCuMm;
+    calc::Waveform waveform = calc::Request().waveform;
+    calc::ChannelWidth width = calc::Request().width;
     calc::Quantity quantity = calc::Quantity::PhotonFluence;
     std::vector<FilterChoice> filters; ///< at most three
 };
