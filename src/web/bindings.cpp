@@ -1,6 +1,7 @@
 // The page's view of the calculation and the graph (embind): one Session per page, plain
 // JavaScript objects and typed arrays in and out. Refusals come back as values
-// ({ok: false, kind, file, line, detail}) for the page to word in its own language.
+// ({ok: false, kind, file, line, detail, and the reader's cause with its values}) for the page
+// to word in its own language.
 
 #include <algorithm>
 #include <emscripten/bind.h>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "calcerror.h"
 #include "numberformat.h"
 #include "qualityfigures.h"
 #include "session.h"
@@ -28,14 +30,222 @@ val copyToJs(const double *values, std::size_t count)
     return array;
 }
 
+/// The name of `cause` by which the page's message tables word it.
+const char *causeName(calc::Cause cause)
+{
+    switch (cause) {
+    case calc::Cause::Unspecified:
+        return "Unspecified";
+    case calc::Cause::IsFolder:
+        return "IsFolder";
+    case calc::Cause::CannotOpen:
+        return "CannotOpen";
+    case calc::Cause::CannotRead:
+        return "CannotRead";
+    case calc::Cause::TooLarge:
+        return "TooLarge";
+    case calc::Cause::CannotWrite:
+        return "CannotWrite";
+    case calc::Cause::NotAFileName:
+        return "NotAFileName";
+    case calc::Cause::FileEnds:
+        return "FileEnds";
+    case calc::Cause::EmptyField:
+        return "EmptyField";
+    case calc::Cause::NotANumber:
+        return "NotANumber";
+    case calc::Cause::NotFinite:
+        return "NotFinite";
+    case calc::Cause::Negative:
+        return "Negative";
+    case calc::Cause::NotPositive:
+        return "NotPositive";
+    case calc::Cause::RecordCountRange:
+        return "RecordCountRange";
+    case calc::Cause::EnergiesDecrease:
+        return "EnergiesDecrease";
+    case calc::Cause::NegativePartial:
+        return "NegativePartial";
+    case calc::Cause::SumNotPositive:
+        return "SumNotPositive";
+    case calc::Cause::FirstEnergyHigh:
+        return "FirstEnergyHigh";
+    case calc::Cause::LastEnergyLow:
+        return "LastEnergyLow";
+    case calc::Cause::TooManyChannels:
+        return "TooManyChannels";
+    case calc::Cause::TooManyLines:
+        return "TooManyLines";
+    case calc::Cause::NotMca:
+        return "NotMca";
+    case calc::Cause::CalibrationPoint:
+        return "CalibrationPoint";
+    case calc::Cause::NoBlock:
+        return "NoBlock";
+    case calc::Cause::NoEnd:
+        return "NoEnd";
+    case calc::Cause::SecondDataBlock:
+        return "SecondDataBlock";
+    case calc::Cause::TimesExpected:
+        return "TimesExpected";
+    case calc::Cause::ChannelsExpected:
+        return "ChannelsExpected";
+    case calc::Cause::ChannelRange:
+        return "ChannelRange";
+    case calc::Cause::TooManyCounts:
+        return "TooManyCounts";
+    case calc::Cause::OffsetGain:
+        return "OffsetGain";
+    case calc::Cause::CoefficientRange:
+        return "CoefficientRange";
+    case calc::Cause::CoefficientsFirst:
+        return "CoefficientsFirst";
+    case calc::Cause::TooFewCoefficients:
+        return "TooFewCoefficients";
+    case calc::Cause::CountMismatch:
+        return "CountMismatch";
+    case calc::Cause::NotPhotons:
+        return "NotPhotons";
+    case calc::Cause::TwoColumns:
+        return "TwoColumns";
+    case calc::Cause::OneColumn:
+        return "OneColumn";
+    case calc::Cause::EnergiesNotRising:
+        return "EnergiesNotRising";
+    case calc::Cause::NoValues:
+        return "NoValues";
+    case calc::Cause::OneEnergy:
+        return "OneEnergy";
+    case calc::Cause::SizesDiffer:
+        return "SizesDiffer";
+    case calc::Cause::BinsNotRising:
+        return "BinsNotRising";
+    case calc::Cause::BadCount:
+        return "BadCount";
+    case calc::Cause::TotalTooLarge:
+        return "TotalTooLarge";
+    case calc::Cause::EmptySpectrum:
+        return "EmptySpectrum";
+    case calc::Cause::NoChannels:
+        return "NoChannels";
+    case calc::Cause::CalibrationPoints:
+        return "CalibrationPoints";
+    case calc::Cause::NoCalibration:
+        return "NoCalibration";
+    case calc::Cause::CalibrationNotFinite:
+        return "CalibrationNotFinite";
+    case calc::Cause::CalibrationNotRising:
+        return "CalibrationNotRising";
+    case calc::Cause::InputNotFinite:
+        return "InputNotFinite";
+    case calc::Cause::VoltageRange:
+        return "VoltageRange";
+    case calc::Cause::TooManyFilters:
+        return "TooManyFilters";
+    case calc::Cause::NegativeThickness:
+        return "NegativeThickness";
+    }
+    return "";
+}
+
+/// The name of `field` by which the page's message tables word it.
+const char *fieldName(calc::Field field)
+{
+    switch (field) {
+    case calc::Field::None:
+        return "None";
+    case calc::Field::HeaderLine:
+        return "HeaderLine";
+    case calc::Field::TableRow:
+        return "TableRow";
+    case calc::Field::TableEnergy:
+        return "TableEnergy";
+    case calc::Field::TungstenCoefficient:
+        return "TungstenCoefficient";
+    case calc::Field::AluminiumCoefficient:
+        return "AluminiumCoefficient";
+    case calc::Field::CopperCoefficient:
+        return "CopperCoefficient";
+    case calc::Field::AirCoefficient:
+        return "AirCoefficient";
+    case calc::Field::TitleLine:
+        return "TitleLine";
+    case calc::Field::Density:
+        return "Density";
+    case calc::Field::RecordCount:
+        return "RecordCount";
+    case calc::Field::RecordEnergy:
+        return "RecordEnergy";
+    case calc::Field::CoherentCoefficient:
+        return "CoherentCoefficient";
+    case calc::Field::IncoherentCoefficient:
+        return "IncoherentCoefficient";
+    case calc::Field::PhotoelectricCoefficient:
+        return "PhotoelectricCoefficient";
+    case calc::Field::FirstPairCoefficient:
+        return "FirstPairCoefficient";
+    case calc::Field::SecondPairCoefficient:
+        return "SecondPairCoefficient";
+    case calc::Field::SpectrumLineEnergy:
+        return "SpectrumLineEnergy";
+    case calc::Field::SpectrumLineValue:
+        return "SpectrumLineValue";
+    case calc::Field::LiveTime:
+        return "LiveTime";
+    case calc::Field::RealTime:
+        return "RealTime";
+    case calc::Field::CalibrationChannel:
+        return "CalibrationChannel";
+    case calc::Field::CalibrationEnergy:
+        return "CalibrationEnergy";
+    case calc::Field::FirstChannel:
+        return "FirstChannel";
+    case calc::Field::LastChannel:
+        return "LastChannel";
+    case calc::Field::CalibrationCoefficient:
+        return "CalibrationCoefficient";
+    case calc::Field::CoefficientCount:
+        return "CoefficientCount";
+    case calc::Field::Energy:
+        return "Energy";
+    case calc::Field::Count:
+        return "Count";
+    case calc::Field::TubeVoltage:
+        return "TubeVoltage";
+    case calc::Field::TargetAngle:
+        return "TargetAngle";
+    case calc::Field::InherentFiltration:
+        return "InherentFiltration";
+    case calc::Field::AddedAluminium:
+        return "AddedAluminium";
+    case calc::Field::AddedCopper:
+        return "AddedCopper";
+    case calc::Field::FilterThickness:
+        return "FilterThickness";
+    case calc::Field::MaterialFilters:
+        return "MaterialFilters";
+    }
+    return "";
+}
+
+/// A refusal as the page words it: the kind, where, the English detail, and the reader's cause
+/// with its values (numbers written as the window writes them).
 val errorValue(const calc::CalcError &error)
 {
+    const calc::ErrorFacts &facts = error.facts();
     val out = val::object();
     out.set("ok", false);
     out.set("kind", static_cast<int>(error.kind()));
     out.set("file", error.file());
     out.set("line", error.line());
     out.set("detail", error.detail());
+    out.set("cause", std::string(causeName(facts.cause)));
+    out.set("field", std::string(fieldName(facts.field)));
+    out.set("text", facts.text);
+    out.set("value", calc::plainNumber(facts.value));
+    out.set("previous", calc::plainNumber(facts.previous));
+    out.set("count", static_cast<double>(facts.count));
+    out.set("record", facts.record);
     return out;
 }
 

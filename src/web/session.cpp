@@ -147,12 +147,12 @@ FilterChoice Session::shippedFilter(const std::string &name, double mm) const
 {
     if (name.empty() || name.find('/') != std::string::npos || name.front() == '.') {
         throw calc::CalcError(calc::ErrorKind::MaterialMissing, name, 0,
-                              "not one of the page's material files");
+                              "not one of the page's material files", cannotOpen());
     }
     std::ifstream in(m_tables.dataFolder() + "/" + name, std::ios::binary);
     if (!in) {
         throw calc::CalcError(calc::ErrorKind::MaterialMissing, name, 0,
-                              "not one of the page's material files");
+                              "not one of the page's material files", cannotOpen());
     }
     std::ostringstream text;
     text << in.rdbuf();

@@ -9,13 +9,21 @@
 
 namespace web {
 
+calc::ErrorFacts cannotOpen()
+{
+    calc::ErrorFacts facts;
+    facts.cause = calc::Cause::CannotOpen;
+    return facts;
+}
+
 namespace {
 
 std::string fileText(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw calc::CalcError(calc::ErrorKind::TableMissing, path, 0, "not in the page's data");
+        throw calc::CalcError(calc::ErrorKind::TableMissing, path, 0, "not in the page's data",
+                              cannotOpen());
     }
     std::ostringstream text;
     text << in.rdbuf();

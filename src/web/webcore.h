@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "beamquality.h"
+#include "calcerror.h"
 #include "calcstate.h"
 #include "calculation.h"
 #include "condition.h"
 #include "materialfile.h"
 
 namespace web {
+
+/// The cause of a refusal of a file the page does not hold (it has no other files to open).
+calc::ErrorFacts cannotOpen();
 
 /// A material filter as the page holds it: the file's name and whole text (a shipped file or
 /// one the user picked) and the thickness in mm.

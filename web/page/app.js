@@ -79,16 +79,44 @@
     $('message').textContent = '';
   }
 
-  /// A refusal of the calculation ({kind, file, line, detail}) in the page's words.
+  /// What a reader found wrong, from its cause and values, in the page's language; '' when the
+  /// refusal carries no cause the page knows (the English detail is then shown in English only).
+  function reasonText(e) {
+    var wording = t('reasons')[e.cause];
+    if (!wording) {
+      return lang === 'en' ? (e.detail || '') : '';
+    }
+    var field = t('reasonFields')[e.field] || '';
+    if (Array.isArray(wording)) {
+      wording = field ? wording[0] : wording[1];
+    }
+    var values = { field: field, text: e.text, value: e.value, previous: e.previous, count: e.count };
+    var text = wording.replace(/\{(field|text|value|previous|count)\}/g, function (whole, key) {
+      return String(values[key]);
+    });
+    return e.record > 0 ? t('reasonRecord').replace('{record}', e.record).replace('{reason}', text) : text;
+  }
+
+  /// The reason in parentheses after a refusal's first line, with the line it is about; ''
+  /// when there is nothing to say in the page's language.
+  function detailText(e) {
+    var reason = reasonText(e);
+    if (reason) {
+      return '\n' + t('lineDetail')(e.line, reason);
+    }
+    return e.line > 0 ? '\n' + t('lineOnly')(e.line) : '';
+  }
+
+  /// A refusal of the calculation ({kind, file, line, detail, cause, …}) in the page's words.
   function errorText(e) {
     switch (e.kind) {
       case 2: return t('badAngle');
-      case 3: return t('badInput') + '\n' + t('lineDetail')(0, e.detail);
+      case 3: return t('badInput') + detailText(Object.assign({}, e, { line: 0 }));
       case 4: return t('allFiltered');
       case 5: return t('overflow');
-      case 7: return t('materialMissing')(e.file) + '\n' + t('lineDetail')(e.line, e.detail);
-      case 8: return t('materialFormat')(e.file) + '\n' + t('lineDetail')(e.line, e.detail);
-      default: return t('failed') + '\n' + t('lineDetail')(e.line, e.detail);
+      case 7: return t('materialMissing')(e.file) + detailText(e);
+      case 8: return t('materialFormat')(e.file) + detailText(e);
+      default: return t('failed') + detailText(e);
     }
   }
 

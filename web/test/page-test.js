@@ -484,6 +484,68 @@ async function testRefusals(browser, page, scratch) {
   await far.close();
 }
 
+/// A user's own bad material files, refused with the reader's cause worded in the page's
+/// language: the file, the line and the item, and no word of the other language.
+async function testOwnFileReasons(browser, scratch) {
+  const record = '0.001, 1, 2, 3, 0, 0\n';
+  const cases = [
+    { file: 'notnumber.ele', text: 'Bad\n2.7\n2\n' + record + '0.2, 1, 2, x, 0, 0\n', own: '「x」',
+      ja: '5 行目: 光電吸収の係数が「x」で、数値ではありません',
+      en: 'line 5: "x" is not a number where the photoelectric absorption coefficient was expected' },
+    { file: 'short.ele', text: 'Short\n2.7\n3\n' + record + '0.2, 1, 2, 3, 0, 0\n',
+      ja: '6 行目: レコードのエネルギーがあるはずの所でファイルが終わっています',
+      en: 'line 6: the file ends where the energy of a record was expected' },
+    { file: 'count.mix', text: 'Count\n2.7\n2.5\n' + record + '0.2, 1, 2, 3, 0, 0\n',
+      ja: '3 行目: レコード数が 2.5 です。1 から 120 までの整数にして下さい',
+      en: 'line 3: the record count must be a whole number from 1 to 120, not 2.5' },
+    { file: 'density.ele', text: 'Density\n-1\n2\n' + record + '0.2, 1, 2, 3, 0, 0\n',
+      ja: '2 行目: 密度が -1 で、正の値ではありません',
+      en: 'line 2: the density must be positive, not -1' },
+    { file: 'down.ele', text: 'Down\n2.7\n3\n' + record + '0.2, 1, 2, 3, 0, 0\n0.1, 1, 2, 3, 0, 0\n',
+      ja: '6 行目: レコード 3: エネルギーが 0.2 MeV の後に 0.1 MeV と減っています',
+      en: 'line 6: record 3: the energies must not decrease (0.1 MeV after 0.2 MeV)' },
+    { file: 'low.ele', text: 'Low\n2.7\n2\n' + record + '0.1, 1, 2, 3, 0, 0\n',
+      ja: '最後のエネルギーが 0.1 MeV です。0.15 MeV（150 keV）より大きくして下さい',
+      en: 'the last energy must be above 0.15 MeV (150 keV), not 0.1 MeV' },
+    { file: 'empty.ele', text: '',
+      ja: '1 行目: 表題の行があるはずの所でファイルが終わっています',
+      en: 'line 1: the file ends where the title line was expected' },
+  ];
+  const wrap = {
+    ja: (c) => `材質ファイル「${c.file}」は正しい材質ファイルではありません。\n（${c.ja}）\nフィルターは追加されていません。`,
+    en: (c) => `The material file "${c.file}" is not a valid material file.\n(${c.en})\nNo filter was added.`,
+  };
+  // Japanese: no Latin words but the file's name, its own text quoted and the units; English:
+  // no kana or kanji (nor full-width punctuation).
+  const foreign = {
+    ja: (text, c) => text.split(c.file).join('').split(c.own || c.file).join('')
+      .replace(/MeV|keV|MiB/g, '').match(/[A-Za-z]+/),
+    en: (text) => text.match(/[\u3000-\u30ff\u4e00-\u9fff\uff00-\uffef]+/),
+  };
+  const page = await openPage(browser, args.web, { lang: 'ja' });
+  const input = await page.$('#own-file');
+  for (const lang of ['ja', 'en']) {
+    if (lang === 'en') {
+      await page.click('#lang');
+    }
+    for (const c of cases) {
+      const file = path.join(scratch, c.file);
+      fs.writeFileSync(file, c.text);
+      await page.evaluate(() => { document.getElementById('message').hidden = true; });
+      await input.uploadFile(file);
+      await page.waitForFunction(() => !document.getElementById('message').hidden);
+      const text = await message(page);
+      check(text === wrap[lang](c), `${c.file} (${lang}): "${text}"`);
+      const other = foreign[lang](text, c);
+      check(other === null, `${c.file} (${lang}): "${other && other[0]}" is of the other language`);
+    }
+  }
+  check((await page.$$eval('#material option', (o) => o.filter((e) => e.value.startsWith('own:')).length)) === 0,
+    'no refused file is offered');
+  await page.click('#lang'); // leaves the page's stored language Japanese again
+  await page.close();
+}
+
 /// A static server of the built page on a free port of the loopback interface, as any host
 /// would serve it.
 async function serveWeb() {
@@ -620,6 +682,7 @@ async function main() {
     await testCursor(page);
     await testLinks(browser, page);
     await testRefusals(browser, page, scratch);
+    await testOwnFileReasons(browser, scratch);
     await testWorker(browser, scratch);
     check(page.kestraneErrors.length === 0, 'no script errors: ' + page.kestraneErrors.join('; '));
   } finally {
