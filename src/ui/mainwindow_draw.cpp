@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,10 +18,10 @@
 #include "calcerror.h"
 #include "calcerrortext.h"
 #include "calcstate.h"
+#include "calculation.h"
 #include "calculationgate.h"
 #include "cursorreadout.h"
 #include "graphview.h"
-#include "inputs.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "numberbox.h"
@@ -31,7 +30,7 @@
 #include "qualitystrip.h"
 #include "resultfile.h"
 #include "resultfilelocation.h"
-#include "spectrumcalc.h"
+#include "spectrumrecord.h"
 
 namespace ui {
 
@@ -44,7 +43,7 @@ constexpr double kMaxVoltage = 150;
 
 void MainWindow::drawSpectrum()
 {
-    if (m_calculating || thicknessRefused()) {
+    if (thicknessRefused()) {
         return;
     }
     if (m_setReference->isChecked()) {
@@ -52,43 +51,23 @@ void MainWindow::drawSpectrum()
         m_setReference->setChecked(false);
         m_setReference->setEnabled(false);
     }
-    const calc::Inputs inputs = readInputs();
+    const calc::Request request = readRequest();
 
     // A refused calculation leaves the state, and so the graph's readout, as it was.
-    calc::CalcContext context;
-    // The fluence hook sees the state the result file was just written from. The beam quality
-    // is taken from the photon fluence, before the quantity conversion; a spectrum the figures
-    // cannot be computed for still draws, the strip then shows "—". The result file's text
-    // gives the digest the data export checks the file on disk against.
     std::optional<calc::BeamQuality> quality;
-    QByteArray written;
-    context.fluence = [&quality, &written](const calc::CalcState &state) {
-        const std::string text = calc::resultFileText(state, state.ChannelWidthMode);
-        written = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
-                                           QCryptographicHash::Sha256);
-        try {
-            quality = calc::beamQuality(state.Spectrum, state, state.ChannelWidthMode);
-        } catch (const calc::CalcError &) {
-            quality.reset();
-        }
-    };
-    context.resultFile = dialogs::resultFileLocation();
-    context.yield = [this] { yieldOnce(); };
-    context.plot = [this](const calc::CalcState &state) { plotCurve(state); };
     try {
         const QScopedValueRollback running(m_calculating, true);
-        calc::calculate(inputs, m_state, context);
+        quality = calculateSpectrum(request, m_state.QuantityMode);
     } catch (const calc::CalcError &error) {
-        forgetResultFileIfWritten(written);
         showCalcFailure(calcErrorMessage(error));
         return;
     } catch (const std::exception &error) {
-        forgetResultFileIfWritten(written);
+        // Past the result file nothing refuses; should anything still fail, the file written
+        // belongs to no spectrum on show.
+        m_resultFile.forget();
         showCalcFailure(unexpectedErrorMessage(QString::fromLocal8Bit(error.what())));
         return;
     }
-    m_resultDigest = written;
-    m_resultWidth = m_state.ChannelWidthMode;
 
     m_graph->setCursorVisible(false);
     m_cursorEnergy->clear();
@@ -104,13 +83,33 @@ void MainWindow::drawSpectrum()
     emit spectrumDrawn();
 }
 
-void MainWindow::forgetResultFileIfWritten(const QByteArray &written)
+std::optional<calc::BeamQuality> MainWindow::calculateSpectrum(const calc::Request &request,
+                                                               calc::Quantity quantity)
 {
-    // A result file written by a draw that did not finish belongs to no spectrum on show.
-    if (!written.isEmpty()) {
-        m_resultDigest.clear();
-        m_resultWidth.reset();
+    // Everything that may refuse comes first and changes nothing: the inputs, the width's
+    // tables, the spectrum itself and the write of its result file (a failed write leaves the
+    // previous file whole).
+    calc::refuseUncomputable(request);
+    const calc::Tables tables = calc::loadTables(request.width, {});
+    const calc::Spectrum spectrum = calc::computeSpectrum(request, tables);
+    const std::string text =
+        calc::resultFileText(spectrum.fluence, spectrum.maximum, spectrum.width);
+    m_resultFile.write(dialogs::resultFileLocation(), text, spectrum.width);
+
+    // The beam quality is taken from the photon fluence; a spectrum the figures cannot be
+    // computed for still draws, the strip then shows "—".
+    std::optional<calc::BeamQuality> quality;
+    try {
+        quality = calc::beamQuality(spectrum, tables);
+    } catch (const calc::CalcError &) {
+        quality.reset();
     }
+    yieldOnce();
+
+    recordSpectrum(m_state, request, spectrum, calc::quantityValues(spectrum, quantity, tables),
+                   tables);
+    plotCurve(m_state);
+    return quality;
 }
 
 bool MainWindow::thicknessRefused()
@@ -132,7 +131,7 @@ bool MainWindow::thicknessRefused()
     return false;
 }
 
-calc::Inputs MainWindow::readInputs()
+calc::Request MainWindow::readRequest()
 {
     double voltage = widgets::numberIn(m_tubeVoltage);
     if (voltage > kMaxVoltage) {
@@ -142,18 +141,18 @@ calc::Inputs MainWindow::readInputs()
         m_tubeVoltage->setText(QStringLiteral("30"));
         voltage = kMinVoltage;
     }
-    calc::Inputs inputs;
-    inputs.tubeVoltage = voltage;
-    inputs.targetAngle = widgets::numberIn(m_targetAngle);
-    inputs.inherentFilterAlMm = widgets::numberIn(m_inherentFilterAl);
-    inputs.addedFilterAlMm = widgets::numberIn(m_addedFilterAl);
-    inputs.addedFilterCuMm = widgets::numberIn(m_addedFilterCu);
-    // The options and the material filter dialog keep their choices in the state.
-    inputs.waveform = m_state.RectifierMode;
-    inputs.width = m_state.ChannelWidthMode;
-    inputs.quantity = m_state.QuantityMode;
-    inputs.filters = calc::materialFiltersOf(m_state);
-    return inputs;
+    calc::Request request;
+    request.kv = voltage;
+    request.angleDeg = widgets::numberIn(m_targetAngle);
+    request.inherentAlMm = widgets::numberIn(m_inherentFilterAl);
+    request.addedAlMm = widgets::numberIn(m_addedFilterAl);
+    request.addedCuMm = widgets::numberIn(m_addedFilterCu);
+    // The options keep their choices in the state, the material filter dialog its filters here,
+    // each with the width it was set on.
+    request.waveform = m_state.RectifierMode;
+    request.width = m_state.ChannelWidthMode;
+    request.filters = m_filters;
+    return request;
 }
 
 void MainWindow::yieldOnce()
