@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calcerror.h"
+#include "datalookup.h"
 #include "filtration.h"
 #include "inputs.h"
 #include "materialfile.h"
@@ -140,6 +141,13 @@ std::optional<RequestProblem> checkRequest(const Request &request)
         }
     }
     return std::nullopt;
+}
+
+std::filesystem::path attenuationTablePath(ChannelWidth width, const std::filesystem::path &dataDir)
+{
+    const char *name = tableLayout(width).fileName;
+    return std::filesystem::absolute(dataDir.empty() ? findDataFile(name, ErrorKind::TableMissing)
+                                                     : dataDir / name);
 }
 
 Tables loadTables(ChannelWidth width, const std::filesystem::path &dataDir)

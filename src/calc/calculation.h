@@ -95,6 +95,12 @@ struct Tables
     AttenuationColumns columns;
 };
 
+/// The attenuation table a calculation of `width` reads (absolute): in `dataDir` when one is
+/// given, else wherever `findDataFile` finds it first. Throws `CalcError` (`TableMissing`) when
+/// no data folder holds it.
+std::filesystem::path attenuationTablePath(ChannelWidth width,
+                                           const std::filesystem::path &dataDir);
+
 /// The tables of `width` from `dataDir` (the working folder and the data folders when empty,
 /// as `attenuationTablePath`). Throws `CalcError` (`TableMissing`, `TableFormat`).
 Tables loadTables(ChannelWidth width, const std::filesystem::path &dataDir);

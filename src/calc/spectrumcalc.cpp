@@ -6,7 +6,7 @@
 
 #include "attenuationtable.h"
 #include "calcerror.h"
-#include "datalookup.h"
+#include "calculation.h"
 #include "filtration.h"
 #include "inputs.h"
 #include "resultfile.h"
@@ -160,13 +160,6 @@ void CalcSpectrum10(CalcState &state, const CalcContext &context)
 void calculate(const Inputs &inputs, CalcState &state, const CalcContext &context)
 {
     runCalculation(state, context, widthFacts(inputs.width).width, &inputs);
-}
-
-std::filesystem::path attenuationTablePath(ChannelWidth width, const std::filesystem::path &dataDir)
-{
-    const char *name = tableLayout(width).fileName;
-    return std::filesystem::absolute(dataDir.empty() ? findDataFile(name, ErrorKind::TableMissing)
-                                                     : dataDir / name);
 }
 
 void calcSpectrum(CalcState &state, const CalcContext &context)

@@ -57,12 +57,6 @@ void CalcSpectrum02(CalcState &state, const CalcContext &context);
 void CalcSpectrum05(CalcState &state, const CalcContext &context);
 void CalcSpectrum10(CalcState &state, const CalcContext &context);
 
-/// The attenuation table a calculation of `width` reads (absolute): in `dataDir` when one is
-/// given, else wherever `findDataFile` finds it first. Throws `CalcError` (`TableMissing`) when
-/// no data folder holds it.
-std::filesystem::path attenuationTablePath(ChannelWidth width,
-                                           const std::filesystem::path &dataDir);
-
 /// The procedure for `state.ChannelWidthMode`, on the inputs `state` holds.
 void calcSpectrum(CalcState &state, const CalcContext &context);
 

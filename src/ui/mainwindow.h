@@ -150,12 +150,6 @@ private:
     /// thickness box reads below 0.
     bool thicknessRefused();
     calc::Request readRequest();
-    /// The calculation of one draw: the spectrum of `request`, its result file, the one yield to
-    /// the window system, the state laid out for `quantity` (reference scale applied) and the
-    /// plot. Refused with `CalcError` before anything changes; returns the beam quality of the
-    /// photon fluence (none when its figures cannot be computed).
-    std::optional<calc::BeamQuality> calculateSpectrum(const calc::Request &request,
-                                                       calc::Quantity quantity);
     void yieldOnce();
     void plotCurve(const calc::CalcState &state);
     void showCalcFailure(const QString &text);

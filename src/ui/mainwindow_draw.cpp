@@ -30,7 +30,7 @@
 #include "qualitystrip.h"
 #include "resultfile.h"
 #include "resultfilelocation.h"
-#include "spectrumrecord.h"
+#include "windowcalculation.h"
 
 namespace ui {
 
@@ -57,7 +57,9 @@ void MainWindow::drawSpectrum()
     std::optional<calc::BeamQuality> quality;
     try {
         const QScopedValueRollback running(m_calculating, true);
-        quality = calculateSpectrum(request, m_state.QuantityMode);
+        quality = calculateSpectrum(m_state, request, {{}, dialogs::resultFileLocation()},
+                                    m_resultFile, [this] { yieldOnce(); });
+        plotCurve(m_state);
     } catch (const calc::CalcError &error) {
         showCalcFailure(calcErrorMessage(error));
         return;
@@ -81,35 +83,6 @@ void MainWindow::drawSpectrum()
     m_qualityStrip->showSpectrum(QColor(curve.red, curve.green, curve.blue), conditions, quality);
     recordCurve(conditions, quality);
     emit spectrumDrawn();
-}
-
-std::optional<calc::BeamQuality> MainWindow::calculateSpectrum(const calc::Request &request,
-                                                               calc::Quantity quantity)
-{
-    // Everything that may refuse comes first and changes nothing: the inputs, the width's
-    // tables, the spectrum itself and the write of its result file (a failed write leaves the
-    // previous file whole).
-    calc::refuseUncomputable(request);
-    const calc::Tables tables = calc::loadTables(request.width, {});
-    const calc::Spectrum spectrum = calc::computeSpectrum(request, tables);
-    const std::string text =
-        calc::resultFileText(spectrum.fluence, spectrum.maximum, spectrum.width);
-    m_resultFile.write(dialogs::resultFileLocation(), text, spectrum.width);
-
-    // The beam quality is taken from the photon fluence; a spectrum the figures cannot be
-    // computed for still draws, the strip then shows "—".
-    std::optional<calc::BeamQuality> quality;
-    try {
-        quality = calc::beamQuality(spectrum, tables);
-    } catch (const calc::CalcError &) {
-        quality.reset();
-    }
-    yieldOnce();
-
-    recordSpectrum(m_state, request, spectrum, calc::quantityValues(spectrum, quantity, tables),
-                   tables);
-    plotCurve(m_state);
-    return quality;
 }
 
 bool MainWindow::thicknessRefused()

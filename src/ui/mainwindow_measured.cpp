@@ -15,6 +15,7 @@
 #include "attenuationtable.h"
 #include "beamquality.h"
 #include "calcerror.h"
+#include "calculation.h"
 #include "curvelist.h"
 #include "graphview.h"
 #include "mainwindow.h"
@@ -24,7 +25,6 @@
 #include "plotmeasured.h"
 #include "plotspectrum.h"
 #include "qualitystrip.h"
-#include "spectrumcalc.h"
 #include "spectrumgrid.h"
 
 namespace ui {

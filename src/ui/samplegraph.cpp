@@ -8,7 +8,7 @@
 #include "graphview.h"
 #include "palette.h"
 #include "plotspectrum.h"
-#include "spectrumrecord.h"
+#include "windowcalculation.h"
 
 namespace ui {
 
