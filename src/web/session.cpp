@@ -48,14 +48,8 @@ const Curve &Session::draw(const Request &request, int color, bool takeReference
     curve.color = color;
     curve.figures = computeSpectrum(request, *m_state, m_tables);
     // The quantity relative to its own maximum (the graph's full scale may be a reference's).
+    curve.values = curve.figures.values;
     const calc::ChannelWidth width = request.width;
-    const double own = calc::spectrumMaximum(*m_state, width);
-    const int count = calc::channelCount(width);
-    curve.values.resize(static_cast<std::size_t>(count));
-    for (int i = 1; i <= count; ++i) {
-        curve.values[static_cast<std::size_t>(i - 1)] =
-            m_state->Spectrum[static_cast<std::size_t>(i)] / own;
-    }
     graph::plotSpectrum(m_surface, *m_state, m_cursor, color,
                         std::string(calc::widthFacts(width).caption));
     m_cursor.CursorActive = 0;

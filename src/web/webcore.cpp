@@ -1,15 +1,10 @@
 #include "webcore.h"
 
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "calcerror.h"
-#include "calculation.h"
-#include "filtration.h"
-#include "inputs.h"
 #include "resultfile.h"
-#include "spectrumcalc.h"
 
 namespace web {
 
@@ -31,21 +26,41 @@ std::size_t widthIndex(calc::ChannelWidth width)
     return static_cast<std::size_t>(calc::modeNumber(calc::widthFacts(width).width) - 1);
 }
 
+/// The graph's part of a finished spectrum: the quantity shown and its scale, the reference
+/// taken or applied as the window's calculation leaves them.
+void layIntoState(const calc::QuantityValues &shown, const Request &request, calc::CalcState &state)
+{
+    state.TubeVoltage = request.kv;
+    state.RectifierMode = request.waveform;
+    state.ChannelWidthMode = calc::widthFacts(request.width).width;
+    state.QuantityMode = request.quantity;
+    state.Spectrum = shown.values;
+    state.SpectrumMax = shown.maximum;
+    if (state.ReferenceMode == calc::Reference::Next) {
+        state.ReferenceMax = state.SpectrumMax;
+        state.ReferenceMode = calc::Reference::Fixed;
+    } else if (state.ReferenceMode == calc::Reference::Fixed) {
+        state.SpectrumMax = state.ReferenceMax;
+    }
+}
+
 } // namespace
 
 Tables::Tables(std::string dataFolder)
     : m_folder(std::move(dataFolder))
 {}
 
-const calc::AttenuationColumns &Tables::of(calc::ChannelWidth width)
+const calc::Tables &Tables::of(calc::ChannelWidth width)
 {
-    std::vector<calc::AttenuationColumns> &slot = m_read[widthIndex(width)];
-    if (slot.empty()) {
-        const calc::TableLayout layout = calc::tableLayout(width);
+    std::optional<calc::Tables> &slot = m_read[widthIndex(width)];
+    if (!slot) {
+        const calc::ChannelWidth normalised = calc::widthFacts(width).width;
+        const calc::TableLayout layout = calc::tableLayout(normalised);
         const std::string path = m_folder + "/" + layout.fileName;
-        slot.push_back(calc::parseAttenuationTable(path, fileText(path), layout));
+        slot =
+            calc::tablesOf(normalised, calc::parseAttenuationTable(path, fileText(path), layout));
     }
-    return slot.front();
+    return *slot;
 }
 
 calc::MaterialFile readMaterial(const std::string &name, const std::string &text)
@@ -53,7 +68,7 @@ calc::MaterialFile readMaterial(const std::string &name, const std::string &text
     return calc::parseMaterialFile(name, text);
 }
 
-Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &tables)
+calc::Request coreRequest(const Request &request)
 {
     calc::Request core;
     core.kv = request.kv;
@@ -64,25 +79,29 @@ Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &
     core.waveform = request.waveform;
     core.width = request.width;
     for (const FilterChoice &filter : request.filters) {
-        // The filters on the grid of the spectrum's own width, as kestrane-calc sets them.
         core.filters.push_back({readMaterial(filter.name, filter.text), filter.mm, request.width});
     }
-    const calc::Inputs inputs = calc::inputsOf(core, request.quantity);
+    return core;
+}
+
+Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &tables)
+{
+    const calc::Request core = coreRequest(request);
+    const calc::Tables &table = tables.of(request.width);
+    const calc::Spectrum spectrum = calc::computeSpectrum(core, table);
+    const calc::ChannelWidth width = spectrum.width;
 
     Figures figures;
-    calc::CalcContext context;
-    context.writeResultFile = false;
-    context.table = &tables.of(request.width);
-    context.fluence = [&figures, &request](const calc::CalcState &fluence) {
-        const int count = calc::channelCount(request.width);
-        for (int i = 1; i <= count; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            figures.photonFluence[k] = fluence.Spectrum[k] / fluence.SpectrumMax;
-        }
-        figures.quality = calc::beamQuality(fluence.Spectrum, fluence, request.width);
-        figures.resultText = calc::resultFileText(fluence, request.width);
-    };
-    calc::calculate(inputs, state, context);
+    const int count = calc::channelCount(width);
+    for (int i = 1; i <= count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        figures.photonFluence[k] = spectrum.fluence[k] / spectrum.maximum;
+    }
+    figures.quality = calc::beamQuality(spectrum, table);
+    figures.resultText = calc::resultFileText(spectrum.fluence, spectrum.maximum, width);
+    const calc::QuantityValues shown = calc::quantityValues(spectrum, request.quantity, table);
+    figures.values = calc::relativeValues(shown, width);
+    layIntoState(shown, request, state);
     return figures;
 }
 

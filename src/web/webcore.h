@@ -1,12 +1,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "attenuationtable.h"
 #include "beamquality.h"
 #include "calcstate.h"
+#include "calculation.h"
 #include "materialfile.h"
 
 namespace web {
@@ -35,35 +36,42 @@ struct Request
 };
 
 /// The attenuation tables of the three widths, read once from the files built into the module
-/// (their folder is `dataFolder`) and shared by every spectrum.
+/// (their folder is `dataFolder`) and kept for every later spectrum of that width.
 class Tables final
 {
 public:
     explicit Tables(std::string dataFolder);
 
-    /// The table of `width`, read on first use. Throws `calc::CalcError` as the reader does.
-    const calc::AttenuationColumns &of(calc::ChannelWidth width);
+    /// The tables of `width`, read on first use. Throws `calc::CalcError` as the reader does.
+    const calc::Tables &of(calc::ChannelWidth width);
 
     const std::string &dataFolder() const { return m_folder; }
 
 private:
     std::string m_folder;
-    std::array<std::vector<calc::AttenuationColumns>, 3> m_read;
+    std::array<std::optional<calc::Tables>, 3> m_read;
 };
 
-/// What one spectrum gives beside the state it leaves: the filtered photon fluence relative to
-/// its maximum, the beam quality of that fluence and the text of the spectrum result file (what
-/// the data export reads).
+/// The calculation's request of the page's `request`: every material filter read and
+/// tabulated on the request's own width, as kestrane-calc sets them. Throws `calc::CalcError`
+/// for a material file the reader refuses.
+calc::Request coreRequest(const Request &request);
+
+/// What one spectrum gives beside the graph's state it leaves: the filtered photon fluence
+/// relative to its maximum, the quantity shown relative to its own maximum (channels 1 .. C),
+/// the beam quality of the fluence and the text of the spectrum result file (what the data
+/// export reads).
 struct Figures
 {
     calc::ChannelArray photonFluence{};
+    std::vector<double> values;
     calc::BeamQuality quality;
     std::string resultText;
 };
 
-/// The one door of the page into the calculation: the spectrum of `request` computed into
-/// `state` (which keeps the page's reference mode between spectra, as the window's state does),
-/// every material filter tabulated on the request's width. Writes no file. Throws
+/// The one door of the page into the calculation: the spectrum of `request` computed and laid
+/// into `state` for the graph (the quantity shown and its scale; `state` keeps the page's
+/// reference mode between spectra, as the window's state does). Writes no file. Throws
 /// `calc::CalcError` with `state` unchanged.
 Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &tables);
 

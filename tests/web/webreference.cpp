@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "calcerror.h"
+#include "calculation.h"
 #include "exporttable.h"
 #include "graphframe.h"
-#include "inputs.h"
 #include "materialfile.h"
 #include "plotspectrum.h"
 #include "recordingsurface.h"
 #include "resultfile.h"
-#include "spectrumcalc.h"
 
 namespace {
 
@@ -59,36 +58,33 @@ int main(int argc, char **argv)
         auto state = std::make_unique<calc::CalcState>();
         graph::CursorState cursor;
         std::string resultText;
+        const calc::Tables tables = calc::loadTables(width, dataDir);
         for (int k = 4; k < argc; ++k) {
             const std::vector<std::string> f = split(argv[k], ',');
-            calc::Inputs inputs;
-            inputs.tubeVoltage = std::stod(f.at(0));
-            inputs.targetAngle = std::stod(f.at(1));
-            inputs.inherentFilterAlMm = std::stod(f.at(2));
-            inputs.addedFilterAlMm = std::stod(f.at(3));
-            inputs.addedFilterCuMm = std::stod(f.at(4));
-            inputs.waveform = static_cast<calc::Waveform>(std::stoi(f.at(5)));
-            inputs.width = width;
-            inputs.quantity = quantity;
+            calc::Request request;
+            request.kv = std::stod(f.at(0));
+            request.angleDeg = std::stod(f.at(1));
+            request.inherentAlMm = std::stod(f.at(2));
+            request.addedAlMm = std::stod(f.at(3));
+            request.addedCuMm = std::stod(f.at(4));
+            request.waveform = static_cast<calc::Waveform>(std::stoi(f.at(5)));
+            request.width = width;
             const int colour = std::stoi(f.at(6));
-            if (f.size() > 7) {
-                auto grid = std::make_unique<calc::CalcState>();
-                grid->ChannelWidthMode = width;
-                for (std::size_t j = 7; j < f.size(); ++j) {
-                    const std::size_t eq = f[j].find('=');
-                    calc::addMaterialFilter(
-                        *grid, calc::readMaterialFile(dataDir + "/" + f[j].substr(0, eq)),
-                        std::stod(f[j].substr(eq + 1)));
-                }
-                inputs.filters = calc::materialFiltersOf(*grid);
+            for (std::size_t j = 7; j < f.size(); ++j) {
+                const std::size_t eq = f[j].find('=');
+                request.filters.push_back(
+                    {calc::readMaterialFile(dataDir + "/" + f[j].substr(0, eq)),
+                     std::stod(f[j].substr(eq + 1)), width});
             }
-            calc::CalcContext context;
-            context.dataDir = dataDir;
-            context.writeResultFile = false;
-            context.fluence = [&](const calc::CalcState &fluence) {
-                resultText = calc::resultFileText(fluence, width);
-            };
-            calc::calculate(inputs, *state, context);
+            const calc::Spectrum spectrum = calc::computeSpectrum(request, tables);
+            resultText = calc::resultFileText(spectrum.fluence, spectrum.maximum, width);
+            // The graph's record as the window leaves it: the quantity shown and its scale, with
+            // no reference.
+            const calc::QuantityValues shown = calc::quantityValues(spectrum, quantity, tables);
+            state->ChannelWidthMode = width;
+            state->QuantityMode = quantity;
+            state->Spectrum = shown.values;
+            state->SpectrumMax = shown.maximum;
             graph::plotSpectrum(surface, *state, cursor, colour,
                                 std::string(calc::widthFacts(width).caption));
         }
