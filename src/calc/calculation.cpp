@@ -9,7 +9,6 @@
 #include "filtration.h"
 #include "inputs.h"
 #include "materialfile.h"
-#include "spectrumcalc.h"
 #include "tubeoutput.h"
 #include "tubeoutputfast.h"
 
@@ -258,28 +257,6 @@ std::vector<double> relativeValues(const QuantityValues &quantity, ChannelWidth 
             quantity.values[static_cast<std::size_t>(i)] / quantity.maximum;
     }
     return values;
-}
-
-Inputs inputsOf(const Request &request, Quantity quantity)
-{
-    Inputs inputs;
-    inputs.tubeVoltage = request.kv;
-    inputs.targetAngle = request.angleDeg;
-    inputs.inherentFilterAlMm = request.inherentAlMm;
-    inputs.addedFilterAlMm = request.addedAlMm;
-    inputs.addedFilterCuMm = request.addedCuMm;
-    inputs.waveform = request.waveform;
-    inputs.width = request.width;
-    inputs.quantity = quantity;
-    if (!request.filters.empty()) {
-        auto grid = std::make_unique<CalcState>();
-        for (const FilterRequest &f : request.filters) {
-            grid->ChannelWidthMode = f.gridWidth;
-            addMaterialFilter(*grid, f.material, f.mm);
-        }
-        inputs.filters = materialFiltersOf(*grid);
-    }
-    return inputs;
 }
 
 BeamQuality beamQuality(const Spectrum &spectrum, const Tables &tables)

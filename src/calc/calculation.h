@@ -164,12 +164,6 @@ std::vector<double> relativeValues(const QuantityValues &quantity, ChannelWidth 
 /// The beam quality of the spectrum's photon fluence (see `beamQuality` in beamquality.h).
 BeamQuality beamQuality(const Spectrum &spectrum, const Tables &tables);
 
-/// The inputs of the state-based calculation (`calculate`) for `request` shown as `quantity`:
-/// the same numbers, each material filter laid on the grid of its `gridWidth` as
-/// `addMaterialFilter` lays it. For the callers still on `calculate` (the measured-spectrum fit
-/// and the page), so that none of them needs a state of its own to set a filter.
-Inputs inputsOf(const Request &request, Quantity quantity);
-
 /// The aluminium thickness x in mm that, added to the filtration of `spectrum`, makes its first
 /// half-value layer in aluminium equal `targetMm`. Added aluminium multiplies channel i by
 /// exp(-muAl_i x); it hardens the beam, so HVL1 rises strictly with x toward ln 2 / (the smallest
