@@ -13,6 +13,7 @@
 #include "calcstate.h"
 #include "captionfit.h"
 #include "controls.h"
+#include "filterlist.h"
 #include "graphframe.h"
 #include "graphview.h"
 #include "materialfile.h"
@@ -329,15 +330,18 @@ void MainWindow::materialTitleRead(const std::string &title)
     m_state.MaterialName = title;
 }
 
-int MainWindow::addMaterialFilter(const calc::MaterialFile &material, double thicknessMm)
+void MainWindow::addMaterialFilter(const calc::MaterialFile &material, double thicknessMm)
 {
     const int n = calc::addMaterialFilter(m_state, material, thicknessMm);
+    graph::printFilterLine(*m_filterList, m_state, n);
+    if (n >= calc::kMaxFilters) {
+        m_setFilter->setEnabled(false);
+    }
     m_filters.push_back({material, thicknessMm, m_state.ChannelWidthMode});
     while (m_filterNames.size() < n) {
         m_filterNames.append(QString());
     }
     m_filterNames[n - 1] = QString::fromStdString(material.title);
-    return n;
 }
 
 QString MainWindow::channelWidthCaption() const

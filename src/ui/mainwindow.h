@@ -23,8 +23,9 @@ class QPushButton;
 class QRadioButton;
 
 namespace graph {
+class Surface;
 struct CursorView;
-}
+} // namespace graph
 
 namespace widgets {
 class GraphView;
@@ -79,10 +80,11 @@ public:
     /// Shows the window centred on the screen.
     void showCentred();
 
-    graph::Surface &filterList() override;
+    /// The filter list picture box (`Picture1`), user units of 16.500076 x 16.875069 twips.
+    graph::Surface &filterList();
     void setFilterCommandEnabled(bool enabled) override;
     void materialTitleRead(const std::string &title) override;
-    int addMaterialFilter(const calc::MaterialFile &material, double thicknessMm) override;
+    void addMaterialFilter(const calc::MaterialFile &material, double thicknessMm) override;
     QString channelWidthCaption() const override;
     QImage graphImage() const override;
 

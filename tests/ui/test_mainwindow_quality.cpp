@@ -128,7 +128,8 @@ void TestMainWindowQuality::newestCurveWithItsConditions()
     typeInto(at<QLineEdit>("Text4"), QStringLiteral("0.1"));
     QVERIFY(QFile::copy(QStringLiteral(KESTRANE_DATA_DIR "/Sn.ele"), QStringLiteral("Sn.ele")));
     const calc::MaterialFile tin = calc::readMaterialFile("Sn.ele");
-    QCOMPARE(m_main->addMaterialFilter(tin, 0.05), 1);
+    m_main->addMaterialFilter(tin, 0.05);
+    QCOMPARE(ui::programState().ExtraFilterCount, 1);
     draw();
 
     QCOMPARE(conditionsText(),
@@ -237,7 +238,8 @@ void TestMainWindowQuality::longConditionsAreElided()
     const QString longTitle = QStringLiteral("とても長い名前の材料フィルター %1 (Sn)");
     for (int k = 1; k <= 3; ++k) {
         named.title = longTitle.arg(k).toStdString();
-        QCOMPARE(m_main->addMaterialFilter(named, 0.01), k);
+        m_main->addMaterialFilter(named, 0.01);
+        QCOMPARE(ui::programState().ExtraFilterCount, k);
     }
     draw();
 
