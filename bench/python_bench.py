@@ -49,6 +49,27 @@ def cpu_ms(conditions, data_dir, seconds):
     return (time.process_time() - cpu) * 1000 / calls
 
 
+# The heaviest tube output: 0.2 keV channels, single-phase full-wave.
+HEAVY = dict(width=0.2, waveform="1p")
+
+
+def reuse_ratio(data_dir, count=200):
+    """Wall times of `count` calls at one voltage with other filters (one tube output, kept by the
+    module) against `count` calls at as many voltages (a tube output each), best of three."""
+
+    def loop(calls):
+        started = time.perf_counter()
+        for conditions in calls:
+            kestrane.spectrum(data_dir=data_dir, **conditions)
+        return time.perf_counter() - started
+
+    filters = [dict(kv=150.0, al=0.01 * k, **HEAVY) for k in range(count)]
+    voltages = [dict(kv=150.0 - 0.5 * k, al=0.01 * k, **HEAVY) for k in range(count)]
+    reused = min(loop(filters) for _ in range(3))
+    distinct = min(loop(voltages) for _ in range(3))
+    return reused, distinct
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--data-dir", type=Path, default=Path("data"))
@@ -63,6 +84,10 @@ def main():
                   f"  {best:10.1f} spectra/s  {1000 / best:8.3f} ms each (wall)")
         cpu = min(cpu_ms(conditions, options.data_dir, options.seconds) for _ in range(3))
         print(f"  {name:34s} {cpu:36.3f} ms processor time each")
+    reused, distinct = reuse_ratio(options.data_dir)
+    print(f"  tube output reuse (0.2 keV, 1p): 200 filters at 150 kV {reused * 1000:8.1f} ms, "
+          f"200 voltages 150 ... 50.5 kV {distinct * 1000:8.1f} ms (wall): the filters cost "
+          f"{reused / distinct:.3f} of the voltages")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include "calcstate.h"
 #include "channelwidth.h"
+#include "request.h"
 
 namespace calc {
 
@@ -37,18 +38,17 @@ struct MaterialFilters
     std::array<double, kMaxFilters + 1> thicknessCm{};
 };
 
-/// Everything a caller chooses for one calculation, with the main window's defaults: 100 kV,
-/// 12 degrees, 2.5 mm inherent aluminium, no added filters, constant potential, 0.5 keV
-/// channels, photon fluence, no material filters. Thicknesses are in mm, as typed.
+/// Everything a caller chooses for one calculation, with the request's defaults (`Request`: the
+/// main window's), photon fluence and no material filters. Thicknesses are in mm, as typed.
 struct Inputs
 {
-    double tubeVoltage = 100;        ///< kV, (0, 150]
-    double targetAngle = 12;         ///< degrees, (0, 90)
-    double inherentFilterAlMm = 2.5; ///< mm of aluminium equivalent
-    double addedFilterAlMm = 0;      ///< mm
-    double addedFilterCuMm = 0;      ///< mm
-    Waveform waveform = Waveform::ConstantPotential;
-    ChannelWidth width = ChannelWidth::Medium;
+    double tubeVoltage = Request().kv;                  ///< kV, (0, 150]
+    double targetAngle = Request().angleDeg;            ///< degrees, (0, 90)
+    double inherentFilterAlMm = Request().inherentAlMm; ///< mm of aluminium equivalent
+    double addedFilterAlMm = Request().addedAlMm;       ///< mm
+    double addedFilterCuMm = Request().addedCuMm;       ///< mm
+    Waveform waveform = Request().waveform;
+    ChannelWidth width = Request().width;
     Quantity quantity = Quantity::PhotonFluence;
     MaterialFilters filters;
 };

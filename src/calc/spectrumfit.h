@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "beamquality.h"
@@ -16,6 +18,39 @@ enum class FitParameter
     TubeVoltage,        ///< kV, 30 .. 150
     InherentFiltration, ///< mm of aluminium equivalent, not below 0
 };
+
+/// A fit parameter's names: kestrane-calc's (--fit-params), the key of its value in
+/// kestrane-calc's outputs, and the Python module's (fit()'s params and the keys of its result).
+struct FitParameterFacts
+{
+    FitParameter parameter;
+    std::string_view name;
+    std::string_view outputKey;
+    std::string_view pythonName;
+};
+
+inline constexpr std::array<FitParameterFacts, 3> kFitParameters{{
+    {.parameter = FitParameter::AddedAluminium,
+     .name = "al",
+     .outputKey = "added_al_mm",
+     .pythonName = "al"},
+    {.parameter = FitParameter::TubeVoltage, .name = "kv", .outputKey = "kv", .pythonName = "kv"},
+    {.parameter = FitParameter::InherentFiltration,
+     .name = "inherent",
+     .outputKey = "inherent_al_mm",
+     .pythonName = "inherent_al"},
+}};
+
+/// The row of `parameter`.
+constexpr const FitParameterFacts &fitParameterFacts(FitParameter parameter)
+{
+    for (const FitParameterFacts &facts : kFitParameters) {
+        if (facts.parameter == parameter) {
+            return facts;
+        }
+    }
+    return kFitParameters[0];
+}
 
 /// One value a fit found and its standard uncertainty.
 struct FitValue

@@ -129,31 +129,42 @@ std::string singleText(const Computed &c)
     return formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
 }
 
-/// The columns that name a condition in the many-spectra outputs.
-std::vector<std::string_view> conditionColumns(const ConditionList &conditions)
+/// The columns that name a condition in the many-spectra outputs: the condition columns, an RQR
+/// quality's beside the voltage it sets, a target's and the aluminium found at the end.
+std::vector<const ConditionColumn *> conditionColumns(const ConditionList &conditions)
 {
-    std::vector<std::string_view> columns(std::begin(kConditionColumns),
-                                          std::end(kConditionColumns));
-    // RQR qualities name themselves beside the voltage they set.
-    if (conditions.anyRqr()) {
-        columns.insert(columns.begin() + 1, "rqr");
-    }
-    if (conditions.anyTarget()) {
-        columns.insert(columns.end(), {"target-hvl1", "target_al_mm"});
+    std::vector<const ConditionColumn *> columns;
+    for (const ConditionColumn &column : kConditionColumns) {
+        switch (column.group) {
+        case ColumnGroup::Condition:
+            columns.push_back(&column);
+            break;
+        case ColumnGroup::Rqr:
+            if (conditions.anyRqr()) {
+                columns.insert(columns.begin() + 1, &column);
+            }
+            break;
+        case ColumnGroup::Target:
+        case ColumnGroup::Found:
+            if (conditions.anyTarget()) {
+                columns.push_back(&column);
+            }
+            break;
+        }
     }
     return columns;
 }
 
-std::string joined(const std::vector<std::string_view> &columns)
+std::string joined(const std::vector<const ConditionColumn *> &columns)
 {
     std::string text;
-    for (std::string_view column : columns) {
-        text += std::string(column) + ",";
+    for (const ConditionColumn *column : columns) {
+        text += std::string(column->name) + ",";
     }
     return text;
 }
 
-std::string header(const Options &o, const std::vector<std::string_view> &columns)
+std::string header(const Options &o, const std::vector<const ConditionColumn *> &columns)
 {
     const std::string names = joined(columns);
     if (o.format == OutputFormat::Quality) {
@@ -181,30 +192,20 @@ std::string csvField(const std::string &text)
 }
 
 /// The condition's part of the many-spectra output.
-std::string manyText(const Computed &c, const std::vector<std::string_view> &columns)
+std::string manyText(const Computed &c, const std::vector<const ConditionColumn *> &columns)
 {
     const Options &o = c.options;
     switch (o.format) {
-    case OutputFormat::Json: {
-        // The single-run object, indented one level as an element of the array.
-        const std::string object = formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
-        std::string text = "  ";
-        for (std::size_t i = 0; i + 1 < object.size(); ++i) {
-            text += object[i];
-            if (object[i] == '\n') {
-                text += "  ";
-            }
-        }
-        return text;
-    }
+    case OutputFormat::Json:
+        return report::jsonText(o, o.quantity, c.shown, c.quality, 1);
     case OutputFormat::Table:
         return formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
     default:
         break;
     }
     std::string prefix;
-    for (std::string_view column : columns) {
-        prefix += csvField(conditionField(o, column)) + ",";
+    for (const ConditionColumn *column : columns) {
+        prefix += csvField(column->text(o)) + ",";
     }
     if (o.format == OutputFormat::Quality) {
         std::string values;
@@ -213,31 +214,20 @@ std::string manyText(const Computed &c, const std::vector<std::string_view> &col
         }
         return prefix + values + "\n";
     }
-    // The single-run csv without its header, each row behind the condition columns.
-    const std::string single = formatSpectrum(o, o.format, o.quantity, c.shown, c.quality);
-    std::string text;
-    text.reserve(single.size() * 2);
-    std::size_t start = single.find('\n') + 1;
-    while (start < single.size()) {
-        const std::size_t end = single.find('\n', start);
-        text += prefix;
-        text.append(single, start, end + 1 - start);
-        start = end + 1;
-    }
-    return text;
+    return report::csvRows(c.shown, o.width, prefix);
 }
 
 std::string describe(const Options &o)
 {
     std::string text;
-    for (std::string_view column : kConditionColumns) {
-        const std::string field = conditionField(o, column);
+    for (const ConditionColumn &column : kConditionColumns) {
+        const std::string field =
+            column.group == ColumnGroup::Condition || column.group == ColumnGroup::Target
+                ? column.text(o)
+                : "";
         if (!field.empty()) {
-            text += (text.empty() ? "" : ", ") + std::string(column) + " " + field;
+            text += (text.empty() ? "" : ", ") + std::string(column.name) + " " + field;
         }
-    }
-    if (o.targetHvl1Mm) {
-        text += ", target-hvl1 " + conditionField(o, "target-hvl1");
     }
     return text;
 }
@@ -417,7 +407,7 @@ private:
     Output &m_out;
     Progress *m_progress;
     const Options m_first;
-    const std::vector<std::string_view> m_columns;
+    const std::vector<const ConditionColumn *> m_columns;
     std::map<TubeKey, TubeResult> m_outputs;
 };
 

@@ -25,20 +25,24 @@ template <typename Mode> struct ModeName
 std::vector<ModeName<calc::Waveform>> waveformNames()
 {
     std::vector<ModeName<calc::Waveform>> names;
-    for (const calc::Waveform waveform : calc::kWaveforms) {
-        names.push_back({calc::waveformName(waveform), waveform});
+    for (const calc::WaveformFacts &facts : calc::kWaveformFacts) {
+        names.push_back({facts.name, facts.waveform});
     }
     return names;
 }
 
-/// The widths by their names in the width table, in its order, and 1.0 keV also as "1".
+/// The widths by their names in the width table, in its order, then their other names.
 std::vector<ModeName<calc::ChannelWidth>> widthNames()
 {
     std::vector<ModeName<calc::ChannelWidth>> names;
     for (const calc::WidthFacts &facts : calc::kWidthFacts) {
         names.push_back({facts.shortKeV, facts.width});
     }
-    names.push_back({"1", calc::ChannelWidth::Coarse});
+    for (const calc::WidthFacts &facts : calc::kWidthFacts) {
+        if (!facts.otherName.empty()) {
+            names.push_back({facts.otherName, facts.width});
+        }
+    }
     return names;
 }
 
@@ -60,27 +64,6 @@ std::vector<Mode> parseModeList(std::string_view text, const std::string &option
     return modes;
 }
 
-/// The number member of a numeric condition column.
-double Options::*numberMember(std::string_view column)
-{
-    if (column == "kv") {
-        return &Options::kv;
-    }
-    if (column == "angle") {
-        return &Options::angle;
-    }
-    if (column == "inherent") {
-        return &Options::inherentMm;
-    }
-    if (column == "al") {
-        return &Options::alMm;
-    }
-    if (column == "cu") {
-        return &Options::cuMm;
-    }
-    return nullptr;
-}
-
 /// The calculation's words for a thickness below 0.
 std::string thicknessRefusal()
 {
@@ -96,21 +79,34 @@ double filterThickness(double mm, const std::string &where)
     return mm;
 }
 
-/// Refuses a value the option does not take; `where` starts the message.
-void checkNumber(std::string_view column, double value, const std::string &where)
+void checkVoltage(double kv, const std::string &where)
 {
-    if (column == "kv" && (value < 30 || value > 150)) {
+    if (kv < 30 || kv > 150) {
         throw UsageError(where + ": the tube voltage must be from 30 to 150 kV");
     }
-    if ((column == "inherent" || column == "al" || column == "cu") && value < 0) {
+}
+
+void checkAngle(double, const std::string &) {}
+
+void checkThickness(double mm, const std::string &where)
+{
+    if (mm < 0) {
         throw UsageError(where + ": " + thicknessRefusal());
     }
-    if (column == "target-hvl1" && !(value > 0)) {
-        throw UsageError(where + ": the target HVL1 must be above 0 mm Al (" +
-                         shortestNumber(value) + " given)");
+}
+
+void checkTarget(double mm, const std::string &where)
+{
+    if (!(mm > 0)) {
+        throw UsageError(where + ": the target HVL1 must be above 0 mm Al (" + shortestNumber(mm) +
+                         " given)");
     }
-    if (column == "rqr" && !(value >= 2 && value <= 10 && value == static_cast<int>(value))) {
-        throw UsageError(where + ": the RQR qualities are 2 to 10 (" + shortestNumber(value) +
+}
+
+void checkRqr(double number, const std::string &where)
+{
+    if (!(number >= 2 && number <= 10 && number == static_cast<int>(number))) {
+        throw UsageError(where + ": the RQR qualities are 2 to 10 (" + shortestNumber(number) +
                          " given)");
     }
 }
@@ -122,6 +118,55 @@ void applyRqr(Options &o, double number)
     o.rqr = q.number;
     o.kv = q.kv;
     o.targetHvl1Mm = q.hvl1AlMm;
+}
+
+template <double report::Condition::*member> void applyNumber(Options &o, double value)
+{
+    o.*member = value;
+}
+
+template <double report::Condition::*member> std::string numberText(const Options &o)
+{
+    return shortestNumber(o.*member);
+}
+
+void applyTarget(Options &o, double mm)
+{
+    o.targetHvl1Mm = mm;
+}
+
+std::string targetText(const Options &o)
+{
+    return o.targetHvl1Mm ? shortestNumber(*o.targetHvl1Mm) : "";
+}
+
+std::string rqrText(const Options &o)
+{
+    return o.rqr != 0 ? std::to_string(o.rqr) : "";
+}
+
+std::string foundText(const Options &o)
+{
+    return o.targetHvl1Mm ? shortestNumber(o.targetAlMm) : "";
+}
+
+std::string waveformText(const Options &o)
+{
+    return std::string(calc::waveformName(o.waveform));
+}
+
+std::string widthText(const Options &o)
+{
+    return std::string(calc::widthName(o.width));
+}
+
+std::string filterText(const Options &o)
+{
+    std::string text;
+    for (const FilterOption &f : o.filters) {
+        text += (text.empty() ? "" : ";") + f.file.string() + ":" + shortestNumber(f.thicknessMm);
+    }
+    return text;
 }
 
 /// FILE and the thickness text of a FILE:MM item: the file ends at the first colon followed by
@@ -141,23 +186,17 @@ std::pair<std::string, std::string> splitFilter(std::string_view text, const std
     throw UsageError(where + ": '" + std::string(text) + "' is not FILE:MM");
 }
 
+/// The axis of numeric column `column` from its option's text.
 Axis numberAxis(std::string_view column, const std::string &text)
 {
+    const ConditionColumn &c = *conditionColumn(column);
     const std::string option = "--" + std::string(column);
     std::vector<double> values = parseNumberSweep(text, option);
     for (double v : values) {
-        checkNumber(column, v, option);
+        c.check(v, option);
     }
-    if (column == "rqr") {
-        return {values.size(), [values](Options &o, std::size_t k) { applyRqr(o, values[k]); }};
-    }
-    if (column == "target-hvl1") {
-        return {values.size(), [values](Options &o, std::size_t k) { o.targetHvl1Mm = values[k]; }};
-    }
-    double Options::*member = numberMember(column);
-    return {values.size(), [values = std::move(values), member](Options &o, std::size_t k) {
-                o.*member = values[k];
-            }};
+    return {values.size(), [values = std::move(values),
+                            apply = c.apply](Options &o, std::size_t k) { apply(o, values[k]); }};
 }
 
 /// The axis of a mode option (waveform, width): `values` in order, set into `member`.
@@ -218,58 +257,122 @@ bool csvFields(std::string_view line, std::vector<std::string> &fields)
     }
 }
 
-/// Sets one field of a conditions-file row into `o`; `where` names the file, line and column.
-void setField(Options &o, std::string_view column, const std::string &text,
-              const std::string &where)
+void setWaveform(Options &o, const std::string &text, const std::string &where)
 {
-    if (double Options::*member = numberMember(column)) {
-        const double value = strictNumber(text, where);
-        checkNumber(column, value, where);
-        o.*member = value;
-    } else if (column == "target-hvl1" || column == "rqr") {
-        const double value = strictNumber(text, where);
-        checkNumber(column, value, where);
-        if (column == "rqr") {
-            applyRqr(o, value);
-        } else {
-            o.targetHvl1Mm = value;
+    std::string name = text;
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    o.waveform = parseModeList(name, where, waveformNames()).at(0);
+}
+
+void setWidth(Options &o, const std::string &text, const std::string &where)
+{
+    o.width = parseModeList(text, where, widthNames()).at(0);
+}
+
+void setFilters(Options &o, const std::string &text, const std::string &where)
+{
+    o.filters.clear();
+    std::string_view rest = text;
+    for (;;) {
+        const std::size_t semicolon = rest.find(';');
+        const std::string_view item = rest.substr(0, semicolon);
+        const auto [file, thickness] = splitFilter(item, where);
+        o.filters.push_back({file, filterThickness(strictNumber(thickness, where), where), {}});
+        if (semicolon == std::string_view::npos) {
+            break;
         }
-    } else if (column == "waveform") {
-        std::string name = text;
-        std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        });
-        o.waveform = parseModeList(name, where, waveformNames()).at(0);
-    } else if (column == "width") {
-        o.width = parseModeList(text, where, widthNames()).at(0);
-    } else if (column == "filter") {
-        o.filters.clear();
-        std::string_view rest = text;
-        for (;;) {
-            const std::size_t semicolon = rest.find(';');
-            const std::string_view item = rest.substr(0, semicolon);
-            const auto [file, thickness] = splitFilter(item, where);
-            o.filters.push_back({file, filterThickness(strictNumber(thickness, where), where), {}});
-            if (semicolon == std::string_view::npos) {
-                break;
-            }
-            rest.remove_prefix(semicolon + 1);
-        }
-        if (o.filters.size() > 3) {
-            throw UsageError(where + ": at most three material filters can be set");
-        }
+        rest.remove_prefix(semicolon + 1);
+    }
+    if (o.filters.size() > 3) {
+        throw UsageError(where + ": at most three material filters can be set");
     }
 }
 
-/// One value per field, not a list: a comma inside quotes would otherwise pass as a list.
-void requireSingle(const std::string &text, std::string_view column, const std::string &where)
+/// Sets one field of a conditions-file row into `o`; `where` names the file, line and column.
+void setField(Options &o, const ConditionColumn &column, const std::string &text,
+              const std::string &where)
 {
-    if (column != "filter" && text.find_first_of(",:") != std::string::npos) {
+    if (column.set != nullptr) {
+        column.set(o, text, where);
+        return;
+    }
+    const double value = strictNumber(text, where);
+    column.check(value, where);
+    column.apply(o, value);
+}
+
+/// One value per field, not a list: a comma inside quotes would otherwise pass as a list.
+void requireSingle(const std::string &text, const ConditionColumn &column, const std::string &where)
+{
+    if (column.set != setFilters && text.find_first_of(",:") != std::string::npos) {
         throw UsageError(where + ": '" + text + "' is not one value");
     }
 }
 
 } // namespace
+
+const std::array<ConditionColumn, 11> kConditionColumns{{
+    {.name = "kv",
+     .group = ColumnGroup::Condition,
+     .check = checkVoltage,
+     .apply = applyNumber<&report::Condition::kv>,
+     .text = numberText<&report::Condition::kv>},
+    {.name = "angle",
+     .group = ColumnGroup::Condition,
+     .check = checkAngle,
+     .apply = applyNumber<&report::Condition::angle>,
+     .text = numberText<&report::Condition::angle>},
+    {.name = "inherent",
+     .group = ColumnGroup::Condition,
+     .check = checkThickness,
+     .apply = applyNumber<&report::Condition::inherentMm>,
+     .text = numberText<&report::Condition::inherentMm>},
+    {.name = "al",
+     .group = ColumnGroup::Condition,
+     .check = checkThickness,
+     .apply = applyNumber<&report::Condition::alMm>,
+     .text = numberText<&report::Condition::alMm>},
+    {.name = "cu",
+     .group = ColumnGroup::Condition,
+     .check = checkThickness,
+     .apply = applyNumber<&report::Condition::cuMm>,
+     .text = numberText<&report::Condition::cuMm>},
+    {.name = "waveform", .group = ColumnGroup::Condition, .set = setWaveform, .text = waveformText},
+    {.name = "width", .group = ColumnGroup::Condition, .set = setWidth, .text = widthText},
+    {.name = "filter", .group = ColumnGroup::Condition, .set = setFilters, .text = filterText},
+    {.name = "target-hvl1",
+     .group = ColumnGroup::Target,
+     .check = checkTarget,
+     .apply = applyTarget,
+     .text = targetText},
+    {.name = "rqr",
+     .group = ColumnGroup::Rqr,
+     .check = checkRqr,
+     .apply = applyRqr,
+     .text = rqrText},
+    {.name = "target_al_mm", .group = ColumnGroup::Found, .text = foundText},
+}};
+
+const ConditionColumn *conditionColumn(std::string_view name)
+{
+    const auto *found =
+        std::find_if(kConditionColumns.begin(), kConditionColumns.end(),
+                     [&](const ConditionColumn &column) { return column.name == name; });
+    return found != kConditionColumns.end() ? found : nullptr;
+}
+
+std::string fileColumnNames()
+{
+    std::string names;
+    for (const ConditionColumn &column : kConditionColumns) {
+        if (column.group != ColumnGroup::Found) {
+            names += (names.empty() ? "" : ", ") + std::string(column.name);
+        }
+    }
+    return names;
+}
 
 ConditionList sweepProduct(const SweepTexts &texts, const Options &common)
 {
@@ -390,7 +493,7 @@ std::vector<Options> readConditionsFile(const std::filesystem::path &file, const
         text.erase(0, 3);
     }
 
-    std::vector<std::string> header;
+    std::vector<const ConditionColumn *> header;
     std::vector<Options> conditions;
     std::vector<std::string> fields;
     std::istringstream lines(text);
@@ -409,18 +512,15 @@ std::vector<Options> readConditionsFile(const std::filesystem::path &file, const
         }
         if (header.empty()) {
             for (const std::string &column : fields) {
-                if (std::find(std::begin(kConditionColumns), std::end(kConditionColumns), column) ==
-                        std::end(kConditionColumns) &&
-                    std::find(std::begin(kTargetColumns), std::end(kTargetColumns), column) ==
-                        std::end(kTargetColumns)) {
-                    throw UsageError(where + ": '" + column +
-                                     "' is not a condition column (kv, angle, inherent, al, "
-                                     "cu, waveform, width, filter, target-hvl1, rqr)");
+                const ConditionColumn *named = conditionColumn(column);
+                if (named == nullptr || named->group == ColumnGroup::Found) {
+                    throw UsageError(where + ": '" + column + "' is not a condition column (" +
+                                     fileColumnNames() + ")");
                 }
-                if (std::find(header.begin(), header.end(), column) != header.end()) {
+                if (std::find(header.begin(), header.end(), named) != header.end()) {
                     throw UsageError(where + ": the column '" + column + "' is named twice");
                 }
-                header.push_back(column);
+                header.push_back(named);
             }
             continue;
         }
@@ -438,11 +538,11 @@ std::vector<Options> readConditionsFile(const std::filesystem::path &file, const
             if (fields[c].empty()) {
                 continue;
             }
-            const std::string at = where + ": " + header[c];
-            requireSingle(fields[c], header[c], at);
-            setField(o, header[c], fields[c], at);
-            setsVoltageOrTarget =
-                setsVoltageOrTarget || header[c] == "kv" || header[c] == "target-hvl1";
+            const std::string at = where + ": " + std::string(header[c]->name);
+            requireSingle(fields[c], *header[c], at);
+            setField(o, *header[c], fields[c], at);
+            setsVoltageOrTarget = setsVoltageOrTarget || header[c]->name == "kv" ||
+                                  header[c]->group == ColumnGroup::Target;
         }
         if (o.rqr != 0 && setsVoltageOrTarget) {
             throw UsageError(where + ": rqr sets the voltage and the target HVL1: leave kv and "
@@ -458,29 +558,7 @@ std::vector<Options> readConditionsFile(const std::filesystem::path &file, const
 
 std::string conditionField(const Options &o, std::string_view column)
 {
-    if (double Options::*member = numberMember(column)) {
-        return shortestNumber(o.*member);
-    }
-    if (column == "waveform") {
-        return cli::waveformName(o.waveform);
-    }
-    if (column == "width") {
-        return cli::widthName(o.width);
-    }
-    if (column == "target-hvl1") {
-        return o.targetHvl1Mm ? shortestNumber(*o.targetHvl1Mm) : "";
-    }
-    if (column == "rqr") {
-        return o.rqr != 0 ? std::to_string(o.rqr) : "";
-    }
-    if (column == "target_al_mm") {
-        return o.targetHvl1Mm ? shortestNumber(o.targetAlMm) : "";
-    }
-    std::string text;
-    for (const FilterOption &f : o.filters) {
-        text += (text.empty() ? "" : ";") + f.file.string() + ":" + shortestNumber(f.thicknessMm);
-    }
-    return text;
+    return conditionColumn(column)->text(o);
 }
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "options.h"
+#include "sweep.h"
 
 namespace cli {
 
@@ -16,13 +18,14 @@ namespace cli {
 /// as FILE:MM with MM a list or range.
 struct SweepTexts
 {
-    std::string kv = "100";
-    std::string angle = "12";
-    std::string inherent = "2.5";
-    std::string al = "0";
-    std::string cu = "0";
-    std::string waveform = "cp";
-    std::string width = "0.5";
+    // The request's defaults, as the options show them in --help.
+    std::string kv = shortestNumber(report::Condition().kv);
+    std::string angle = shortestNumber(report::Condition().angle);
+    std::string inherent = shortestNumber(report::Condition().inherentMm);
+    std::string al = shortestNumber(report::Condition().alMm);
+    std::string cu = shortestNumber(report::Condition().cuMm);
+    std::string waveform{calc::waveformName(report::Condition().waveform)};
+    std::string width{calc::widthName(report::Condition().width)};
     std::vector<std::string> filters;
     std::string targetHvl1; ///< empty: no target
     std::string rqr;        ///< empty: none; otherwise it takes the place of `kv`
@@ -31,15 +34,44 @@ struct SweepTexts
 using report::kRqrQualities;
 using report::RqrQuality;
 
-/// The condition columns, in `--help` order: the first columns of the many-spectra outputs, and
-/// with `kTargetColumns` the header names a conditions file may use.
-inline constexpr std::string_view kConditionColumns[] = {"kv", "angle",    "inherent", "al",
-                                                         "cu", "waveform", "width",    "filter"};
+/// Where a condition column appears besides the options.
+enum class ColumnGroup
+{
+    Condition, ///< in every many-spectra output; a conditions file may name it
+    Target,    ///< a conditions file may name it; in the outputs when a condition has a target
+    Rqr,       ///< a conditions file may name it; in the outputs, after kv, when one names it
+    Found,     ///< in the outputs after the target's column: the aluminium found for a target
+};
 
-/// The columns of a target half-value layer: in a conditions file `target-hvl1` (mm Al) and
-/// `rqr` (2 ... 10, setting kv and target-hvl1); in the outputs `target-hvl1` and the
-/// aluminium found, `target_al_mm`, after `kConditionColumns` when a condition has a target.
-inline constexpr std::string_view kTargetColumns[] = {"target-hvl1", "rqr"};
+/// One column of kestrane-calc's conditions: the name of its option ("--" + name), of its
+/// column in a conditions file and in the many-spectra outputs (target_al_mm is only an output
+/// column), and how it is read and written.
+/// A numeric column is checked and set through `check` and `apply` (for an option's list as for
+/// a file's field); the others through `set`, from one field's text.
+struct ConditionColumn
+{
+    std::string_view name;
+    ColumnGroup group;
+    /// Refuses a value the option does not take, the message starting with `where`.
+    void (*check)(double value, const std::string &where) = nullptr;
+    void (*apply)(Options &o, double value) = nullptr;
+    /// Sets a field that is not a number; `where` names the file, line and column.
+    void (*set)(Options &o, const std::string &text, const std::string &where) = nullptr;
+    /// The column's text in the outputs (numbers in their shortest round-trip text, the filters
+    /// as FILE:MM joined by ';', the RQR quality's number, "" for no target or quality).
+    std::string (*text)(const Options &o) = nullptr;
+};
+
+/// The condition columns in `--help` order: kv, angle, inherent, al, cu, waveform, width,
+/// filter (`ColumnGroup::Condition`), target-hvl1, rqr, target_al_mm.
+extern const std::array<ConditionColumn, 11> kConditionColumns;
+
+/// The column named `name` (one of `kConditionColumns`), null for none.
+const ConditionColumn *conditionColumn(std::string_view name);
+
+/// The names a conditions file may give its columns, in `kConditionColumns` order, as its error
+/// message lists them: "kv, angle, ..., rqr".
+std::string fileColumnNames();
 
 /// One axis of a product of options: how many values it has and how value k is set into a
 /// condition.
@@ -100,8 +132,8 @@ ConditionList sweepProduct(const SweepTexts &texts, const Options &common);
 std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common);
 
 /// The rows of a conditions file: CSV whose first line names condition columns (any of
-/// `kConditionColumns` and `kTargetColumns`, each at most once, in any order), one condition
-/// per further line;
+/// `kConditionColumns` but target_al_mm, each at most once, in any order), one condition per
+/// further line;
 /// `filter` holds FILE:MM items separated by ';'. A column the file leaves out, or an empty
 /// field, takes the value of `base`. Blank lines are passed over; a field may be enclosed in
 /// double quotes; line ends LF or CR LF, an optional UTF-8 byte-order mark. A line whose first
@@ -114,8 +146,7 @@ std::vector<Options> expandSweeps(const SweepTexts &texts, const Options &common
 /// condition, no rows, more than `kMaxConditions` rows.
 std::vector<Options> readConditionsFile(const std::filesystem::path &file, const Options &base);
 
-/// The text of one output column of `o` (numbers in their shortest round-trip text, the
-/// filters as FILE:MM joined by ';', the RQR quality's number, "" for no target or quality).
+/// The text of one output column of `o` (`ConditionColumn::text` of column `column`).
 std::string conditionField(const Options &o, std::string_view column);
 
 /// Outcome of parsing the command line: either the conditions to compute, or an exit code with

@@ -33,27 +33,23 @@ std::string fullPrecision(double value)
     return std::string(buffer, result.ptr);
 }
 
-struct ParameterName
+/// The key of a fit parameter's value in the outputs.
+std::string keyOf(calc::FitParameter parameter)
 {
-    const char *name;
-    const char *key; ///< in the outputs
-    calc::FitParameter parameter;
-};
+    return std::string(calc::fitParameterFacts(parameter).outputKey);
+}
 
-constexpr ParameterName kParameterNames[] = {
-    {"al", "added_al_mm", calc::FitParameter::AddedAluminium},
-    {"kv", "kv", calc::FitParameter::TubeVoltage},
-    {"inherent", "inherent_al_mm", calc::FitParameter::InherentFiltration},
-};
-
-const char *keyOf(calc::FitParameter parameter)
+/// The parameter names --fit-params takes, as its error message lists them: "al, kv or inherent".
+std::string parameterNames()
 {
-    for (const ParameterName &p : kParameterNames) {
-        if (p.parameter == parameter) {
-            return p.key;
-        }
+    std::string text;
+    for (std::size_t k = 0; k < calc::kFitParameters.size(); ++k) {
+        text += std::string(k == 0                                 ? ""
+                            : k + 1 == calc::kFitParameters.size() ? " or "
+                                                                   : ", ") +
+                std::string(calc::kFitParameters[k].name);
     }
-    return "";
+    return text;
 }
 
 /// The beam-quality figures as json values, in the order of `qualityKeys`.
@@ -136,7 +132,7 @@ std::string measuredText(const MeasuredRun &run, const Options &o)
         nlohmann::ordered_json doc;
         doc["measured"] = fileJson(run, m);
         doc["inputs"] = {{"channel_width_keV", calc::channelWidth(o.width)},
-                         {"quantity", quantityName(o.quantity)}};
+                         {"quantity", cli::quantityName(o.quantity)}};
         nlohmann::ordered_json energies = nlohmann::ordered_json::array();
         nlohmann::ordered_json shown = nlohmann::ordered_json::array();
         for (int i = 1; i <= count; ++i) {
@@ -165,7 +161,7 @@ std::string measuredText(const MeasuredRun &run, const Options &o)
         }
         char line[120];
         std::snprintf(line, sizeof line, "%10s  %s (relative to its maximum)\n", "E (keV)",
-                      quantityName(o.quantity).c_str());
+                      cli::quantityName(o.quantity).c_str());
         text += line;
         for (int i = 1; i <= count; ++i) {
             std::snprintf(
@@ -178,7 +174,7 @@ std::string measuredText(const MeasuredRun &run, const Options &o)
     default:
         break;
     }
-    std::string text = "energy_keV," + quantityName(o.quantity) + "\n";
+    std::string text = "energy_keV," + cli::quantityName(o.quantity) + "\n";
     for (int i = 1; i <= count; ++i) {
         text += energyText(i, o.width) + "," + fullPrecision(values[static_cast<std::size_t>(i)]) +
                 "\n";
@@ -290,7 +286,7 @@ std::string fitText(const MeasuredRun &run, const Options &o)
     }
     std::string text = "name,value,uncertainty\n";
     for (const calc::FitValue &v : fit.values) {
-        text += std::string(keyOf(v.parameter)) + "," + fullPrecision(v.value) + "," +
+        text += keyOf(v.parameter) + "," + fullPrecision(v.value) + "," +
                 (std::isfinite(v.uncertainty) ? fullPrecision(v.uncertainty) : "null") + "\n";
     }
     text += "\nname,value\n";
@@ -406,10 +402,11 @@ std::optional<MeasuredRun> measuredRunOf(const MeasuredTexts &texts,
         while (start <= list.size()) {
             const auto end = std::min(list.find(',', start), list.size());
             const std::string name = list.substr(start, end - start);
-            const auto it = std::find_if(std::begin(kParameterNames), std::end(kParameterNames),
-                                         [&](const ParameterName &p) { return name == p.name; });
-            if (it == std::end(kParameterNames)) {
-                throw UsageError("--fit-params: \"" + name + "\" is not al, kv or inherent");
+            const auto it =
+                std::find_if(calc::kFitParameters.begin(), calc::kFitParameters.end(),
+                             [&](const calc::FitParameterFacts &p) { return name == p.name; });
+            if (it == calc::kFitParameters.end()) {
+                throw UsageError("--fit-params: \"" + name + "\" is not " + parameterNames());
             }
             if (std::find(run.fitParameters.begin(), run.fitParameters.end(), it->parameter) !=
                 run.fitParameters.end()) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <iostream>
-#include <map>
 
 #include "channelwidth.h"
 #include "conditions.h"
@@ -16,24 +15,109 @@ namespace cli {
 
 namespace {
 
-using report::kQuantityNames;
-using report::QuantityName;
-
-/// The quantity `name` stands for; `name` is one of `kQuantityNames` (CLI11 checked it).
+/// The quantity `name` stands for; `name` is one of the table's (CLI11 checked it).
 calc::Quantity quantityNamed(const std::string &name)
 {
-    const auto it = std::find_if(std::begin(kQuantityNames), std::end(kQuantityNames),
-                                 [&](const QuantityName &q) { return name == q.name; });
-    return it != std::end(kQuantityNames) ? it->quantity : calc::Quantity::PhotonFluence;
+    for (const calc::QuantityFacts &q : calc::kQuantityFacts) {
+        if (name == q.name) {
+            return q.quantity;
+        }
+    }
+    return calc::Quantity::PhotonFluence;
 }
 
 std::vector<std::string> quantityNames()
 {
     std::vector<std::string> names;
-    for (const QuantityName &q : kQuantityNames) {
+    for (const calc::QuantityFacts &q : calc::kQuantityFacts) {
         names.emplace_back(q.name);
     }
     return names;
+}
+
+/// The format `name` stands for; `name` is one of the table's (CLI11 checked it).
+OutputFormat formatNamed(const std::string &name)
+{
+    for (const report::FormatFacts &f : report::kOutputFormats) {
+        if (name == f.name) {
+            return f.format;
+        }
+    }
+    return OutputFormat::Csv;
+}
+
+std::vector<std::string> formatNames()
+{
+    std::vector<std::string> names;
+    for (const report::FormatFacts &f : report::kOutputFormats) {
+        names.emplace_back(f.name);
+    }
+    return names;
+}
+
+/// "name (description)", or the name alone without a description.
+std::string described(std::string_view name, std::string_view description)
+{
+    return std::string(name) + (description.empty() ? "" : " (" + std::string(description) + ")");
+}
+
+std::string waveformHelp()
+{
+    std::string text = "Voltage waveform: ";
+    for (const calc::WaveformFacts &w : calc::kWaveformFacts) {
+        text += (w.waveform == calc::kWaveformFacts.front().waveform ? "" : ", ") +
+                described(w.name, w.description);
+    }
+    return text;
+}
+
+std::string widthHelp()
+{
+    std::string text = "Channel width in keV: ";
+    for (std::size_t k = 0; k < calc::kWidthFacts.size(); ++k) {
+        text += std::string(k == 0                              ? ""
+                            : k + 1 == calc::kWidthFacts.size() ? " or "
+                                                                : ", ") +
+                std::string(calc::kWidthFacts[k].shortKeV);
+    }
+    return text;
+}
+
+std::string quantityHelp()
+{
+    std::string text = "Quantity: ";
+    for (const calc::QuantityFacts &q : calc::kQuantityFacts) {
+        text += (q.quantity == calc::kQuantityFacts.front().quantity ? "" : ", ") +
+                described(q.name, q.description);
+    }
+    return text;
+}
+
+/// The formats with a description, then the Monte Carlo sources (described in the footer).
+std::string formatHelp()
+{
+    std::string text = "Output: ";
+    std::string sources;
+    for (const report::FormatFacts &f : report::kOutputFormats) {
+        if (f.source) {
+            sources += (sources.empty() ? "" : ", ") + std::string(f.name);
+        } else if (!f.description.empty()) {
+            text += described(f.name, f.description) + ", ";
+        }
+    }
+    return text + "or a Monte Carlo source (see below): " + sources;
+}
+
+/// The condition columns of the many-spectra outputs, as the footer lists them: "kv,angle,...".
+std::string conditionColumnList()
+{
+    std::string text;
+    for (const ConditionColumn &column : kConditionColumns) {
+        if (column.group == ColumnGroup::Condition) {
+            text += (text.empty() ? "" : ",") + std::string(column.name);
+        }
+    }
+    return text;
 }
 
 /// The conditions of the command line, every one checked.
@@ -81,7 +165,10 @@ ParseResult parseOptions(int argc, char **argv)
                  "normalised to its maximum.",
                  "kestrane-calc"};
     SweepTexts texts;
-    std::string quantity = "fluence", format = "csv", conditionsFile;
+    // The run's defaults, as --help shows them.
+    std::string quantity{calc::quantityName(RunSettings().quantity)};
+    std::string format{report::formatFacts(RunSettings().format).name};
+    std::string conditionsFile;
     std::string dataDir;
     bool resultFile = false;
 
@@ -110,16 +197,11 @@ ParseResult parseOptions(int argc, char **argv)
     app.add_option("--target-hvl1", texts.targetHvl1,
                    "Adds on top of --al the aluminium for which HVL1 equals this many mm Al")
         ->type_name("LIST");
-    app.add_option("--waveform", texts.waveform,
-                   "Voltage waveform: cp (constant potential), 3p12 (three-phase 12-peak), "
-                   "1p (single-phase full-wave)")
+    app.add_option("--waveform", texts.waveform, waveformHelp())
         ->type_name("LIST")
         ->capture_default_str();
-    app.add_option("--width", texts.width, "Channel width in keV: 0.2, 0.5 or 1.0")
-        ->type_name("LIST")
-        ->capture_default_str();
-    app.add_option("--quantity", quantity,
-                   "Quantity: fluence (photon fluence), exposure, energy (energy fluence)")
+    app.add_option("--width", texts.width, widthHelp())->type_name("LIST")->capture_default_str();
+    app.add_option("--quantity", quantity, quantityHelp())
         ->check(CLI::IsMember(quantityNames()))
         ->capture_default_str();
     app.add_option("--filter", texts.filters,
@@ -136,13 +218,8 @@ ParseResult parseOptions(int argc, char **argv)
                  "user's cache folder when the working folder is read-only; one condition only)");
     app.set_version_flag("--version", std::string("kestrane-calc ") + KESTRANE_VERSION,
                          "Print the version and exit");
-    app.add_option("--format", format,
-                   "Output: csv (energy_keV and the quantity per channel), json (inputs, "
-                   "channels and a \"quality\" object), table (inputs and beam quality above "
-                   "the channel table), quality (only the beam quality: one name,value line per "
-                   "figure), or a Monte Carlo source (see below): mcnp, egsnrc, geant4, phits")
-        ->check(CLI::IsMember(
-            {"csv", "json", "table", "quality", "mcnp", "egsnrc", "geant4", "phits", "compare"}))
+    app.add_option("--format", format, formatHelp())
+        ->check(CLI::IsMember(formatNames()))
         ->capture_default_str();
     MeasuredTexts measuredTexts;
     addMeasuredOptions(app, measuredTexts);
@@ -152,8 +229,9 @@ ParseResult parseOptions(int argc, char **argv)
         "gives exactly 0.1, 0.2 ... 1; a step that does not divide the span stops at the last\n"
         "value not above STOP); --waveform and --width take lists of names. The run computes\n"
         "every combination, the options in the order listed above with the last varying fastest,\n"
-        "and prints one output: csv in long form (the condition columns\n"
-        "kv,angle,inherent,al,cu,waveform,width,filter, with a target also target-hvl1 and\n"
+        "and prints one output: csv in long form (the condition columns\n" +
+        conditionColumnList() +
+        ", with a target also target-hvl1 and\n"
         "target_al_mm, with RQR qualities rqr after kv, then energy_keV and the value), json\n"
         "as an array of the single-run objects, quality as one row per condition after the\n"
         "condition columns, table as the\n"
@@ -216,14 +294,7 @@ ParseResult parseOptions(int argc, char **argv)
         common.quantity = quantityNamed(quantity);
         common.dataDir = dataDir;
         common.resultFile = resultFile;
-        common.format =
-            std::map<std::string, OutputFormat>{
-                {"csv", OutputFormat::Csv},        {"json", OutputFormat::Json},
-                {"table", OutputFormat::Table},    {"quality", OutputFormat::Quality},
-                {"mcnp", OutputFormat::Mcnp},      {"egsnrc", OutputFormat::Egsnrc},
-                {"geant4", OutputFormat::Geant4},  {"phits", OutputFormat::Phits},
-                {"compare", OutputFormat::Compare}}
-                .at(format);
+        common.format = formatNamed(format);
         result.conditions = conditionsOf(texts, common, conditionsFile, result.many);
         checkRun(result.conditions, common);
         result.measured = measuredRunOf(measuredTexts, result.conditions);

@@ -31,10 +31,21 @@ struct Options : report::Condition, RunSettings
 {
 };
 
-/// The names of the modes as the command line spells them (`cli::waveformName`: calc's own name
-/// functions of the same types are found by argument lookup when called unqualified).
-using report::quantityName;
-using report::waveformName;
-using report::widthName;
+/// The names of the modes as the command line spells them, from the calculation's tables (call
+/// them qualified: calc's own of the same types are found by argument lookup).
+inline std::string quantityName(calc::Quantity quantity)
+{
+    return std::string(calc::quantityName(quantity));
+}
+
+inline std::string waveformName(calc::Waveform waveform)
+{
+    return std::string(calc::waveformName(waveform));
+}
+
+inline std::string widthName(calc::ChannelWidth width)
+{
+    return std::string(calc::widthName(width));
+}
 
 } // namespace cli

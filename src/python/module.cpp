@@ -18,6 +18,8 @@
 #include "kestraneversion.h"
 #include "pycalculation.h"
 #include "pymeasured.h"
+#include "pymodes.h"
+#include "qualityfigures.h"
 
 namespace py = pybind11;
 
@@ -34,6 +36,38 @@ struct Spectrum
     py::dict inputs;
     py::dict quality;
 };
+
+/// Where a Spectrum holds each quantity, and its docstring.
+struct QuantityAttribute
+{
+    calc::Quantity quantity;
+    py::array_t<double> Spectrum::*member;
+    const char *doc;
+};
+
+const QuantityAttribute kQuantityAttributes[] = {
+    {calc::Quantity::PhotonFluence, &Spectrum::fluence,
+     "Relative photon fluence (float64, maximum 1), as kestrane-calc prints it."},
+    {calc::Quantity::Exposure, &Spectrum::exposure,
+     "Relative exposure (float64, maximum 1): E * mu_en/rho(air) * fluence."},
+    {calc::Quantity::EnergyFluence, &Spectrum::energyFluence,
+     "Relative energy fluence (float64, maximum 1): E * fluence."},
+};
+
+/// Spectrum.quality's docstring, its keys from the beam-quality table.
+const std::string &qualityDoc()
+{
+    static const std::string doc = [] {
+        std::string keys;
+        for (const calc::QualityFigureFacts &f : calc::kQualityFigures) {
+            keys += (keys.empty() ? "" : ", ") + std::string(f.key);
+        }
+        return "Beam quality of the photon fluence, with the keys and values of kestrane-calc's "
+               "json \"quality\" (None where it has null): " +
+               keys + ".";
+    }();
+    return doc;
+}
 
 /// kestrane.CalculationError, created once when the module is imported.
 PyObject *g_calculationError = nullptr;
@@ -106,15 +140,9 @@ py::object figure(const std::optional<double> &value)
 py::dict qualityDict(const calc::BeamQuality &q)
 {
     py::dict quality;
-    quality["hvl1_mm_al"] = figure(q.hvl1AlMm);
-    quality["hvl2_mm_al"] = figure(q.hvl2AlMm);
-    quality["homogeneity_al"] = figure(q.homogeneityAl);
-    quality["hvl1_mm_cu"] = figure(q.hvl1CuMm);
-    quality["hvl2_mm_cu"] = figure(q.hvl2CuMm);
-    quality["homogeneity_cu"] = figure(q.homogeneityCu);
-    quality["mean_energy_keV"] = figure(q.meanEnergyKeV);
-    quality["kerma_mean_energy_keV"] = figure(q.kermaMeanEnergyKeV);
-    quality["effective_energy_keV"] = figure(q.effectiveEnergyKeV);
+    for (const calc::QualityFigureFacts &f : calc::kQualityFigures) {
+        quality[py::str(f.key.data(), f.key.size())] = figure(f.valueIn(q));
+    }
     return quality;
 }
 
@@ -136,77 +164,61 @@ py::array_t<double> toArray(std::vector<double> &&values)
         py::array_t<double>(static_cast<py::ssize_t>(data->size()), data->data(), free));
 }
 
-calc::Waveform waveformOf(const std::string &waveform)
+/// A key of the inputs as a Python string.
+py::str key(std::string_view name)
 {
-    for (const calc::Waveform w : calc::kWaveforms) {
-        if (waveform == calc::waveformName(w)) {
-            return w;
-        }
-    }
-    throw py::value_error("waveform: " + waveform + " not in {cp,3p12,1p}");
-}
-
-calc::ChannelWidth channelWidthOf(double width)
-{
-    for (const calc::WidthFacts &facts : calc::kWidthFacts) {
-        if (width == facts.keVPerChannel) {
-            return facts.width;
-        }
-    }
-    throw py::value_error("width: " + py::repr(py::float_(width)).cast<std::string>() +
-                          " not in {0.2,0.5,1.0}");
+    return py::str(name.data(), name.size());
 }
 
 /// The keys of kestrane-calc's json "inputs" (without "quantity"), in its order.
 py::dict inputsDict(const report::Condition &c, double width)
 {
+    const report::InputKeys &keys = report::kInputKeys;
     py::dict inputs;
-    inputs["kv"] = c.kv;
-    inputs["angle_deg"] = c.angle;
-    inputs["inherent_al_mm"] = c.inherentMm;
-    inputs["added_al_mm"] = c.alMm;
-    inputs["added_cu_mm"] = c.cuMm;
-    inputs["waveform"] = std::string(calc::waveformName(c.waveform));
-    inputs["channel_width_keV"] = width;
+    for (const report::InputNumber &number : report::kInputNumbers) {
+        inputs[key(number.key)] = c.*number.member;
+    }
+    inputs[key(keys.waveform)] = std::string(calc::waveformName(c.waveform));
+    inputs[key(keys.width)] = width;
     if (c.targetHvl1Mm) {
-        inputs["target_hvl1_mm"] = *c.targetHvl1Mm;
-        inputs["target_al_mm"] = c.targetAlMm;
+        inputs[key(keys.targetHvl1)] = *c.targetHvl1Mm;
+        inputs[key(keys.targetAl)] = c.targetAlMm;
         if (c.rqr != 0) {
-            inputs["rqr"] = c.rqr;
+            inputs[key(keys.rqr)] = c.rqr;
         }
     }
     py::list filters;
     for (const report::FilterOption &f : c.filters) {
         py::dict filter;
-        filter["file"] = text(f.file.string(), "surrogateescape");
-        filter["thickness_mm"] = f.thicknessMm;
-        filter["title"] = text(f.title);
+        filter[key(keys.file)] = text(f.file.string(), "surrogateescape");
+        filter[key(keys.thickness)] = f.thicknessMm;
+        filter[key(keys.title)] = text(f.title);
         filters.append(filter);
     }
-    inputs["filters"] = filters;
+    inputs[key(keys.filters)] = filters;
     return inputs;
 }
 
 /// The condition a spectrum's inputs describe, for the texts written from it.
 report::Condition conditionOf(const py::dict &inputs)
 {
+    const report::InputKeys &keys = report::kInputKeys;
     report::Condition c;
-    c.kv = inputs["kv"].cast<double>();
-    c.angle = inputs["angle_deg"].cast<double>();
-    c.inherentMm = inputs["inherent_al_mm"].cast<double>();
-    c.alMm = inputs["added_al_mm"].cast<double>();
-    c.cuMm = inputs["added_cu_mm"].cast<double>();
-    c.waveform = waveformOf(inputs["waveform"].cast<std::string>());
-    c.width = channelWidthOf(inputs["channel_width_keV"].cast<double>());
-    if (inputs.contains("target_hvl1_mm")) {
-        c.targetHvl1Mm = inputs["target_hvl1_mm"].cast<double>();
-        c.targetAlMm = inputs["target_al_mm"].cast<double>();
-        c.rqr = inputs.contains("rqr") ? inputs["rqr"].cast<int>() : 0;
+    for (const report::InputNumber &number : report::kInputNumbers) {
+        c.*number.member = inputs[key(number.key)].cast<double>();
     }
-    for (const py::handle filter : inputs["filters"].cast<py::list>()) {
+    c.waveform = pyk::waveformNamed(inputs[key(keys.waveform)].cast<std::string>());
+    c.width = pyk::widthOf(inputs[key(keys.width)].cast<double>());
+    if (inputs.contains(key(keys.targetHvl1))) {
+        c.targetHvl1Mm = inputs[key(keys.targetHvl1)].cast<double>();
+        c.targetAlMm = inputs[key(keys.targetAl)].cast<double>();
+        c.rqr = inputs.contains(key(keys.rqr)) ? inputs[key(keys.rqr)].cast<int>() : 0;
+    }
+    for (const py::handle filter : inputs[key(keys.filters)].cast<py::list>()) {
         const py::dict f = filter.cast<py::dict>();
-        c.filters.push_back({f["file"].cast<std::filesystem::path>(),
-                             f["thickness_mm"].cast<double>(), f["title"].cast<std::string>()});
+        c.filters.push_back({f[key(keys.file)].cast<std::filesystem::path>(),
+                             f[key(keys.thickness)].cast<double>(),
+                             f[key(keys.title)].cast<std::string>()});
     }
     return c;
 }
@@ -214,20 +226,22 @@ report::Condition conditionOf(const py::dict &inputs)
 /// Spectrum.source(code): the source file kestrane-calc writes with --format code.
 std::string sourceOf(const Spectrum &s, const std::string &code)
 {
-    for (const auto &[name, format] : {std::pair{"mcnp", report::OutputFormat::Mcnp},
-                                       std::pair{"egsnrc", report::OutputFormat::Egsnrc},
-                                       std::pair{"geant4", report::OutputFormat::Geant4},
-                                       std::pair{"phits", report::OutputFormat::Phits}}) {
-        if (code == name) {
+    std::string codes;
+    for (const report::FormatFacts &facts : report::kOutputFormats) {
+        if (!facts.source) {
+            continue;
+        }
+        codes += (codes.empty() ? "" : ",") + std::string(facts.name);
+        if (code == facts.name) {
             const auto fluence = s.fluence.unchecked<1>();
             std::vector<double> values(static_cast<std::size_t>(fluence.shape(0)));
             for (py::ssize_t i = 0; i < fluence.shape(0); ++i) {
                 values[static_cast<std::size_t>(i)] = fluence(i);
             }
-            return pyk::sourceText(conditionOf(s.inputs), values, format);
+            return pyk::sourceText(conditionOf(s.inputs), values, facts.format);
         }
     }
-    throw py::value_error("code: " + code + " not in {mcnp,egsnrc,geant4,phits}");
+    throw py::value_error("code: " + code + " not in {" + codes + "}");
 }
 
 Spectrum spectrum(double kv, double angle, double inherentAl, double al, double cu,
@@ -242,8 +256,8 @@ Spectrum spectrum(double kv, double angle, double inherentAl, double al, double 
     condition.inherentMm = inherentAl;
     condition.alMm = al;
     condition.cuMm = cu;
-    condition.waveform = waveformOf(waveform);
-    condition.width = channelWidthOf(width);
+    condition.waveform = pyk::waveformNamed(waveform);
+    condition.width = pyk::widthOf(width);
     for (const auto &[file, mm] : filters) {
         condition.filters.push_back({file, mm, {}});
     }
@@ -385,6 +399,9 @@ rqr          an IEC 61267 RQR quality 2 to 10 (as kestrane-calc's --rqr): sets k
              target HVL1; leave out kv and target_hvl1
 
 Each call computes on its own state with the GIL released, so threads may call it at once.
+The unfiltered tube outputs of the last few voltages, angles, waveforms and widths asked for
+are kept, so a loop over filtrations at one voltage computes the tube output once (the spectra
+are the same bit for bit).
 
 Raises ValueError for a voltage outside 30-150 kV, an unknown waveform or width, more than
 three filters, a thickness below 0, an input that is not finite, a target angle without
@@ -434,24 +451,19 @@ PYBIND11_MODULE(_core, m)
                                        "plain data.");
     // The public names live in the package: pickle, help() and signatures refer to them there.
     spectrumClass.attr("__module__") = "kestrane";
+    // The quantities under the calculation's Python names for them.
+    for (const QuantityAttribute &attribute : kQuantityAttributes) {
+        spectrumClass.def_readonly(calc::quantityFacts(attribute.quantity).pythonName.data(),
+                                   attribute.member, attribute.doc);
+    }
     spectrumClass
         .def_readonly("energies", &Spectrum::energies,
                       "Channel energies in keV (float64): i * width for channels 1..C, as "
                       "kestrane-calc prints them.")
-        .def_readonly("fluence", &Spectrum::fluence,
-                      "Relative photon fluence (float64, maximum 1), as kestrane-calc prints it.")
-        .def_readonly("exposure", &Spectrum::exposure,
-                      "Relative exposure (float64, maximum 1): E * mu_en/rho(air) * fluence.")
-        .def_readonly("energy_fluence", &Spectrum::energyFluence,
-                      "Relative energy fluence (float64, maximum 1): E * fluence.")
         .def_readonly("inputs", &Spectrum::inputs,
                       "The conditions, with the keys of kestrane-calc's json \"inputs\" "
                       "(without \"quantity\": every quantity is here).")
-        .def_readonly("quality", &Spectrum::quality,
-                      "Beam quality of the photon fluence, with the keys and values of "
-                      "kestrane-calc's json \"quality\" (None where it has null): hvl1_mm_al, "
-                      "hvl2_mm_al, homogeneity_al, hvl1_mm_cu, hvl2_mm_cu, homogeneity_cu, "
-                      "mean_energy_keV, kerma_mean_energy_keV, effective_energy_keV.")
+        .def_readonly("quality", &Spectrum::quality, qualityDoc().c_str())
         .def("source", &sourceOf, py::arg("code"),
              "The Monte Carlo source file of the photon fluence, as kestrane-calc writes it with "
              "--format CODE: code is \"mcnp\", \"egsnrc\", \"geant4\" or \"phits\".")

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -89,6 +93,91 @@ void check(const calc::Request &request)
     throw std::invalid_argument(std::string(argumentOf(*problem)) + ": " + text);
 }
 
+/// The tube outputs of the last few (voltage, angle, waveform, width) a caller asked for, so that
+/// a loop over filters at one voltage computes the tube output once. An entry also holds the
+/// tables it was computed from and is used only with tables equal bit for bit (a folder's table
+/// may differ from another's, or change on disk). Bounded to `kCapacity` entries, the least
+/// recently used let go first; one mutex guards it, as calls run with the GIL released.
+class TubeOutputCache final
+{
+public:
+    /// The tube output of `request` with `tables`: a kept one, or computed (outside the lock)
+    /// and kept. Refused as `calc::computeTubeOutput`.
+    std::shared_ptr<const calc::TubeOutput> get(const calc::Request &request,
+                                                const calc::Tables &tables)
+    {
+        const Key key{request.kv, request.angleDeg, request.waveform,
+                      calc::widthFacts(request.width).width};
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+                if (sameKey(entry->key, key) && sameTables(*entry->tables, tables)) {
+                    m_entries.splice(m_entries.begin(), m_entries, entry);
+                    return m_entries.front().output;
+                }
+            }
+        }
+        auto output =
+            std::make_shared<const calc::TubeOutput>(calc::computeTubeOutput(request, tables));
+        auto kept = std::make_shared<const calc::Tables>(tables);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.push_front({key, std::move(kept), output});
+        if (m_entries.size() > kCapacity) {
+            m_entries.pop_back();
+        }
+        return output;
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 8;
+
+    struct Key
+    {
+        double kv;
+        double angleDeg;
+        calc::Waveform waveform;
+        calc::ChannelWidth width;
+    };
+
+    struct Entry
+    {
+        Key key;
+        std::shared_ptr<const calc::Tables> tables;
+        std::shared_ptr<const calc::TubeOutput> output;
+    };
+
+    /// Equal as numbers: -0 and 0 give the same tube output, NaN never reaches here (refused).
+    static bool sameKey(const Key &a, const Key &b)
+    {
+        return a.kv == b.kv && a.angleDeg == b.angleDeg && a.waveform == b.waveform &&
+               a.width == b.width;
+    }
+
+    static bool sameColumn(const calc::ChannelArray &a, const calc::ChannelArray &b)
+    {
+        return std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0;
+    }
+
+    static bool sameTables(const calc::Tables &a, const calc::Tables &b)
+    {
+        const calc::AttenuationColumns &x = a.columns;
+        const calc::AttenuationColumns &y = b.columns;
+        return a.width == b.width && x.layout.records == y.layout.records &&
+               x.layout.everySecondRow == y.layout.everySecondRow &&
+               sameColumn(x.tungsten, y.tungsten) && sameColumn(x.aluminium, y.aluminium) &&
+               sameColumn(x.copper, y.copper) && sameColumn(x.air, y.air);
+    }
+
+    std::mutex m_mutex;
+    std::list<Entry> m_entries;
+};
+
+TubeOutputCache &tubeOutputs()
+{
+    static TubeOutputCache cache;
+    return cache;
+}
+
 } // namespace
 
 std::vector<std::filesystem::path> moduleDataFolders(const std::filesystem::path &installedData)
@@ -129,8 +218,10 @@ SpectrumResult computeSpectrum(const report::Condition &condition, const DataLoo
     }
     const calc::Tables tables = calc::loadTables(request.width, dataDir);
 
-    // One tube output, filtered once as given and, for a target, again with the aluminium found.
-    const calc::TubeOutput output = calc::computeTubeOutput(request, tables);
+    // One tube output, filtered once as given and, for a target, again with the aluminium found;
+    // the last few are kept for the next calls.
+    const std::shared_ptr<const calc::TubeOutput> kept = tubeOutputs().get(request, tables);
+    const calc::TubeOutput &output = *kept;
     calc::Spectrum spectrum = calc::filterTubeOutput(output, request, tables);
     if (condition.targetHvl1Mm) {
         try {

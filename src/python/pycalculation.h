@@ -43,7 +43,10 @@ std::filesystem::path resolveFilterFile(const std::filesystem::path &file,
 
 /// Computes the spectrum of `condition` (its target HVL1 included, as kestrane-calc's
 /// --target-hvl1) through the calculation's request, reading the tables and material files for
-/// this call alone, so any number of threads may call it at once. Writes no file.
+/// this call alone, so any number of threads may call it at once. Writes no file. The tube
+/// outputs of the last few voltages, angles, waveforms and widths asked for are kept (with the
+/// tables they were computed from), so that a loop over filters computes each once: the spectra
+/// are the same bit for bit.
 ///
 /// Refused before any file is read with `std::invalid_argument` in the module's words for what
 /// `calc::checkRequest` refuses: the argument named for a voltage ("kv: ..."), the filters and

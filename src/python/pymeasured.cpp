@@ -1,6 +1,7 @@
 // kestrane.read_spectrum, beam_quality and fit: measured spectra beside computed ones.
 #include "pymeasured.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "materialfile.h"
 #include "measuredspectrum.h"
 #include "pycalculation.h"
+#include "pymodes.h"
 #include "spectrumfit.h"
 #include "spectrumgrid.h"
 
@@ -70,17 +72,6 @@ struct PyMeasured
         return m;
     }
 };
-
-calc::ChannelWidth widthOf(double width)
-{
-    for (const calc::WidthFacts &facts : calc::kWidthFacts) {
-        if (width == facts.keVPerChannel) {
-            return facts.width;
-        }
-    }
-    throw py::value_error("width: " + py::repr(py::float_(width)).cast<std::string>() +
-                          " not in {0.2,0.5,1.0}");
-}
 
 /// Where the tables are looked up: `dataDir` when given, else the module's data folders (found
 /// with the GIL held).
@@ -168,30 +159,24 @@ std::vector<calc::FitParameter> parametersOf(const std::vector<std::string> &nam
 {
     std::vector<calc::FitParameter> parameters;
     for (const std::string &name : names) {
-        if (name == "al") {
-            parameters.push_back(calc::FitParameter::AddedAluminium);
-        } else if (name == "kv") {
-            parameters.push_back(calc::FitParameter::TubeVoltage);
-        } else if (name == "inherent_al") {
-            parameters.push_back(calc::FitParameter::InherentFiltration);
-        } else {
-            throw py::value_error("params: " + name + " not in {al,kv,inherent_al}");
+        const auto *found = std::find_if(
+            calc::kFitParameters.begin(), calc::kFitParameters.end(),
+            [&](const calc::FitParameterFacts &facts) { return name == facts.pythonName; });
+        if (found == calc::kFitParameters.end()) {
+            std::string known;
+            for (const calc::FitParameterFacts &facts : calc::kFitParameters) {
+                known += (known.empty() ? "" : ",") + std::string(facts.pythonName);
+            }
+            throw py::value_error("params: " + name + " not in {" + known + "}");
         }
+        parameters.push_back(found->parameter);
     }
     return parameters;
 }
 
-const char *keyOf(calc::FitParameter parameter)
+std::string keyOf(calc::FitParameter parameter)
 {
-    switch (parameter) {
-    case calc::FitParameter::TubeVoltage:
-        return "kv";
-    case calc::FitParameter::InherentFiltration:
-        return "inherent_al";
-    case calc::FitParameter::AddedAluminium:
-        break;
-    }
-    return "al";
+    return std::string(calc::fitParameterFacts(parameter).pythonName);
 }
 
 py::dict fit(const py::object &measured, const std::vector<std::string> &params, double kv,
@@ -214,17 +199,7 @@ py::dict fit(const py::object &measured, const std::vector<std::string> &params,
             std::string(problem->field == calc::RequestField::Kv ? "kv" : "filters") + ": " +
             calc::refusalText(*problem));
     }
-    calc::Waveform waveformMode = calc::Waveform::ConstantPotential;
-    bool known = false;
-    for (const calc::Waveform w : calc::kWaveforms) {
-        if (waveform == calc::waveformName(w)) {
-            waveformMode = w;
-            known = true;
-        }
-    }
-    if (!known) {
-        throw py::value_error("waveform: " + waveform + " not in {cp,3p12,1p}");
-    }
+    const calc::Waveform waveformMode = waveformNamed(waveform);
     const calc::ChannelWidth widthMode = widthOf(width);
     const TableLookup lookup = lookupOf(dataDir);
     const DataLookup files{lookup.dataDir, lookup.folders};
@@ -253,7 +228,7 @@ py::dict fit(const py::object &measured, const std::vector<std::string> &params,
         value["value"] = v.value;
         value["uncertainty"] = v.uncertainty;
         value["at_bound"] = v.atBound;
-        found[keyOf(v.parameter)] = value;
+        found[py::str(keyOf(v.parameter))] = value;
     }
     const double w = calc::channelWidth(widthMode);
     py::dict out;
@@ -345,14 +320,20 @@ void addMeasuredFunctions(py::module_ &m, MeasuredHooks hooks)
         });
     m.def("read_spectrum", &readSpectrum, kReadDoc, py::arg("path"),
           py::arg("calibration") = py::none(), py::arg("energy_unit") = py::none());
+    // The defaults are the calculation request's own.
+    const calc::Request defaults;
+    const double defaultWidth = calc::widthFacts(defaults.width).keVPerChannel;
     m.def("beam_quality", &beamQuality, kBeamQualityDoc, py::arg("energies_keV"),
-          py::arg("fluence"), py::arg("width") = 0.5, py::kw_only(),
+          py::arg("fluence"), py::arg("width") = defaultWidth, py::kw_only(),
           py::arg("data_dir") = py::none());
     m.def("fit", &fit, kFitDoc, py::arg("measured"),
-          py::arg("params") = std::vector<std::string>{"al"}, py::kw_only(), py::arg("kv") = 100.0,
-          py::arg("angle") = 12.0, py::arg("inherent_al") = 2.5, py::arg("al") = 0.0,
-          py::arg("cu") = 0.0, py::arg("waveform") = "cp", py::arg("width") = 0.5,
-          py::arg("filters") = py::tuple(), py::arg("data_dir") = py::none());
+          py::arg("params") = std::vector<std::string>{"al"}, py::kw_only(),
+          py::arg("kv") = defaults.kv, py::arg("angle") = defaults.angleDeg,
+          py::arg("inherent_al") = defaults.inherentAlMm, py::arg("al") = defaults.addedAlMm,
+          py::arg("cu") = defaults.addedCuMm,
+          py::arg("waveform") = std::string(calc::waveformName(defaults.waveform)),
+          py::arg("width") = defaultWidth, py::arg("filters") = py::tuple(),
+          py::arg("data_dir") = py::none());
     for (const char *name : {"read_spectrum", "beam_quality", "fit"}) {
         m.attr(name).attr("__module__") = "kestrane";
     }

@@ -2,30 +2,19 @@
 
 namespace report {
 
-bool isSourceFormat(OutputFormat format)
+const FormatFacts &formatFacts(OutputFormat format)
 {
-    return format == OutputFormat::Mcnp || format == OutputFormat::Egsnrc ||
-           format == OutputFormat::Geant4 || format == OutputFormat::Phits;
-}
-
-std::string quantityName(calc::Quantity quantity)
-{
-    for (const QuantityName &q : kQuantityNames) {
-        if (q.quantity == quantity) {
-            return q.name;
+    for (const FormatFacts &facts : kOutputFormats) {
+        if (facts.format == format) {
+            return facts;
         }
     }
-    return kQuantityNames[0].name;
+    return kOutputFormats[0];
 }
 
-std::string waveformName(calc::Waveform waveform)
+bool isSourceFormat(OutputFormat format)
 {
-    return std::string(calc::waveformName(waveform));
-}
-
-std::string widthName(calc::ChannelWidth width)
-{
-    return std::string(calc::widthFacts(width).shortKeV);
+    return formatFacts(format).source;
 }
 
 } // namespace report

@@ -34,6 +34,44 @@ enum class OutputFormat
     Compare, ///< a measured spectrum beside the computed one (kestrane-calc's --measured)
 };
 
+/// A format's name (kestrane-calc's --format, the Python module's `Spectrum.source`), whether it
+/// is a Monte Carlo source file, and the words kestrane-calc's help explains it with (none for a
+/// format the help describes elsewhere).
+struct FormatFacts
+{
+    OutputFormat format;
+    std::string_view name;
+    bool source;
+    std::string_view description;
+};
+
+inline constexpr FormatFacts kOutputFormats[] = {
+    {.format = OutputFormat::Csv,
+     .name = "csv",
+     .source = false,
+     .description = "energy_keV and the quantity per channel"},
+    {.format = OutputFormat::Json,
+     .name = "json",
+     .source = false,
+     .description = "inputs, channels and a \"quality\" object"},
+    {.format = OutputFormat::Table,
+     .name = "table",
+     .source = false,
+     .description = "inputs and beam quality above the channel table"},
+    {.format = OutputFormat::Quality,
+     .name = "quality",
+     .source = false,
+     .description = "only the beam quality: one name,value line per figure"},
+    {.format = OutputFormat::Mcnp, .name = "mcnp", .source = true, .description = ""},
+    {.format = OutputFormat::Egsnrc, .name = "egsnrc", .source = true, .description = ""},
+    {.format = OutputFormat::Geant4, .name = "geant4", .source = true, .description = ""},
+    {.format = OutputFormat::Phits, .name = "phits", .source = true, .description = ""},
+    {.format = OutputFormat::Compare, .name = "compare", .source = false, .description = ""},
+};
+
+/// The row of `format`.
+const FormatFacts &formatFacts(OutputFormat format);
+
 /// Whether a format writes a Monte Carlo source file (one condition, photon fluence).
 bool isSourceFormat(OutputFormat format);
 
@@ -57,6 +95,42 @@ struct Condition
     double targetAlMm = 0;
 };
 
+/// One number of a condition as the json "inputs" and the Python module's `Spectrum.inputs`
+/// name it.
+struct InputNumber
+{
+    std::string_view key;
+    double Condition::*member;
+};
+
+/// The numbers first in "inputs", in their order.
+inline constexpr InputNumber kInputNumbers[] = {
+    {"kv", &Condition::kv},
+    {"angle_deg", &Condition::angle},
+    {"inherent_al_mm", &Condition::inherentMm},
+    {"added_al_mm", &Condition::alMm},
+    {"added_cu_mm", &Condition::cuMm},
+};
+
+/// The other keys of "inputs": after the numbers the waveform, width and quantity (the Python
+/// module has every quantity, so not this key), with a target the target and the aluminium found
+/// (and the RQR quality that set them), last the filters with their keys.
+struct InputKeys
+{
+    std::string_view waveform = "waveform";
+    std::string_view width = "channel_width_keV";
+    std::string_view quantity = "quantity";
+    std::string_view targetHvl1 = "target_hvl1_mm";
+    std::string_view targetAl = "target_al_mm";
+    std::string_view rqr = "rqr";
+    std::string_view filters = "filters";
+    std::string_view file = "file";
+    std::string_view thickness = "thickness_mm";
+    std::string_view title = "title";
+};
+
+inline constexpr InputKeys kInputKeys{};
+
 /// An IEC 61267 RQR radiation quality: its tube voltage and first half-value layer.
 struct RqrQuality
 {
@@ -69,28 +143,5 @@ struct RqrQuality
 inline constexpr RqrQuality kRqrQualities[] = {{2, 40, 1.42},  {3, 50, 1.78},  {4, 60, 2.19},
                                                {5, 70, 2.58},  {6, 80, 3.01},  {7, 90, 3.48},
                                                {8, 100, 3.97}, {9, 120, 5.00}, {10, 150, 6.57}};
-
-/// The quantities by name, in the order of their numbers 1 .. 3: kestrane-calc's --quantity,
-/// the csv header and the Python module's keys.
-struct QuantityName
-{
-    const char *name;
-    calc::Quantity quantity;
-};
-
-inline constexpr QuantityName kQuantityNames[] = {
-    {"fluence", calc::Quantity::PhotonFluence},
-    {"exposure", calc::Quantity::Exposure},
-    {"energy", calc::Quantity::EnergyFluence},
-};
-
-/// The name of a quantity: fluence, exposure, energy.
-std::string quantityName(calc::Quantity quantity);
-
-/// The name of a waveform: cp, 3p12, 1p.
-std::string waveformName(calc::Waveform waveform);
-
-/// The name of a channel width: 0.2, 0.5, 1.0.
-std::string widthName(calc::ChannelWidth width);
 
 } // namespace report

@@ -261,7 +261,7 @@ std::vector<std::string> sourceDescription(const Condition &o, const SourceHisto
     lines.push_back(std::string("Kestrane ") + KESTRANE_VERSION +
                     " (kestrane-calc): X-ray tube photon fluence, tungsten target");
     lines.push_back(shortestNumber(o.kv) + " kV, target " + shortestNumber(o.angle) + " deg, " +
-                    report::waveformName(o.waveform) + ", inherent " +
+                    std::string(calc::waveformName(o.waveform)) + ", inherent " +
                     shortestNumber(o.inherentMm) + " mm Al, added " + shortestNumber(o.alMm) +
                     " mm Al, " + shortestNumber(o.cuMm) + " mm Cu");
     if (o.targetHvl1Mm) {
@@ -275,8 +275,9 @@ std::vector<std::string> sourceDescription(const Condition &o, const SourceHisto
                         shortestNumber(o.filters[k].thicknessMm) + " mm");
     }
     lines.push_back(std::to_string(histogram.probabilities.size()) + " bins of " +
-                    widthName(o.width) + " keV from " + edgeMeV(histogram.firstChannel, o.width) +
-                    " to " + edgeMeV(histogram.lastChannel + 1, o.width) +
+                    std::string(calc::widthName(o.width)) + " keV from " +
+                    edgeMeV(histogram.firstChannel, o.width) + " to " +
+                    edgeMeV(histogram.lastChannel + 1, o.width) +
                     " MeV, probability per bin (sum 1)");
     return lines;
 }

@@ -1,40 +1,16 @@
 #include "output.h"
 
-#include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "numberformat.h"
 #include "numbertext.h"
+#include "qualityfigures.h"
 
 namespace report {
 
 namespace {
-
-/// One beam-quality figure: its key (json, quality format), its name and unit for the table.
-struct Figure
-{
-    const char *key;
-    const char *name;
-    const char *unit;
-    std::optional<double> value;
-};
-
-std::array<Figure, 9> figures(const calc::BeamQuality &q)
-{
-    return {{
-        {"hvl1_mm_al", "first half-value layer, aluminium", "mm Al", q.hvl1AlMm},
-        {"hvl2_mm_al", "second half-value layer, aluminium", "mm Al", q.hvl2AlMm},
-        {"homogeneity_al", "homogeneity coefficient, aluminium", "", q.homogeneityAl},
-        {"hvl1_mm_cu", "first half-value layer, copper", "mm Cu", q.hvl1CuMm},
-        {"hvl2_mm_cu", "second half-value layer, copper", "mm Cu", q.hvl2CuMm},
-        {"homogeneity_cu", "homogeneity coefficient, copper", "", q.homogeneityCu},
-        {"mean_energy_keV", "mean energy (fluence weighted)", "keV", q.meanEnergyKeV},
-        {"kerma_mean_energy_keV", "mean energy (air-kerma weighted)", "keV", q.kermaMeanEnergyKeV},
-        {"effective_energy_keV", "effective energy (aluminium)", "keV", q.effectiveEnergyKeV},
-    }};
-}
 
 std::string energyText(int i, calc::ChannelWidth width)
 {
@@ -43,41 +19,40 @@ std::string energyText(int i, calc::ChannelWidth width)
 
 std::string csv(const Condition &o, calc::Quantity quantity, const calc::QuantityValues &values)
 {
-    std::string text = "energy_keV," + quantityName(quantity) + "\n";
-    const int count = calc::channelCount(o.width);
-    for (int i = 1; i <= count; ++i) {
-        text += energyText(i, o.width) + "," +
-                fullPrecision(values.values[static_cast<std::size_t>(i)] / values.maximum) + "\n";
-    }
-    return text;
+    return "energy_keV," + std::string(calc::quantityName(quantity)) + "\n" +
+           csvRows(values, o.width, "");
 }
 
-std::string json(const Condition &o, calc::Quantity quantity, const calc::QuantityValues &spectrum,
-                 const calc::BeamQuality &quality)
+nlohmann::ordered_json jsonObject(const Condition &o, calc::Quantity quantity,
+                                  const calc::QuantityValues &spectrum,
+                                  const calc::BeamQuality &quality)
 {
-    nlohmann::ordered_json doc;
-    doc["inputs"] = {{"kv", o.kv},
-                     {"angle_deg", o.angle},
-                     {"inherent_al_mm", o.inherentMm},
-                     {"added_al_mm", o.alMm},
-                     {"added_cu_mm", o.cuMm},
-                     {"waveform", report::waveformName(o.waveform)},
-                     {"channel_width_keV", calc::channelWidth(o.width)},
-                     {"quantity", quantityName(quantity)}};
+    const InputKeys &key = kInputKeys;
+    nlohmann::ordered_json inputs = nlohmann::ordered_json::object();
+    for (const InputNumber &number : kInputNumbers) {
+        inputs[std::string(number.key)] = o.*number.member;
+    }
+    inputs[std::string(key.waveform)] = std::string(calc::waveformName(o.waveform));
+    inputs[std::string(key.width)] = calc::channelWidth(o.width);
+    inputs[std::string(key.quantity)] = std::string(calc::quantityName(quantity));
     if (o.targetHvl1Mm) {
-        doc["inputs"]["target_hvl1_mm"] = *o.targetHvl1Mm;
-        doc["inputs"]["target_al_mm"] = o.targetAlMm;
+        inputs[std::string(key.targetHvl1)] = *o.targetHvl1Mm;
+        inputs[std::string(key.targetAl)] = o.targetAlMm;
         if (o.rqr != 0) {
-            doc["inputs"]["rqr"] = o.rqr;
+            inputs[std::string(key.rqr)] = o.rqr;
         }
     }
     nlohmann::ordered_json filters = nlohmann::ordered_json::array();
-    for (std::size_t k = 0; k < o.filters.size(); ++k) {
-        filters.push_back({{"file", o.filters[k].file.string()},
-                           {"thickness_mm", o.filters[k].thicknessMm},
-                           {"title", o.filters[k].title}});
+    for (const FilterOption &f : o.filters) {
+        nlohmann::ordered_json filter = nlohmann::ordered_json::object();
+        filter[std::string(key.file)] = f.file.string();
+        filter[std::string(key.thickness)] = f.thicknessMm;
+        filter[std::string(key.title)] = f.title;
+        filters.push_back(std::move(filter));
     }
-    doc["inputs"]["filters"] = filters;
+    inputs[std::string(key.filters)] = filters;
+    nlohmann::ordered_json doc;
+    doc["inputs"] = std::move(inputs);
     nlohmann::ordered_json energies = nlohmann::ordered_json::array();
     nlohmann::ordered_json values = nlohmann::ordered_json::array();
     const int count = calc::channelCount(o.width);
@@ -88,11 +63,12 @@ std::string json(const Condition &o, calc::Quantity quantity, const calc::Quanti
     doc["energies_keV"] = energies;
     doc["values"] = values;
     nlohmann::ordered_json figureValues = nlohmann::ordered_json::object();
-    for (const Figure &f : figures(quality)) {
-        figureValues[f.key] = f.value ? nlohmann::ordered_json(*f.value) : nullptr;
+    for (const calc::QualityFigureFacts &f : calc::kQualityFigures) {
+        const std::optional<double> value = f.valueIn(quality);
+        figureValues[std::string(f.key)] = value ? nlohmann::ordered_json(*value) : nullptr;
     }
     doc["quality"] = figureValues;
-    return doc.dump(2) + "\n";
+    return doc;
 }
 
 std::string qualityLines(const Condition &o, const calc::BeamQuality &quality)
@@ -102,8 +78,9 @@ std::string qualityLines(const Condition &o, const calc::BeamQuality &quality)
         text += "target_hvl1_mm," + fullPrecision(*o.targetHvl1Mm) + "\n";
         text += "target_al_mm," + fullPrecision(o.targetAlMm) + "\n";
     }
-    for (const Figure &f : figures(quality)) {
-        text += std::string(f.key) + "," + (f.value ? fullPrecision(*f.value) : "null") + "\n";
+    const std::vector<std::string> values = qualityTexts(quality);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        text += std::string(calc::kQualityFigures[k].key) + "," + values[k] + "\n";
     }
     return text;
 }
@@ -115,7 +92,8 @@ std::string table(const Condition &o, calc::Quantity quantity, const calc::Quant
     std::string text;
     std::snprintf(line, sizeof line,
                   "# %g kV, target %g deg, %s, inherent %g mm Al, added %g mm Al, %g mm Cu\n", o.kv,
-                  o.angle, report::waveformName(o.waveform).c_str(), o.inherentMm, o.alMm, o.cuMm);
+                  o.angle, std::string(calc::waveformName(o.waveform)).c_str(), o.inherentMm,
+                  o.alMm, o.cuMm);
     text += line;
     for (const FilterOption &f : o.filters) {
         text += "# material filter " + f.file.string() + ", " + calc::plainNumber(f.thicknessMm) +
@@ -127,17 +105,19 @@ std::string table(const Condition &o, calc::Quantity quantity, const calc::Quant
         text += line;
     }
     text += "# beam quality:\n";
-    for (const Figure &f : figures(quality)) {
-        if (f.value) {
-            std::snprintf(line, sizeof line, "#   %-36s %#.4g %s", f.name, *f.value, f.unit);
+    for (const calc::QualityFigureFacts &f : calc::kQualityFigures) {
+        const std::string name(f.name);
+        if (const std::optional<double> value = f.valueIn(quality)) {
+            std::snprintf(line, sizeof line, "#   %-36s %#.4g %s", name.c_str(), *value,
+                          std::string(f.unit).c_str());
         } else {
-            std::snprintf(line, sizeof line, "#   %-36s undefined", f.name);
+            std::snprintf(line, sizeof line, "#   %-36s undefined", name.c_str());
         }
         // No blank at the end of a figure without a unit.
         text += std::string(line).erase(std::string(line).find_last_not_of(' ') + 1) + "\n";
     }
     std::snprintf(line, sizeof line, "%10s  %s (relative to its maximum)\n", "E (keV)",
-                  quantityName(quantity).c_str());
+                  std::string(calc::quantityName(quantity)).c_str());
     text += line;
     const int count = calc::channelCount(o.width);
     for (int i = 1; i <= count; ++i) {
@@ -152,10 +132,37 @@ std::string table(const Condition &o, calc::Quantity quantity, const calc::Quant
 
 } // namespace
 
+std::string csvRows(const calc::QuantityValues &values, calc::ChannelWidth width,
+                    std::string_view prefix)
+{
+    std::string text;
+    const int count = calc::channelCount(width);
+    for (int i = 1; i <= count; ++i) {
+        text.append(prefix);
+        text += energyText(i, width) + "," +
+                fullPrecision(values.values[static_cast<std::size_t>(i)] / values.maximum) + "\n";
+    }
+    return text;
+}
+
+std::string jsonText(const Condition &condition, calc::Quantity quantity,
+                     const calc::QuantityValues &values, const calc::BeamQuality &quality,
+                     unsigned depth)
+{
+    // The library's own pretty printer, started at the depth of the enclosing array.
+    constexpr unsigned kIndent = 2;
+    std::string text(depth * kIndent, ' ');
+    nlohmann::detail::serializer<nlohmann::ordered_json> serializer(
+        nlohmann::detail::output_adapter<char, std::string>(text), ' ');
+    serializer.dump(jsonObject(condition, quantity, values, quality), true, false, kIndent,
+                    depth * kIndent);
+    return text;
+}
+
 std::vector<std::string> qualityKeys()
 {
     std::vector<std::string> keys;
-    for (const Figure &f : figures(calc::BeamQuality{})) {
+    for (const calc::QualityFigureFacts &f : calc::kQualityFigures) {
         keys.emplace_back(f.key);
     }
     return keys;
@@ -164,8 +171,9 @@ std::vector<std::string> qualityKeys()
 std::vector<std::string> qualityTexts(const calc::BeamQuality &quality)
 {
     std::vector<std::string> texts;
-    for (const Figure &f : figures(quality)) {
-        texts.push_back(f.value ? fullPrecision(*f.value) : "null");
+    for (const calc::QualityFigureFacts &f : calc::kQualityFigures) {
+        const std::optional<double> value = f.valueIn(quality);
+        texts.push_back(value ? fullPrecision(*value) : "null");
     }
     return texts;
 }
@@ -175,7 +183,7 @@ std::string formatSpectrum(const Condition &condition, OutputFormat format, calc
 {
     switch (format) {
     case OutputFormat::Json:
-        return json(condition, quantity, values, quality);
+        return jsonText(condition, quantity, values, quality, 0) + "\n";
     case OutputFormat::Table:
         return table(condition, quantity, values, quality);
     case OutputFormat::Quality:

@@ -15,6 +15,7 @@
 
 #include "numberformat.h"
 #include "palette.h"
+#include "qualityfigures.h"
 
 namespace ui {
 
@@ -26,46 +27,25 @@ constexpr int kFirstFigureColumn = 2;
 /// The layout's margin around the table, each side.
 constexpr int kMargin = 12;
 
-/// One figure column: its heading and how a curve's value is read and rounded.
+/// One figure column: its heading and which figure it shows, rounded how.
 struct FigureColumn
 {
     const char *heading; ///< source text in the context "ui::CurveListWindow"
-    std::optional<double> (*value)(const std::optional<calc::BeamQuality> &);
+    calc::QualityFigure figure;
     const char *pattern;
 };
 
-std::optional<double> field(const std::optional<calc::BeamQuality> &q,
-                            std::optional<double> calc::BeamQuality::*member)
-{
-    return q ? (*q).*member : std::nullopt;
-}
-
 constexpr FigureColumn kFigures[] = {
-    {QT_TRANSLATE_NOOP("ui::CurveListWindow", "第1半価層 (mmAl)"),
-     [](const std::optional<calc::BeamQuality> &q) {
-         return field(q, &calc::BeamQuality::hvl1AlMm);
-     },
+    {QT_TRANSLATE_NOOP("ui::CurveListWindow", "第1半価層 (mmAl)"), calc::QualityFigure::Hvl1Al,
      "0.00"},
-    {QT_TRANSLATE_NOOP("ui::CurveListWindow", "第2半価層 (mmAl)"),
-     [](const std::optional<calc::BeamQuality> &q) {
-         return field(q, &calc::BeamQuality::hvl2AlMm);
-     },
+    {QT_TRANSLATE_NOOP("ui::CurveListWindow", "第2半価層 (mmAl)"), calc::QualityFigure::Hvl2Al,
      "0.00"},
-    {QT_TRANSLATE_NOOP("ui::CurveListWindow", "均等度"),
-     [](const std::optional<calc::BeamQuality> &q) {
-         return field(q, &calc::BeamQuality::homogeneityAl);
-     },
+    {QT_TRANSLATE_NOOP("ui::CurveListWindow", "均等度"), calc::QualityFigure::HomogeneityAl,
      "0.00"},
     {QT_TRANSLATE_NOOP("ui::CurveListWindow", "平均エネルギー (keV)"),
-     [](const std::optional<calc::BeamQuality> &q) {
-         return q ? std::optional<double>(q->meanEnergyKeV) : std::nullopt;
-     },
-     "0.0"},
+     calc::QualityFigure::MeanEnergy, "0.0"},
     {QT_TRANSLATE_NOOP("ui::CurveListWindow", "実効エネルギー (keV)"),
-     [](const std::optional<calc::BeamQuality> &q) {
-         return field(q, &calc::BeamQuality::effectiveEnergyKeV);
-     },
-     "0.0"},
+     calc::QualityFigure::EffectiveEnergy, "0.0"},
 };
 
 QString figureText(const std::optional<double> &value, const char *pattern)
@@ -126,8 +106,8 @@ void CurveListWindow::setCurves(const CurveRecords &curves)
         m_table->setItem(row, kConditionsColumn, new QTableWidgetItem(curve->conditions));
         int column = kFirstFigureColumn;
         for (const FigureColumn &figure : kFigures) {
-            auto *item =
-                new QTableWidgetItem(figureText(figure.value(curve->quality), figure.pattern));
+            auto *item = new QTableWidgetItem(
+                figureText(calc::figureValue(curve->quality, figure.figure), figure.pattern));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(row, column++, item);
         }

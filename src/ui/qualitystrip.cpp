@@ -7,6 +7,7 @@
 #include "calcstate.h"
 #include "inputs.h"
 #include "numberformat.h"
+#include "qualityfigures.h"
 
 namespace ui {
 
@@ -36,15 +37,74 @@ QString plain(double value)
     return QString::fromStdString(calc::plainNumber(value));
 }
 
+/// The waveforms' captions (source texts in the context "ui::QualityStrip"), by their numbers.
+constexpr const char *kRectifierNames[] = {
+    QT_TRANSLATE_NOOP("ui::QualityStrip", "定電圧"),
+    QT_TRANSLATE_NOOP("ui::QualityStrip", "三相12ピーク"),
+    QT_TRANSLATE_NOOP("ui::QualityStrip", "単相全波"),
+};
+
 QString rectifierName(calc::Waveform waveform)
 {
-    if (waveform == calc::Waveform::ThreePhase12Peak) {
-        return QualityStrip::tr("三相12ピーク");
+    return QualityStrip::tr(
+        kRectifierNames[calc::modeNumber(calc::waveformFacts(waveform).waveform) - 1]);
+}
+
+/// One figure of the strip: which, its caption (source text in the context "ui::QualityStrip"),
+/// its rounding and unit.
+struct StripFigure
+{
+    calc::QualityFigure figure;
+    const char *caption;
+    const char *pattern;
+    const char *unit;
+};
+
+/// The first line's figures.
+constexpr StripFigure kAluminiumFigures[] = {
+    {calc::QualityFigure::Hvl1Al, QT_TRANSLATE_NOOP("ui::QualityStrip", "第1半価層"), "0.00",
+     " mmAl"},
+    {calc::QualityFigure::Hvl2Al, QT_TRANSLATE_NOOP("ui::QualityStrip", "第2半価層"), "0.00",
+     " mmAl"},
+    {calc::QualityFigure::HomogeneityAl, QT_TRANSLATE_NOOP("ui::QualityStrip", "均等度"), "0.00",
+     ""},
+    {calc::QualityFigure::MeanEnergy, QT_TRANSLATE_NOOP("ui::QualityStrip", "平均エネルギー"),
+     "0.0", " keV"},
+    {calc::QualityFigure::EffectiveEnergy, QT_TRANSLATE_NOOP("ui::QualityStrip", "実効エネルギー"),
+     "0.0", " keV"},
+};
+
+/// The tooltip's copper line: mm to 3 decimals, as copper's layers are about a thirtieth of
+/// aluminium's.
+constexpr StripFigure kCopperFigures[] = {
+    {calc::QualityFigure::Hvl1Cu, QT_TRANSLATE_NOOP("ui::QualityStrip", "銅の第1半価層"), "0.000",
+     " mmCu"},
+    {calc::QualityFigure::Hvl2Cu, QT_TRANSLATE_NOOP("ui::QualityStrip", "第2半価層"), "0.000",
+     " mmCu"},
+    {calc::QualityFigure::HomogeneityCu, QT_TRANSLATE_NOOP("ui::QualityStrip", "均等度"), "0.00",
+     ""},
+};
+
+constexpr StripFigure kKermaFigure{
+    calc::QualityFigure::KermaMeanEnergy,
+    QT_TRANSLATE_NOOP("ui::QualityStrip", "空気カーマ平均エネルギー"), "0.0", " keV"};
+
+QString stripFigure(const StripFigure &f, const std::optional<calc::BeamQuality> &quality)
+{
+    return figure(QualityStrip::tr(f.caption), calc::figureValue(quality, f.figure), f.pattern,
+                  QString::fromUtf8(f.unit));
+}
+
+/// The figures of `figures` joined by the gap.
+template <std::size_t N>
+QString stripFigures(const StripFigure (&figures)[N],
+                     const std::optional<calc::BeamQuality> &quality)
+{
+    QStringList texts;
+    for (const StripFigure &f : figures) {
+        texts.append(stripFigure(f, quality));
     }
-    if (waveform == calc::Waveform::SinglePhase) {
-        return QualityStrip::tr("単相全波");
-    }
-    return QualityStrip::tr("定電圧");
+    return texts.join(gap());
 }
 
 } // namespace
@@ -72,33 +132,13 @@ QString briefConditions(const calc::CalcState &state, const QStringList &filterN
 
 QString qualityFigures(const std::optional<calc::BeamQuality> &quality)
 {
-    const calc::BeamQuality q = quality.value_or(calc::BeamQuality{});
-    const std::optional<double> mean =
-        quality ? std::optional<double>(q.meanEnergyKeV) : std::nullopt;
-    return QStringList{
-        figure(QualityStrip::tr("第1半価層"), q.hvl1AlMm, "0.00", QStringLiteral(" mmAl")),
-        figure(QualityStrip::tr("第2半価層"), q.hvl2AlMm, "0.00", QStringLiteral(" mmAl")),
-        figure(QualityStrip::tr("均等度"), q.homogeneityAl, "0.00", QString()),
-        figure(QualityStrip::tr("平均エネルギー"), mean, "0.0", QStringLiteral(" keV")),
-        figure(QualityStrip::tr("実効エネルギー"), q.effectiveEnergyKeV, "0.0",
-               QStringLiteral(" keV")),
-    }
-        .join(gap());
+    return stripFigures(kAluminiumFigures, quality);
 }
 
 QString qualityDetails(const std::optional<calc::BeamQuality> &quality)
 {
-    const calc::BeamQuality q = quality.value_or(calc::BeamQuality{});
-    const QString copper =
-        QStringList{
-            figure(QualityStrip::tr("銅の第1半価層"), q.hvl1CuMm, "0.000", QStringLiteral(" mmCu")),
-            figure(QualityStrip::tr("第2半価層"), q.hvl2CuMm, "0.000", QStringLiteral(" mmCu")),
-            figure(QualityStrip::tr("均等度"), q.homogeneityCu, "0.00", QString()),
-        }
-            .join(gap());
-    return copper + QLatin1Char('\n') +
-           figure(QualityStrip::tr("空気カーマ平均エネルギー"), q.kermaMeanEnergyKeV, "0.0",
-                  QStringLiteral(" keV"));
+    return stripFigures(kCopperFigures, quality) + QLatin1Char('\n') +
+           stripFigure(kKermaFigure, quality);
 }
 
 QualityStrip::QualityStrip(QWidget *parent)
