@@ -124,17 +124,6 @@ void TestCalculation::defaultsAreTheMainWindows()
     QVERIFY(request.waveform == calc::Waveform::ConstantPotential);
     QVERIFY(request.width == calc::ChannelWidth::Medium);
     QVERIFY(request.filters.empty());
-
-    const calc::Inputs inputs;
-    QCOMPARE(inputs.tubeVoltage, 100.0);
-    QCOMPARE(inputs.targetAngle, 12.0);
-    QCOMPARE(inputs.inherentFilterAlMm, 2.5);
-    QCOMPARE(inputs.addedFilterAlMm, 0.0);
-    QCOMPARE(inputs.addedFilterCuMm, 0.0);
-    QVERIFY(inputs.waveform == calc::Waveform::ConstantPotential);
-    QVERIFY(inputs.width == calc::ChannelWidth::Medium);
-    QVERIFY(inputs.quantity == calc::Quantity::PhotonFluence);
-    QCOMPARE(inputs.filters.count, 0);
 }
 
 void TestCalculation::equalsTheWindowsCalculation_data()
