@@ -55,6 +55,7 @@ void MainWindow::drawSpectrum()
 
     // A refused calculation leaves the state, and so the graph's readout, as it was.
     std::optional<calc::BeamQuality> quality;
+    const QByteArray shownDigest = m_resultFile.digest();
     try {
         const QScopedValueRollback running(m_calculating, true);
         quality = calculateSpectrum(m_state, request, {{}, dialogs::resultFileLocation()},
@@ -64,9 +65,11 @@ void MainWindow::drawSpectrum()
         showCalcFailure(calcErrorMessage(error));
         return;
     } catch (const std::exception &error) {
-        // Past the result file nothing refuses; should anything still fail, the file written
-        // belongs to no spectrum on show.
-        m_resultFile.forget();
+        // Past the result file nothing refuses; should anything still fail, a file written by
+        // this draw belongs to no spectrum on show.
+        if (m_resultFile.digest() != shownDigest) {
+            m_resultFile.forget();
+        }
         showCalcFailure(unexpectedErrorMessage(QString::fromLocal8Bit(error.what())));
         return;
     }
