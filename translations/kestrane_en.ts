@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>最後に計算した光子数スペクトルデータをファイルに保存します</source>
-        <translation>Saves the spectrum calculated last to a file</translation>
+        <translation>Saves the last calculated spectrum to a file</translation>
     </message>
     <message>
         <source>光子エネルギー間隔 =</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>指数表示</source>
-        <translation>Exponent</translation>
+        <translation>Scientific</translation>
     </message>
     <message>
         <source>相対フルエンス</source>
@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>既存ファイル (.csv  and  .dat)</source>
-        <translation>Existing files (.csv  and  .dat)</translation>
+        <translation>Existing files (.csv and .dat)</translation>
     </message>
     <message>
         <source>ファイル名を入力して下さい</source>
@@ -108,11 +108,11 @@
     </message>
     <message>
         <source>材質ファイル「%1」を読み込めません。</source>
-        <translation>The material file "%1" cannot be read.</translation>
+        <translation>The material file &quot;%1&quot; cannot be read.</translation>
     </message>
     <message>
         <source>材質ファイル「%1」は正しい材質ファイルではありません。</source>
-        <translation>The file "%1" is not a valid material file.</translation>
+        <translation>The file &quot;%1&quot; is not a valid material file.</translation>
     </message>
     <message>
         <source>
@@ -123,13 +123,13 @@
     <message>
         <source>スペクトル計算結果ファイル「%1」を読み込めません。
 スペクトルを計算してから「表示」を押して下さい。</source>
-        <translation>The spectrum result file "%1" cannot be read.
-Draw a spectrum, then press "Show".</translation>
+        <translation>The spectrum result file &quot;%1&quot; cannot be read.
+Draw a spectrum, then press &quot;Show&quot;.</translation>
     </message>
     <message>
         <source>スペクトル計算結果ファイル「%1」のデータが不足しているか、形式が正しくありません。
 光子エネルギー間隔を変えた場合は、スペクトルを計算し直して下さい。</source>
-        <translation>The spectrum result file "%1" is short or not in the expected format.
+        <translation>The spectrum result file &quot;%1&quot; is short or not in the expected format.
 If you changed the channel width, draw the spectrum again.</translation>
     </message>
     <message>
@@ -140,18 +140,18 @@ If you changed the channel width, draw the spectrum again.</translation>
     </message>
     <message>
         <source>ファイル名に「/」は使えません</source>
-        <translation>a file name cannot contain "/"</translation>
+        <translation>a file name cannot contain &quot;/&quot;</translation>
     </message>
     <message>
         <source>スペクトル計算結果ファイル「%1」は、このウィンドウで最後に描画したスペクトルのものではありません（他の計算で置き換えられました）。
 スペクトルを描画し直してから「表示」を押して下さい。</source>
-        <translation>The spectrum result file "%1" does not belong to the spectrum drawn last in this window (another calculation replaced it).
-Draw the spectrum again, then press "Show".</translation>
+        <translation>The spectrum result file &quot;%1&quot; does not belong to the spectrum drawn last in this window (another calculation replaced it).
+Draw the spectrum again, then press &quot;Show&quot;.</translation>
     </message>
     <message>
         <source>「%1」はこのプログラムが使うファイルなので、上書きできません。
 別のファイル名を入力して下さい。</source>
-        <translation>"%1" is one of this program's own files and cannot be replaced.
+        <translation>&quot;%1&quot; is one of this program&apos;s own files and cannot be replaced.
 Please enter another file name.</translation>
     </message>
     <message>
@@ -202,11 +202,11 @@ Draw a spectrum, then save.</translation>
     </message>
     <message>
         <source>材質</source>
-        <translation>Material</translation>
+        <translation>Filter</translation>
     </message>
     <message>
         <source>厚さ</source>
-        <translation>Thickness</translation>
+        <translation>Thick.</translation>
     </message>
     <message>
         <source>フィルター材質が未選択です。</source>
@@ -301,6 +301,12 @@ Please check that the working folder %2 can be written.
         <translation>The spectrum could not be calculated.
 (%1)</translation>
     </message>
+    <message>
+        <source>測定スペクトル %1 を読み込めません。
+%2</source>
+        <translation>The measured spectrum %1 cannot be read.
+%2</translation>
+    </message>
 </context>
 <context>
     <name>ui::CurveListWindow</name>
@@ -341,7 +347,7 @@ Please check that the working folder %2 can be written.
     <name>ui::GraphExport</name>
     <message>
         <source>診断Ｘ線スペクトル (Tucker の式)</source>
-        <translation>Diagnostic X-ray spectrum (Tucker's formula)</translation>
+        <translation>Diagnostic X-ray spectrum (Tucker&apos;s formula)</translation>
     </message>
 </context>
 <context>
@@ -523,7 +529,7 @@ Please check that the working folder %2 can be written.
     </message>
     <message>
         <source>解除</source>
-        <translation>Remove</translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>基準スペクトルに設定</source>
@@ -551,11 +557,11 @@ Please check that the working folder %2 can be written.
     </message>
     <message>
         <source>アルミ付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。</source>
-        <translation>The added Al filter is negative. Please enter 0 or more.</translation>
+        <translation>The added Al filter thickness is negative. Please enter 0 or more.</translation>
     </message>
     <message>
         <source>銅付加フィルタの厚さが負の値です。0 以上の値を入力して下さい。</source>
-        <translation>The added Cu filter is negative. Please enter 0 or more.</translation>
+        <translation>The added Cu filter thickness is negative. Please enter 0 or more.</translation>
     </message>
     <message>
         <source>測定スペクトルを開く</source>
@@ -566,12 +572,6 @@ Please check that the working folder %2 can be written.
         <translation>Spectra (*.mca *.MCA *.spe *.Spe *.SPE *.csv *.txt *.dat);;All files (*)</translation>
     </message>
     <message>
-        <source>測定スペクトル %1 を読み込めません。
-（%2）</source>
-        <translation>The measured spectrum %1 cannot be read.
-(%2)</translation>
-    </message>
-    <message>
         <source>測定スペクトル %1</source>
         <translation>measured spectrum %1</translation>
     </message>
@@ -579,7 +579,7 @@ Please check that the working folder %2 can be written.
 <context>
     <name>ui::QualityStrip</name>
     <message>
-        <source>　</source>
+        <source>&#x3000;</source>
         <comment>space between figures</comment>
         <translation>   </translation>
     </message>
@@ -636,7 +636,7 @@ Please check that the working folder %2 can be written.
     </message>
     <message>
         <source>Tucker による近似式で計算</source>
-        <translation>by Tucker's formula</translation>
+        <translation>by Tucker&apos;s formula</translation>
     </message>
     <message>
         <source>光子エネルギー間隔：</source>
@@ -644,7 +644,7 @@ Please check that the working folder %2 can be written.
     </message>
     <message>
         <source>から選択</source>
-        <translation>(choice)</translation>
+        <translation>(selectable)</translation>
     </message>
 </context>
 <context>
@@ -732,6 +732,378 @@ Please check that the working folder %2 can be written.
     <message>
         <source>既存のファイルに書き込めません</source>
         <translation>the existing file cannot be written</translation>
+    </message>
+    <message>
+        <source>見出し行</source>
+        <translation>the header line</translation>
+    </message>
+    <message>
+        <source>表の行</source>
+        <translation>a table row</translation>
+    </message>
+    <message>
+        <source>行のエネルギー</source>
+        <translation>the energy of a table row</translation>
+    </message>
+    <message>
+        <source>タングステンの減弱係数</source>
+        <translation>the tungsten attenuation coefficient</translation>
+    </message>
+    <message>
+        <source>アルミニウムの減弱係数</source>
+        <translation>the aluminium attenuation coefficient</translation>
+    </message>
+    <message>
+        <source>銅の減弱係数</source>
+        <translation>the copper attenuation coefficient</translation>
+    </message>
+    <message>
+        <source>空気のエネルギー吸収係数</source>
+        <translation>the air energy-absorption coefficient</translation>
+    </message>
+    <message>
+        <source>表題の行</source>
+        <translation>the title line</translation>
+    </message>
+    <message>
+        <source>密度</source>
+        <translation>the density</translation>
+    </message>
+    <message>
+        <source>レコード数</source>
+        <translation>the record count</translation>
+    </message>
+    <message>
+        <source>エネルギー</source>
+        <translation>an energy</translation>
+    </message>
+    <message>
+        <source>干渉性散乱の係数</source>
+        <translation>the coherent scattering coefficient</translation>
+    </message>
+    <message>
+        <source>非干渉性散乱の係数</source>
+        <translation>the incoherent scattering coefficient</translation>
+    </message>
+    <message>
+        <source>光電吸収の係数</source>
+        <translation>the photoelectric absorption coefficient</translation>
+    </message>
+    <message>
+        <source>1 つ目の電子対生成の係数</source>
+        <translation>the first pair-production coefficient</translation>
+    </message>
+    <message>
+        <source>2 つ目の電子対生成の係数</source>
+        <translation>the second pair-production coefficient</translation>
+    </message>
+    <message>
+        <source>スペクトルの行のエネルギー</source>
+        <translation>the energy of a spectrum line</translation>
+    </message>
+    <message>
+        <source>スペクトルの行の値</source>
+        <translation>the value of a spectrum line</translation>
+    </message>
+    <message>
+        <source>ライブタイム</source>
+        <translation>the live time</translation>
+    </message>
+    <message>
+        <source>リアルタイム</source>
+        <translation>the real time</translation>
+    </message>
+    <message>
+        <source>校正点のチャンネル</source>
+        <translation>the channel of a calibration point</translation>
+    </message>
+    <message>
+        <source>校正点のエネルギー</source>
+        <translation>the energy of a calibration point</translation>
+    </message>
+    <message>
+        <source>最初のチャンネル</source>
+        <translation>the first channel</translation>
+    </message>
+    <message>
+        <source>最後のチャンネル</source>
+        <translation>the last channel</translation>
+    </message>
+    <message>
+        <source>校正係数</source>
+        <translation>a calibration coefficient</translation>
+    </message>
+    <message>
+        <source>係数の数</source>
+        <translation>the number of coefficients</translation>
+    </message>
+    <message>
+        <source>カウント</source>
+        <translation>a count</translation>
+    </message>
+    <message>
+        <source>大きすぎます（%1 MiB を超えています）</source>
+        <translation>is too large (more than %1 MiB)</translation>
+    </message>
+    <message>
+        <source>ファイルが途中で終わっています</source>
+        <translation>the file ends too early</translation>
+    </message>
+    <message>
+        <source>空の欄があります</source>
+        <translation>an empty field</translation>
+    </message>
+    <message>
+        <source>「%2」は数値ではありません</source>
+        <translation>&quot;%2&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>「%2」は有限の数値ではありません</source>
+        <translation>&quot;%2&quot; is not a finite number</translation>
+    </message>
+    <message>
+        <source>負の値 %2 があります</source>
+        <translation>a negative value, %2</translation>
+    </message>
+    <message>
+        <source>%2 は正の値ではありません</source>
+        <translation>%2 is not positive</translation>
+    </message>
+    <message>
+        <source>レコード数が %1 です。1 から %2 までの整数にして下さい</source>
+        <translation>the record count must be a whole number from 1 to %2, not %1</translation>
+    </message>
+    <message>
+        <source>エネルギーが %1 MeV の後に %2 MeV と減っています</source>
+        <translation>the energies must not decrease (%2 MeV after %1 MeV)</translation>
+    </message>
+    <message>
+        <source>部分係数に負の値があります</source>
+        <translation>a partial coefficient is negative</translation>
+    </message>
+    <message>
+        <source>係数の和が正の値ではありません</source>
+        <translation>the summed coefficient must be positive</translation>
+    </message>
+    <message>
+        <source>最初のエネルギーが %1 MeV です。0.001 MeV（1 keV）以下にして下さい</source>
+        <translation>the first energy must be at most 0.001 MeV (1 keV), not %1 MeV</translation>
+    </message>
+    <message>
+        <source>最後のエネルギーが %1 MeV です。0.15 MeV（150 keV）より大きくして下さい</source>
+        <translation>the last energy must be above 0.15 MeV (150 keV), not %1 MeV</translation>
+    </message>
+    <message>
+        <source>チャンネルが %1 を超えています</source>
+        <translation>more than %1 channels</translation>
+    </message>
+    <message>
+        <source>値の行が %1 行を超えています</source>
+        <translation>more than %1 lines of values</translation>
+    </message>
+    <message>
+        <source>最初の行が &lt;&lt;PMCA SPECTRUM&gt;&gt; ではありません</source>
+        <translation>the first line is not &lt;&lt;PMCA SPECTRUM&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>校正点の行にはチャンネルとエネルギーの 2 つの値が必要です</source>
+        <translation>a calibration point needs a channel and an energy</translation>
+    </message>
+    <message>
+        <source>%1 ブロックがありません</source>
+        <translation>the file holds no %1 block</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;END&gt;&gt; の前でファイルが終わっています</source>
+        <translation>the file ends before &lt;&lt;END&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>$DATA: ブロックが 2 つあります</source>
+        <translation>a second $DATA: block</translation>
+    </message>
+    <message>
+        <source>ライブタイムとリアルタイム（秒）の 2 つの値が必要です</source>
+        <translation>expected the live time and the real time in seconds</translation>
+    </message>
+    <message>
+        <source>最初と最後のチャンネル番号の 2 つの値が必要です</source>
+        <translation>expected the first and the last channel</translation>
+    </message>
+    <message>
+        <source>チャンネル番号は 0 以上の整数で、最後を最初以上、%1 チャンネル以内にして下さい</source>
+        <translation>the channels must be whole numbers from 0, the last not below the first, at most %1 of them</translation>
+    </message>
+    <message>
+        <source>カウントがチャンネル %1 ～ %2 の数より多くあります</source>
+        <translation>more counts than the channels %1 to %2</translation>
+    </message>
+    <message>
+        <source>校正のオフセットとゲインの 2 つの値が必要です</source>
+        <translation>expected the offset and the gain of the calibration</translation>
+    </message>
+    <message>
+        <source>係数の数が %1 です。1 から 10 までの整数にして下さい</source>
+        <translation>the number of coefficients must be a whole number from 1 to 10, not %1</translation>
+    </message>
+    <message>
+        <source>係数の数より前に係数があります</source>
+        <translation>the coefficients come before their number</translation>
+    </message>
+    <message>
+        <source>校正係数が %1 個必要です</source>
+        <translation>expected %1 calibration coefficients</translation>
+    </message>
+    <message>
+        <source>$DATA: のチャンネル数は %1 ですが、カウントは %2 個です</source>
+        <translation>$DATA: names %1 channels but holds %2 counts</translation>
+    </message>
+    <message>
+        <source>エネルギーと値の 2 列が必要です</source>
+        <translation>expected an energy and a value</translation>
+    </message>
+    <message>
+        <source>カウントの 1 列だけにして下さい</source>
+        <translation>expected one count</translation>
+    </message>
+    <message>
+        <source>エネルギー %1 が前の行のエネルギー以下です</source>
+        <translation>the energies must rise (%1 after a higher or equal one)</translation>
+    </message>
+    <message>
+        <source>値がありません</source>
+        <translation>the file holds no values</translation>
+    </message>
+    <message>
+        <source>エネルギーが 1 つではビンの幅が決まりません（値の行が 2 行以上必要です）</source>
+        <translation>one energy gives no bin width: at least two lines of values are needed</translation>
+    </message>
+    <message>
+        <source>エネルギーとカウントの数が違います</source>
+        <translation>the energies and the counts differ in number</translation>
+    </message>
+    <message>
+        <source>エネルギーが有限の値ではないか、ビンの幅をあけて増えていません</source>
+        <translation>the energies must be finite and rise, with room for a bin between neighbours</translation>
+    </message>
+    <message>
+        <source>カウントは負でない有限の数値にして下さい</source>
+        <translation>a count must be a finite number, not negative</translation>
+    </message>
+    <message>
+        <source>カウントの合計が大きすぎます</source>
+        <translation>the counts add up to more than can be held</translation>
+    </message>
+    <message>
+        <source>すべてのカウントが 0 の空のスペクトルです</source>
+        <translation>an empty spectrum: every count is 0</translation>
+    </message>
+    <message>
+        <source>チャンネルがありません</source>
+        <translation>the file holds no channels</translation>
+    </message>
+    <message>
+        <source>エネルギー校正には 2 つ以上のチャンネルの点が必要です</source>
+        <translation>the energy calibration needs points at two channels at least</translation>
+    </message>
+    <message>
+        <source>エネルギー校正もエネルギーの列もありません</source>
+        <translation>no energy calibration and no energy column</translation>
+    </message>
+    <message>
+        <source>エネルギー校正から有限でないエネルギーが出ます</source>
+        <translation>the energy calibration gives an energy that is not finite</translation>
+    </message>
+    <message>
+        <source>エネルギー校正のエネルギーがチャンネルとともに増えません</source>
+        <translation>the energy calibration gives energies that do not rise with the channel</translation>
+    </message>
+    <message>
+        <source>レコード %1: %2</source>
+        <translation>record %1: %2</translation>
+    </message>
+    <message>
+        <source>レコードのエネルギー</source>
+        <translation>the energy of a record</translation>
+    </message>
+    <message>
+        <source>%1があるはずの所でファイルが終わっています</source>
+        <translation>the file ends where %1 was expected</translation>
+    </message>
+    <message>
+        <source>%1の欄が空です</source>
+        <translation>empty field where %1 was expected</translation>
+    </message>
+    <message>
+        <source>%1が「%2」で、数値ではありません</source>
+        <translation>&quot;%2&quot; is not a number where %1 was expected</translation>
+    </message>
+    <message>
+        <source>%1が「%2」で、有限の数値ではありません</source>
+        <translation>%1 must be a finite number, not &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1が負の値 %2 です</source>
+        <translation>%1 must not be negative, not %2</translation>
+    </message>
+    <message>
+        <source>%1が %2 で、正の値ではありません</source>
+        <translation>%1 must be positive, not %2</translation>
+    </message>
+    <message>
+        <source>管電圧</source>
+        <translation>the tube voltage</translation>
+    </message>
+    <message>
+        <source>ターゲット角度</source>
+        <translation>the target angle</translation>
+    </message>
+    <message>
+        <source>固有ろ過</source>
+        <translation>the inherent filtration</translation>
+    </message>
+    <message>
+        <source>アルミ付加フィルタ</source>
+        <translation>the added Al filter</translation>
+    </message>
+    <message>
+        <source>銅付加フィルタ</source>
+        <translation>the added Cu filter</translation>
+    </message>
+    <message>
+        <source>任意材質フィルタの厚さ</source>
+        <translation>a material filter thickness</translation>
+    </message>
+    <message>
+        <source>任意材質フィルタ</source>
+        <translation>the material filters</translation>
+    </message>
+    <message>
+        <source>%1が有限の数値ではありません</source>
+        <translation>%1 is not a finite number</translation>
+    </message>
+    <message>
+        <source>有限の数値ではない入力があります</source>
+        <translation>an input is not a finite number</translation>
+    </message>
+    <message>
+        <source>管電圧は 30 kV から 150 kV までにして下さい</source>
+        <translation>the tube voltage must be from 30 to 150 kV</translation>
+    </message>
+    <message>
+        <source>任意材質フィルタは 3 種類までです</source>
+        <translation>at most three material filters can be set</translation>
+    </message>
+    <message>
+        <source>%1が負の値です</source>
+        <translation>%1 must be 0 mm or more</translation>
+    </message>
+    <message>
+        <source>厚さが負の値です</source>
+        <translation>a thickness must be 0 mm or more</translation>
+    </message>
+    <message>
+        <source>「%1」のスペクトルは光子スペクトルではありません。光子フルエンスで書いて下さい</source>
+        <translation>a spectrum of &quot;%1&quot; is not a photon spectrum; write it as photon fluence</translation>
     </message>
 </context>
 </TS>

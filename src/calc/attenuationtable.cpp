@@ -8,20 +8,20 @@ namespace {
 
 AttenuationColumns readColumns(FieldReader &reader, const TableLayout &layout)
 {
-    reader.readLine("the header line");
+    reader.readLine(Field::HeaderLine);
     AttenuationColumns columns;
     columns.layout = layout;
     for (int i = 1; i <= layout.records; ++i) {
         if (layout.everySecondRow) {
-            reader.readLine("a table row");
+            reader.readLine(Field::TableRow);
         }
-        reader.readNumber("the energy of a table row");
+        reader.readNumber(Field::TableEnergy);
         columns.tungsten[static_cast<std::size_t>(i)] =
-            reader.readNumber("the tungsten coefficient");
+            reader.readNumber(Field::TungstenCoefficient);
         columns.aluminium[static_cast<std::size_t>(i)] =
-            reader.readNumber("the aluminium coefficient");
-        columns.copper[static_cast<std::size_t>(i)] = reader.readNumber("the copper coefficient");
-        columns.air[static_cast<std::size_t>(i)] = reader.readNumber("the air coefficient");
+            reader.readNumber(Field::AluminiumCoefficient);
+        columns.copper[static_cast<std::size_t>(i)] = reader.readNumber(Field::CopperCoefficient);
+        columns.air[static_cast<std::size_t>(i)] = reader.readNumber(Field::AirCoefficient);
     }
     return columns;
 }

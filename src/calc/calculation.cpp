@@ -51,12 +51,59 @@ const char *fieldWords(RequestField field)
 
 } // namespace
 
+/// What `problem` is, as data for the front ends that word it themselves.
+ErrorFacts refusalFacts(const RequestProblem &problem)
+{
+    ErrorFacts facts;
+    switch (problem.field) {
+    case RequestField::Kv:
+        facts.field = Field::TubeVoltage;
+        break;
+    case RequestField::Angle:
+        facts.field = Field::TargetAngle;
+        break;
+    case RequestField::InherentAl:
+        facts.field = Field::InherentFiltration;
+        break;
+    case RequestField::AddedAl:
+        facts.field = Field::AddedAluminium;
+        break;
+    case RequestField::AddedCu:
+        facts.field = Field::AddedCopper;
+        break;
+    case RequestField::Filters:
+        facts.field = Field::MaterialFilters;
+        break;
+    case RequestField::FilterThickness:
+        facts.field = Field::FilterThickness;
+        facts.count = problem.filter;
+        break;
+    }
+    switch (problem.refusal) {
+    case Refusal::VoltageRange:
+        facts.cause = Cause::VoltageRange;
+        break;
+    case Refusal::TooManyFilters:
+        facts.cause = Cause::TooManyFilters;
+        break;
+    case Refusal::NotFinite:
+        facts.cause = Cause::InputNotFinite;
+        break;
+    case Refusal::AngleRange:
+        break; // an error of its own kind, worded without a detail
+    case Refusal::NegativeThickness:
+        facts.cause = Cause::NegativeThickness;
+        break;
+    }
+    return facts;
+}
+
 void refuseUncomputable(const Request &request)
 {
     if (const std::optional<RequestProblem> problem = checkRequest(request)) {
         throw CalcError(problem->refusal == Refusal::AngleRange ? ErrorKind::BadAngle
                                                                 : ErrorKind::BadInput,
-                        "", 0, refusalText(*problem));
+                        "", 0, refusalText(*problem), refusalFacts(*problem));
     }
 }
 

@@ -28,14 +28,22 @@ std::string_view trim(std::string_view text)
     return text;
 }
 
-std::string quoted(std::string_view text)
+std::string shortened(std::string_view text)
 {
     constexpr std::size_t kShown = 40;
     std::string shown(text.substr(0, kShown));
     if (text.size() > kShown) {
         shown += "...";
     }
-    return "\"" + shown + "\"";
+    return shown;
+}
+
+ErrorFacts factsOf(Cause cause, Field field = Field::None)
+{
+    ErrorFacts facts;
+    facts.cause = cause;
+    facts.field = field;
+    return facts;
 }
 
 } // namespace
@@ -68,22 +76,24 @@ std::string readWholeFile(const std::filesystem::path &path, ErrorKind missingKi
     const std::string name = path.string();
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        throw CalcError(missingKind, name, 0, "is a folder, not a file");
+        throw CalcError(missingKind, name, 0, "is a folder, not a file", factsOf(Cause::IsFolder));
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw CalcError(missingKind, name, 0, "cannot be opened");
+        throw CalcError(missingKind, name, 0, "cannot be opened", factsOf(Cause::CannotOpen));
     }
     std::string text;
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
         if (text.size() > FieldReader::kMaxFileBytes) {
-            throw CalcError(formatKind, name, 0, "is too large (more than 64 MiB)");
+            ErrorFacts facts = factsOf(Cause::TooLarge);
+            facts.count = static_cast<long>(FieldReader::kMaxFileBytes / (1024u * 1024u));
+            throw CalcError(formatKind, name, 0, "is too large (more than 64 MiB)", facts);
         }
     }
     if (in.bad()) {
-        throw CalcError(missingKind, name, 0, "cannot be read");
+        throw CalcError(missingKind, name, 0, "cannot be read", factsOf(Cause::CannotRead));
     }
     return text;
 }
@@ -143,12 +153,32 @@ std::string_view FieldReader::line() const
     return std::string_view(m_text).substr(m_lineStart, m_lineEnd - m_lineStart);
 }
 
-void FieldReader::fail(const std::string &detail) const
+void FieldReader::fail(const std::string &detail, ErrorFacts facts) const
 {
-    throw CalcError(m_formatKind, m_name, m_line < 0 ? 0 : m_line + 1, detail);
+    throw CalcError(m_formatKind, m_name, m_line < 0 ? 0 : m_line + 1, detail, std::move(facts));
 }
 
 std::string FieldReader::readLine(const char *what)
+{
+    return readLineAs(what, Field::None);
+}
+
+std::string FieldReader::readLine(Field field)
+{
+    return readLineAs(fieldText(field), field);
+}
+
+double FieldReader::readNumber(const char *what)
+{
+    return readNumberAs(what, Field::None);
+}
+
+double FieldReader::readNumber(Field field)
+{
+    return readNumberAs(fieldText(field), field);
+}
+
+std::string FieldReader::readLineAs(const char *what, Field field)
 {
     if (m_started && !m_pastEnd && m_column <= line().size()) {
         // The rest of a line of which some fields have been read.
@@ -158,20 +188,22 @@ std::string FieldReader::readLine(const char *what)
         return rest;
     }
     if (!nextLine()) {
-        fail(std::string("the file ends where ") + what + " was expected");
+        fail(std::string("the file ends where ") + what + " was expected",
+             factsOf(Cause::FileEnds, field));
     }
     m_started = false;
     m_column = line().size() + 1;
     return std::string(line());
 }
 
-double FieldReader::readNumber(const char *what)
+double FieldReader::readNumberAs(const char *what, Field item)
 {
     // Find the line that holds the next field: the rest of the current one, or the next line
     // that is not blank.
     while (!m_started || m_column > line().size()) {
         if (!nextLine()) {
-            fail(std::string("the file ends where ") + what + " was expected");
+            fail(std::string("the file ends where ") + what + " was expected",
+                 factsOf(Cause::FileEnds, item));
         }
         m_column = 0;
         m_started = !trim(line()).empty();
@@ -188,9 +220,12 @@ double FieldReader::readNumber(const char *what)
     double value = 0;
     if (!parseNumberField(field, value)) {
         if (trim(field).empty()) {
-            fail(std::string("empty field where ") + what + " was expected");
+            fail(std::string("empty field where ") + what + " was expected",
+                 factsOf(Cause::EmptyField, item));
         }
-        fail(quoted(trim(field)) + " is not a number (" + what + " expected)");
+        ErrorFacts facts = factsOf(Cause::NotANumber, item);
+        facts.text = shortened(trim(field));
+        fail("\"" + facts.text + "\" is not a number (" + what + " expected)", facts);
     }
     if (m_column > text.size()) {
         // The line is used up: the next read starts on a new line.

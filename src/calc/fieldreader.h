@@ -36,11 +36,15 @@ public:
     /// The rest of the current line (the whole next line when none is started). Throws at the end
     /// of the file, saying `what` was expected.
     std::string readLine(const char *what);
+    /// The same, the refusal naming `field` also as data (`CalcError::facts`).
+    std::string readLine(Field field);
 
     /// The next field as a number: optional sign, digits, optional point and decimals, optional
     /// exponent. Anything else (text, an empty field, NaN, Inf, out of range) throws, saying
     /// `what` was expected.
     double readNumber(const char *what);
+    /// The same, the refusal naming `field` also as data (`CalcError::facts`).
+    double readNumber(Field field);
 
     /// Line number (from 1) of the last line read from.
     int lineNumber() const { return m_line + 1; }
@@ -52,7 +56,9 @@ private:
     /// Moves to the next line; false (and past the last line) at the end of the text.
     bool nextLine();
     std::string_view line() const;
-    [[noreturn]] void fail(const std::string &detail) const;
+    std::string readLineAs(const char *what, Field field);
+    double readNumberAs(const char *what, Field field);
+    [[noreturn]] void fail(const std::string &detail, ErrorFacts facts) const;
 
     // Lines are found as they are read, in the text itself: memory stays at the size of the
     // file however many lines it holds.

@@ -13,7 +13,7 @@ namespace calc {
 std::string readMaterialTitle(const std::filesystem::path &path)
 {
     FieldReader reader(path, ErrorKind::MaterialMissing, ErrorKind::MaterialFormat);
-    return reader.readLine("the title line");
+    return reader.readLine(Field::TitleLine);
 }
 
 namespace {
@@ -21,57 +21,79 @@ namespace {
 MaterialFile readMaterial(FieldReader &reader)
 {
     const std::string name = reader.name();
-    auto fail = [&](const std::string &detail) {
-        throw CalcError(ErrorKind::MaterialFormat, name, reader.lineNumber(), detail);
+    auto fail = [&](const std::string &detail, ErrorFacts facts) {
+        throw CalcError(ErrorKind::MaterialFormat, name, reader.lineNumber(), detail,
+                        std::move(facts));
+    };
+    auto facts = [](Cause cause, Field field, double value, int record) {
+        ErrorFacts f;
+        f.cause = cause;
+        f.field = field;
+        f.value = value;
+        f.record = record;
+        return f;
     };
 
     MaterialFile material;
-    material.title = reader.readLine("the title line");
-    material.density = reader.readNumber("the density");
+    material.title = reader.readLine(Field::TitleLine);
+    material.density = reader.readNumber(Field::Density);
     if (!(material.density > 0)) {
-        fail("the density must be positive, not " + plainNumber(material.density));
+        fail("the density must be positive, not " + plainNumber(material.density),
+             facts(Cause::NotPositive, Field::Density, material.density, 0));
     }
-    const double count = reader.readNumber("the record count");
+    const double count = reader.readNumber(Field::RecordCount);
     if (!(count >= 1 && count <= kMaxMaterialRecords && count == std::floor(count))) {
-        fail("the record count must be a whole number from 1 to 120, not " + plainNumber(count));
+        ErrorFacts f = facts(Cause::RecordCountRange, Field::RecordCount, count, 0);
+        f.count = kMaxMaterialRecords;
+        fail("the record count must be a whole number from 1 to 120, not " + plainNumber(count), f);
     }
     const int n = static_cast<int>(count);
     material.records.reserve(static_cast<std::size_t>(n));
     for (int k = 1; k <= n; ++k) {
         MaterialRecord r;
-        r.energy = reader.readNumber("the energy of a record");
-        r.c2 = reader.readNumber("the coherent coefficient");
-        r.c3 = reader.readNumber("the incoherent coefficient");
-        r.c4 = reader.readNumber("the photoelectric coefficient");
-        reader.readNumber("the first pair-production coefficient");
-        reader.readNumber("the second pair-production coefficient");
+        r.energy = reader.readNumber(Field::RecordEnergy);
+        r.c2 = reader.readNumber(Field::CoherentCoefficient);
+        r.c3 = reader.readNumber(Field::IncoherentCoefficient);
+        r.c4 = reader.readNumber(Field::PhotoelectricCoefficient);
+        reader.readNumber(Field::FirstPairCoefficient);
+        reader.readNumber(Field::SecondPairCoefficient);
         const std::string which = "record " + std::to_string(k) + ": ";
         if (!(r.energy > 0)) {
-            fail(which + "the energy must be positive, not " + plainNumber(r.energy));
+            fail(which + "the energy must be positive, not " + plainNumber(r.energy),
+                 facts(Cause::NotPositive, Field::RecordEnergy, r.energy, k));
         }
         if (!material.records.empty() && r.energy < material.records.back().energy) {
+            ErrorFacts f = facts(Cause::EnergiesDecrease, Field::RecordEnergy, r.energy, k);
+            f.previous = material.records.back().energy;
             fail(which + "the energies must not decrease (" + plainNumber(r.energy) + " after " +
-                 plainNumber(material.records.back().energy) + ")");
+                     plainNumber(material.records.back().energy) + ")",
+                 f);
         }
         if (r.c2 < 0 || r.c3 < 0 || r.c4 < 0) {
-            fail(which + "a partial coefficient is negative");
+            fail(which + "a partial coefficient is negative",
+                 facts(Cause::NegativePartial, Field::None, 0, k));
         }
         const double mu = material.density * (r.c4 + (r.c3 + r.c2));
         if (!(mu > 0 && std::isfinite(mu))) {
-            fail(which + "the summed coefficient must be positive");
+            fail(which + "the summed coefficient must be positive",
+                 facts(Cause::SumNotPositive, Field::None, 0, k));
         }
         material.records.push_back(r);
     }
     // The channel grids run from 0.001 to 0.15 MeV; interpolation needs records around both ends.
     if (material.records.front().energy > 0.001) {
-        throw CalcError(ErrorKind::MaterialFormat, name, 0,
-                        "the first energy must be at most 0.001 MeV (1 keV), not " +
-                            plainNumber(material.records.front().energy));
+        throw CalcError(
+            ErrorKind::MaterialFormat, name, 0,
+            "the first energy must be at most 0.001 MeV (1 keV), not " +
+                plainNumber(material.records.front().energy),
+            facts(Cause::FirstEnergyHigh, Field::RecordEnergy, material.records.front().energy, 0));
     }
     if (!(material.records.back().energy > 0.15)) {
-        throw CalcError(ErrorKind::MaterialFormat, name, 0,
-                        "the last energy must be above 0.15 MeV (150 keV), not " +
-                            plainNumber(material.records.back().energy));
+        throw CalcError(
+            ErrorKind::MaterialFormat, name, 0,
+            "the last energy must be above 0.15 MeV (150 keV), not " +
+                plainNumber(material.records.back().energy),
+            facts(Cause::LastEnergyLow, Field::RecordEnergy, material.records.back().energy, 0));
     }
     return material;
 }

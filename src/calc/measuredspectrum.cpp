@@ -36,14 +36,15 @@ bool headerValue(std::string_view line, std::string_view key, std::string_view &
 }
 
 /// A time in seconds from a header value; empty when the value is empty.
-std::optional<double> seconds(const SpectrumLines &lines, std::string_view value, const char *what)
+std::optional<double> seconds(const SpectrumLines &lines, std::string_view value, Field what)
 {
     if (value.empty()) {
         return std::nullopt;
     }
     const double s = detail::readNumber(lines, value, what);
     if (s < 0) {
-        lines.fail(std::string(what) + " must not be negative");
+        lines.fail(std::string(fieldText(what)) + " must not be negative",
+                   detail::facts(Cause::Negative, what, s));
     }
     return s;
 }
@@ -51,7 +52,9 @@ std::optional<double> seconds(const SpectrumLines &lines, std::string_view value
 void addCount(const SpectrumLines &lines, ChannelCounts &channels, std::string_view field)
 {
     if (static_cast<long>(channels.counts.size()) >= detail::kMaxChannels) {
-        lines.fail("more than " + std::to_string(detail::kMaxChannels) + " channels");
+        ErrorFacts found = detail::facts(Cause::TooManyChannels);
+        found.count = detail::kMaxChannels;
+        lines.fail("more than " + std::to_string(detail::kMaxChannels) + " channels", found);
     }
     channels.counts.push_back(detail::readCount(lines, field));
 }
@@ -68,7 +71,7 @@ MeasuredSpectrum parseMcaSpectrum(const std::string &name, std::string_view text
         more = lines.next(line);
     }
     if (!more || line != "<<PMCA SPECTRUM>>") {
-        lines.fail("expected <<PMCA SPECTRUM>> first");
+        lines.fail("expected <<PMCA SPECTRUM>> first", Cause::NotMca);
     }
     MeasuredSpectrum info;
     ChannelCounts channels;
@@ -102,9 +105,9 @@ MeasuredSpectrum parseMcaSpectrum(const std::string &name, std::string_view text
         switch (block) {
         case Block::Header:
             if (headerValue(line, "LIVE_TIME", value)) {
-                info.liveTimeS = seconds(lines, value, "the live time");
+                info.liveTimeS = seconds(lines, value, Field::LiveTime);
             } else if (headerValue(line, "REAL_TIME", value)) {
-                info.realTimeS = seconds(lines, value, "the real time");
+                info.realTimeS = seconds(lines, value, Field::RealTime);
             } else if (headerValue(line, "START_TIME", value)) {
                 info.startTime = value;
             } else if (headerValue(line, "DESCRIPTION", value)) {
@@ -117,11 +120,12 @@ MeasuredSpectrum parseMcaSpectrum(const std::string &name, std::string_view text
             }
             const auto fields = detail::blankFields(line);
             if (fields.size() != 2) {
-                lines.fail("expected a calibration point: channel and energy");
+                lines.fail("expected a calibration point: channel and energy",
+                           Cause::CalibrationPoint);
             }
             channels.points.emplace_back(
-                detail::readNumber(lines, fields[0], "the channel of a calibration point"),
-                detail::readNumber(lines, fields[1], "the energy of a calibration point"));
+                detail::readNumber(lines, fields[0], Field::CalibrationChannel),
+                detail::readNumber(lines, fields[1], Field::CalibrationEnergy));
             break;
         }
         case Block::Data:
@@ -132,10 +136,12 @@ MeasuredSpectrum parseMcaSpectrum(const std::string &name, std::string_view text
         }
     }
     if (!sawData) {
-        lines.failFile("holds no <<DATA>> block");
+        ErrorFacts found = detail::facts(Cause::NoBlock);
+        found.text = "<<DATA>>";
+        throw CalcError(ErrorKind::SpectrumFormat, name, 0, "holds no <<DATA>> block", found);
     }
     if (!ended) {
-        lines.failFile("ends before <<END>>");
+        lines.failFile("ends before <<END>>", Cause::NoEnd);
     }
     MeasuredSpectrum spectrum = detail::channelSpectrum(lines, channels, options);
     spectrum.liveTimeS = info.liveTimeS;
@@ -166,7 +172,7 @@ MeasuredSpectrum parseSpeSpectrum(const std::string &name, std::string_view text
             blockLine = 0;
             if (block == "$DATA") {
                 if (expected >= 0) {
-                    lines.fail("a second $DATA: block");
+                    lines.fail("a second $DATA: block", Cause::SecondDataBlock);
                 }
                 dataLine = lines.number();
                 expected = 0;
@@ -181,72 +187,90 @@ MeasuredSpectrum parseSpeSpectrum(const std::string &name, std::string_view text
         } else if (block == "$MEAS_TIM" && blockLine == 1) {
             const auto fields = detail::blankFields(line);
             if (fields.size() != 2) {
-                lines.fail("expected the live and the real time in seconds");
+                lines.fail("expected the live and the real time in seconds", Cause::TimesExpected);
             }
-            info.liveTimeS = seconds(lines, fields[0], "the live time");
-            info.realTimeS = seconds(lines, fields[1], "the real time");
+            info.liveTimeS = seconds(lines, fields[0], Field::LiveTime);
+            info.realTimeS = seconds(lines, fields[1], Field::RealTime);
         } else if (block == "$DATA" && blockLine == 1) {
             const auto fields = detail::blankFields(line);
             if (fields.size() != 2) {
-                lines.fail("expected the first and the last channel");
+                lines.fail("expected the first and the last channel", Cause::ChannelsExpected);
             }
-            const double first = detail::readNumber(lines, fields[0], "the first channel");
-            const double last = detail::readNumber(lines, fields[1], "the last channel");
+            const double first = detail::readNumber(lines, fields[0], Field::FirstChannel);
+            const double last = detail::readNumber(lines, fields[1], Field::LastChannel);
             if (!(first >= 0 && first == std::floor(first) && last == std::floor(last) &&
                   last >= first && last - first < static_cast<double>(detail::kMaxChannels))) {
+                ErrorFacts found = detail::facts(Cause::ChannelRange);
+                found.count = detail::kMaxChannels;
                 lines.fail("the channels must be whole numbers from 0, the last not below the "
                            "first, at most " +
-                           std::to_string(detail::kMaxChannels) + " of them");
+                               std::to_string(detail::kMaxChannels) + " of them",
+                           found);
             }
             channels.firstChannel = static_cast<long>(first);
             expected = static_cast<long>(last - first) + 1;
         } else if (block == "$DATA") {
             for (std::string_view field : detail::blankFields(line)) {
                 if (static_cast<long>(channels.counts.size()) >= expected) {
+                    ErrorFacts found = detail::facts(Cause::TooManyCounts);
+                    found.value = static_cast<double>(channels.firstChannel);
+                    found.previous = static_cast<double>(channels.firstChannel + expected - 1);
                     lines.fail("more counts than the channels " +
-                               std::to_string(channels.firstChannel) + " to " +
-                               std::to_string(channels.firstChannel + expected - 1));
+                                   std::to_string(channels.firstChannel) + " to " +
+                                   std::to_string(channels.firstChannel + expected - 1),
+                               found);
                 }
                 channels.counts.push_back(detail::readCount(lines, field));
             }
         } else if (block == "$ENER_FIT" && blockLine == 1) {
             enerFitLine = lines.number();
             for (std::string_view field : detail::blankFields(line)) {
-                enerFit.push_back(detail::readNumber(lines, field, "a calibration coefficient"));
+                enerFit.push_back(detail::readNumber(lines, field, Field::CalibrationCoefficient));
             }
             if (enerFit.size() < 2) {
-                lines.fail("expected the offset and the gain of the calibration");
+                lines.fail("expected the offset and the gain of the calibration",
+                           Cause::OffsetGain);
             }
             enerFit.resize(2);
         } else if (block == "$MCA_CAL" && blockLine == 1) {
-            const double count = detail::readNumber(lines, line, "the number of coefficients");
+            const double count = detail::readNumber(lines, line, Field::CoefficientCount);
             if (!(count >= 1 && count <= 10 && count == std::floor(count))) {
-                lines.fail("the number of coefficients must be a whole number from 1 to 10");
+                lines.fail("the number of coefficients must be a whole number from 1 to 10",
+                           detail::facts(Cause::CoefficientRange, Field::CoefficientCount, count));
             }
             channels.polynomial.assign(static_cast<std::size_t>(count), 0.0);
         } else if (block == "$MCA_CAL" && blockLine == 2) {
             if (channels.polynomial.empty()) {
-                lines.fail("the coefficients come before their number");
+                lines.fail("the coefficients come before their number", Cause::CoefficientsFirst);
             }
             const auto fields = detail::blankFields(line);
             if (fields.size() < channels.polynomial.size()) {
+                ErrorFacts found = detail::facts(Cause::TooFewCoefficients);
+                found.count = static_cast<long>(channels.polynomial.size());
                 lines.fail("expected " + std::to_string(channels.polynomial.size()) +
-                           " calibration coefficients");
+                               " calibration coefficients",
+                           found);
             }
             for (std::size_t k = 0; k < channels.polynomial.size(); ++k) {
                 channels.polynomial[k] =
-                    detail::readNumber(lines, fields[k], "a calibration coefficient");
+                    detail::readNumber(lines, fields[k], Field::CalibrationCoefficient);
             }
             channels.calibrationLine = lines.number();
         }
     }
     if (expected < 0) {
-        lines.failFile("holds no $DATA: block");
+        ErrorFacts found = detail::facts(Cause::NoBlock);
+        found.text = "$DATA:";
+        throw CalcError(ErrorKind::SpectrumFormat, name, 0, "holds no $DATA: block", found);
     }
     if (static_cast<long>(channels.counts.size()) != expected) {
+        ErrorFacts found = detail::facts(Cause::CountMismatch);
+        found.value = static_cast<double>(expected);
+        found.previous = static_cast<double>(channels.counts.size());
         throw CalcError(ErrorKind::SpectrumFormat, name, dataLine,
                         "$DATA: names " + std::to_string(expected) + " channels but holds " +
-                            std::to_string(channels.counts.size()) + " counts");
+                            std::to_string(channels.counts.size()) + " counts",
+                        found);
     }
     if (channels.calibrationLine == 0) {
         // $MCA_CAL: without its coefficients line counts as absent.
@@ -347,8 +371,11 @@ MeasuredSpectrum parseTextSpectrum(const std::string &name, std::string_view tex
             if (fields.size() >= 2) {
                 const std::string valueName = lowerCase(fields[1]);
                 if (valueName == "exposure" || valueName == "energy") {
+                    ErrorFacts found = detail::facts(Cause::NotPhotons);
+                    found.text = detail::shortText(valueName);
                     lines.fail("a spectrum of " + valueName +
-                               " is not a photon spectrum; write it as photon fluence");
+                                   " is not a photon spectrum; write it as photon fluence",
+                               found);
                 }
                 perKeV = contains(valueName, "/kev") || contains(valueName, "per_kev");
             }
@@ -358,25 +385,34 @@ MeasuredSpectrum parseTextSpectrum(const std::string &name, std::string_view tex
         first = false;
         const int count = fields.size() >= 2 ? 2 : 1;
         if (columns != 0 && count != columns) {
-            lines.fail(columns == 2 ? "expected an energy and a value" : "expected one count");
+            if (columns == 2) {
+                lines.fail("expected an energy and a value", Cause::TwoColumns);
+            }
+            lines.fail("expected one count", Cause::OneColumn);
         }
         columns = count;
         if (static_cast<long>(channels.counts.size()) >= detail::kMaxChannels) {
-            lines.fail("more than " + std::to_string(detail::kMaxChannels) + " lines of values");
+            ErrorFacts found = detail::facts(Cause::TooManyLines);
+            found.count = detail::kMaxChannels;
+            lines.fail("more than " + std::to_string(detail::kMaxChannels) + " lines of values",
+                       found);
         }
         if (columns == 1) {
             channels.counts.push_back(detail::readCount(lines, fields[0]));
             continue;
         }
-        const double energy = detail::readNumber(lines, fields[0], "an energy");
+        const double energy = detail::readNumber(lines, fields[0], Field::Energy);
         if (!energies.empty() && !(energy > energies.back())) {
-            lines.fail("the energies must rise (" + fields[0] + " after a higher or equal one)");
+            ErrorFacts found = detail::facts(Cause::EnergiesNotRising, Field::Energy, energy);
+            found.text = detail::shortText(fields[0]);
+            lines.fail("the energies must rise (" + fields[0] + " after a higher or equal one)",
+                       found);
         }
         energies.push_back(energy);
         channels.counts.push_back(detail::readCount(lines, fields[1]));
     }
     if (channels.counts.empty()) {
-        lines.failFile("holds no values");
+        lines.failFile("holds no values", Cause::NoValues);
     }
     if (columns == 1) {
         MeasuredSpectrum spectrum = detail::channelSpectrum(lines, channels, read);
@@ -384,7 +420,8 @@ MeasuredSpectrum parseTextSpectrum(const std::string &name, std::string_view tex
         return spectrum;
     }
     if (energies.size() < 2) {
-        lines.failFile("one energy gives no bin width: at least two lines of values are needed");
+        lines.failFile("one energy gives no bin width: at least two lines of values are needed",
+                       Cause::OneEnergy);
     }
     const double factor = detail::keVFactor(read.unit, energies.back());
     for (double &e : energies) {
@@ -404,15 +441,15 @@ MeasuredSpectrum parseTextSpectrum(const std::string &name, std::string_view tex
 MeasuredSpectrum spectrumFromCentres(const std::string &name, std::span<const double> energiesKeV,
                                      std::span<const double> counts)
 {
-    const auto fail = [&](const std::string &detail) {
-        throw CalcError(ErrorKind::SpectrumFormat, name, 0, detail);
+    const auto fail = [&](const std::string &detail, Cause cause) {
+        throw CalcError(ErrorKind::SpectrumFormat, name, 0, detail, detail::facts(cause));
     };
     const auto n = energiesKeV.size();
     if (n < 2) {
-        fail("one energy gives no bin width: at least two are needed");
+        fail("one energy gives no bin width: at least two are needed", Cause::OneEnergy);
     }
     if (counts.size() != n) {
-        fail("the energies and the counts differ in number");
+        fail("the energies and the counts differ in number", Cause::SizesDiffer);
     }
     MeasuredSpectrum spectrum;
     spectrum.edgesKeV.resize(n + 1);
@@ -427,18 +464,19 @@ MeasuredSpectrum spectrumFromCentres(const std::string &name, std::span<const do
             !std::isfinite(spectrum.edgesKeV[k]) ||
             !(spectrum.edgesKeV[k + 1] > spectrum.edgesKeV[k]) ||
             (k > 0 && !(energiesKeV[k] > energiesKeV[k - 1]))) {
-            fail("the energies must be finite and rise, with room for a bin between neighbours");
+            fail("the energies must be finite and rise, with room for a bin between neighbours",
+                 Cause::BinsNotRising);
         }
         if (!std::isfinite(counts[k]) || counts[k] < 0) {
-            fail("a count must be a finite number, not negative");
+            fail("a count must be a finite number, not negative", Cause::BadCount);
         }
         total += counts[k];
     }
     if (!std::isfinite(total)) {
-        fail("the counts add up to more than can be held");
+        fail("the counts add up to more than can be held", Cause::TotalTooLarge);
     }
     if (!(total > 0)) {
-        fail("is an empty spectrum: every count is 0");
+        fail("is an empty spectrum: every count is 0", Cause::EmptySpectrum);
     }
     spectrum.counts.assign(counts.begin(), counts.end());
     return spectrum;

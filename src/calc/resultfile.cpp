@@ -40,31 +40,45 @@ void writeFileAtomically(const std::filesystem::path &path, const std::string &t
     static std::atomic<unsigned> counter{0};
     const std::string shown = path.string();
     if (path.filename().empty()) {
-        throw CalcError(kind, shown, 0, "is not a file name");
+        ErrorFacts facts;
+        facts.cause = Cause::NotAFileName;
+        throw CalcError(kind, shown, 0, "is not a file name", facts);
     }
     std::filesystem::path temporary = path;
     temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    // The system's reason goes with its number, which a window words in its own language.
+    const auto cannotWrite = [&](int code, const std::string &reason) {
+        ErrorFacts facts;
+        facts.cause = Cause::CannotWrite;
+        facts.text = reason;
+        facts.count = code;
+        return CalcError(kind, shown, 0, "cannot be written: " + reason, facts);
+    };
     std::error_code ec;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
-            const std::string reason = std::strerror(errno);
-            throw CalcError(kind, shown, 0, "cannot be written: " + reason);
+            const int code = errno;
+            throw cannotWrite(code, std::strerror(code));
         }
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.flush();
         if (!out) {
-            const std::string reason = std::strerror(errno);
+            const int code = errno;
             out.close();
             std::filesystem::remove(temporary, ec);
-            throw CalcError(kind, shown, 0, "cannot be written: " + reason);
+            throw cannotWrite(code, std::strerror(code));
         }
     }
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        throw CalcError(kind, shown, 0, "cannot be written: " + ec.message());
+        throw cannotWrite(ec.category() == std::generic_category() ||
+                                  ec.category() == std::system_category()
+                              ? ec.value()
+                              : 0,
+                          ec.message());
     }
 }
 
@@ -75,8 +89,8 @@ std::vector<double> readValues(FieldReader &reader, int count)
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i) {
-        reader.readNumber("the energy of a spectrum line");
-        values.push_back(reader.readNumber("the value of a spectrum line"));
+        reader.readNumber(Field::SpectrumLineEnergy);
+        values.push_back(reader.readNumber(Field::SpectrumLineValue));
     }
     return values;
 }

@@ -20,16 +20,6 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-std::string quotedField(std::string_view field)
-{
-    constexpr std::size_t kShown = 40;
-    std::string shown(field.substr(0, kShown));
-    if (field.size() > kShown) {
-        shown += "...";
-    }
-    return "\"" + shown + "\"";
-}
-
 bool isNonFiniteWord(std::string_view field)
 {
     std::string lower;
@@ -42,6 +32,25 @@ bool isNonFiniteWord(std::string_view field)
 }
 
 } // namespace
+
+std::string shortText(std::string_view text)
+{
+    constexpr std::size_t kShown = 40;
+    std::string shown(text.substr(0, kShown));
+    if (text.size() > kShown) {
+        shown += "...";
+    }
+    return shown;
+}
+
+ErrorFacts facts(Cause cause, Field field, double value)
+{
+    ErrorFacts f;
+    f.cause = cause;
+    f.field = field;
+    f.value = value;
+    return f;
+}
 
 SpectrumLines::SpectrumLines(std::string name, std::string_view text)
     : m_name(std::move(name))
@@ -70,14 +79,19 @@ bool SpectrumLines::next(std::string_view &line)
     return true;
 }
 
-void SpectrumLines::fail(const std::string &detail) const
+void SpectrumLines::fail(const std::string &detail, ErrorFacts found) const
 {
-    throw CalcError(ErrorKind::SpectrumFormat, m_name, m_number, detail);
+    throw CalcError(ErrorKind::SpectrumFormat, m_name, m_number, detail, std::move(found));
 }
 
-void SpectrumLines::failFile(const std::string &detail) const
+void SpectrumLines::fail(const std::string &detail, Cause cause) const
 {
-    throw CalcError(ErrorKind::SpectrumFormat, m_name, 0, detail);
+    fail(detail, facts(cause));
+}
+
+void SpectrumLines::failFile(const std::string &detail, Cause cause) const
+{
+    throw CalcError(ErrorKind::SpectrumFormat, m_name, 0, detail, facts(cause));
 }
 
 std::vector<std::string_view> blankFields(std::string_view line)
@@ -99,23 +113,30 @@ std::vector<std::string_view> blankFields(std::string_view line)
     return fields;
 }
 
-double readNumber(const SpectrumLines &lines, std::string_view field, const char *what)
+double readNumber(const SpectrumLines &lines, std::string_view field, Field what)
 {
     double value = 0;
     if (parseNumberField(field, value)) {
         return value;
     }
+    ErrorFacts refused = facts(Cause::NotANumber, what);
+    refused.text = shortText(field);
     if (isNonFiniteWord(trimmed(field))) {
-        lines.fail(std::string(what) + " must be a finite number, not " + quotedField(field));
+        refused.cause = Cause::NotFinite;
+        lines.fail(std::string(fieldText(what)) + " must be a finite number, not \"" +
+                       refused.text + "\"",
+                   refused);
     }
-    lines.fail(std::string("expected ") + what + ", not " + quotedField(field));
+    lines.fail(std::string("expected ") + fieldText(what) + ", not \"" + refused.text + "\"",
+               refused);
 }
 
 double readCount(const SpectrumLines &lines, std::string_view field)
 {
-    const double count = readNumber(lines, field, "a count");
+    const double count = readNumber(lines, field, Field::Count);
     if (count < 0) {
-        lines.fail("a count must not be negative, not " + plainNumber(count));
+        lines.fail("a count must not be negative, not " + plainNumber(count),
+                   facts(Cause::Negative, Field::Count, count));
     }
     return count;
 }
@@ -175,7 +196,7 @@ MeasuredSpectrum channelSpectrum(const SpectrumLines &lines, const ChannelCounts
                                  const SpectrumReadOptions &options)
 {
     if (channels.counts.empty()) {
-        lines.failFile("holds no channels");
+        lines.failFile("holds no channels", Cause::NoChannels);
     }
     std::vector<double> polynomial;
     if (options.calibration) {
@@ -186,12 +207,14 @@ MeasuredSpectrum channelSpectrum(const SpectrumLines &lines, const ChannelCounts
         LinearCalibration line;
         if (channels.points.size() < 2 || !fitLine(channels.points, line)) {
             throw CalcError(ErrorKind::SpectrumFormat, lines.name(), channels.calibrationLine,
-                            "the calibration needs points at two channels at least");
+                            "the calibration needs points at two channels at least",
+                            facts(Cause::CalibrationPoints));
         }
         polynomial = {line.offset, line.gain};
     } else {
         lines.failFile("holds no energy calibration and no energy column: give a calibration "
-                       "(offset and gain per channel)");
+                       "(offset and gain per channel)",
+                       Cause::NoCalibration);
     }
 
     const auto n = channels.counts.size();
@@ -202,11 +225,13 @@ MeasuredSpectrum channelSpectrum(const SpectrumLines &lines, const ChannelCounts
         edges[k] = polynomialAt(polynomial, channel);
         if (!std::isfinite(edges[k])) {
             throw CalcError(ErrorKind::SpectrumFormat, lines.name(), channels.calibrationLine,
-                            "the calibration gives an energy that is not finite");
+                            "the calibration gives an energy that is not finite",
+                            facts(Cause::CalibrationNotFinite));
         }
         if (k > 0 && !(edges[k] > edges[k - 1])) {
             throw CalcError(ErrorKind::SpectrumFormat, lines.name(), channels.calibrationLine,
-                            "the calibration gives energies that do not rise with the channel");
+                            "the calibration gives energies that do not rise with the channel",
+                            facts(Cause::CalibrationNotRising));
         }
     }
     const double factor = keVFactor(options.unit, edges.back());
@@ -227,10 +252,10 @@ void checkTotal(const SpectrumLines &lines, const MeasuredSpectrum &spectrum)
         total += c;
     }
     if (!std::isfinite(total)) {
-        lines.failFile("the counts add up to more than can be held");
+        lines.failFile("the counts add up to more than can be held", Cause::TotalTooLarge);
     }
     if (!(total > 0)) {
-        lines.failFile("is an empty spectrum: every count is 0");
+        lines.failFile("is an empty spectrum: every count is 0", Cause::EmptySpectrum);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "calcerror.h"
 #include "measuredspectrum.h"
 
 namespace calc::detail {
@@ -25,10 +26,12 @@ public:
 
     const std::string &name() const { return m_name; }
 
-    /// Throws `CalcError` (`SpectrumFormat`) naming the file and the last line read.
-    [[noreturn]] void fail(const std::string &detail) const;
+    /// Throws `CalcError` (`SpectrumFormat`) naming the file and the last line read, with what
+    /// went wrong as data in `facts`.
+    [[noreturn]] void fail(const std::string &detail, ErrorFacts found) const;
+    [[noreturn]] void fail(const std::string &detail, Cause cause) const;
     /// The same about the file as a whole (no line).
-    [[noreturn]] void failFile(const std::string &detail) const;
+    [[noreturn]] void failFile(const std::string &detail, Cause cause) const;
 
 private:
     std::string m_name;
@@ -44,7 +47,13 @@ std::vector<std::string_view> blankFields(std::string_view line);
 double readCount(const SpectrumLines &lines, std::string_view field);
 
 /// `field` read as a finite number; `what` names it in the refusal.
-double readNumber(const SpectrumLines &lines, std::string_view field, const char *what);
+double readNumber(const SpectrumLines &lines, std::string_view field, Field what);
+
+/// The facts of a refusal: `cause` about `field`, with the number `value`.
+ErrorFacts facts(Cause cause, Field field = Field::None, double value = 0);
+
+/// `text` shortened as the refusals show a file's text.
+std::string shortText(std::string_view text);
 
 /// The counts of channels `firstChannel` ... of a file, and what the file says about their energy.
 struct ChannelCounts

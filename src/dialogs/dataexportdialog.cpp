@@ -333,9 +333,7 @@ void DataExportDialog::save()
                                   exportFileText(m_exportHeader, *m_table, m_exportCount),
                                   calc::ErrorKind::FileWrite);
     } catch (const calc::CalcError &error) {
-        widgets::messages().warning(
-            this,
-            saveErrorMessage(path, widgets::calcDetail(QString::fromStdString(error.detail()))));
+        widgets::messages().warning(this, saveErrorMessage(path, widgets::calcDetail(error)));
         return;
     }
     widgets::messages().information(this, tr("データを %1 に保存しました").arg(path));

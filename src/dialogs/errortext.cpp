@@ -11,7 +11,7 @@ namespace {
 
 QString detailText(const calc::CalcError &error)
 {
-    const QString detail = widgets::calcDetail(QString::fromStdString(error.detail()));
+    const QString detail = widgets::calcDetail(error);
     if (error.line() > 0) {
         return QCoreApplication::translate("dialogs::ErrorText", "%1 行目: %2")
             .arg(error.line())

@@ -31,7 +31,7 @@ QString folderOf(const calc::CalcError &error)
 
 QString detailOf(const calc::CalcError &error)
 {
-    const QString detail = widgets::calcDetail(QString::fromStdString(error.detail()));
+    const QString detail = widgets::calcDetail(error);
     if (error.line() > 0) {
         return QCoreApplication::translate("ui::CalcErrorText", "（%1 行目: %2）")
             .arg(error.line())
@@ -94,6 +94,13 @@ QString calcErrorMessage(const calc::CalcError &error)
         break;
     }
     return text.trimmed() + unchanged();
+}
+
+QString measuredErrorMessage(const QString &fileName, const calc::CalcError &error)
+{
+    return QCoreApplication::translate("ui::CalcErrorText",
+                                       "測定スペクトル %1 を読み込めません。\n%2")
+        .arg(fileName, detailOf(error));
 }
 
 QString unexpectedErrorMessage(const QString &reason)

@@ -15,6 +15,7 @@
 #include "attenuationtable.h"
 #include "beamquality.h"
 #include "calcerror.h"
+#include "calcerrortext.h"
 #include "calculation.h"
 #include "curvelist.h"
 #include "graphview.h"
@@ -119,9 +120,12 @@ bool MainWindow::overlayMeasured(const QString &path)
             quality.reset(); // the strip shows "—"
         }
     } catch (const calc::CalcError &error) {
+        // The spectrum's own faults name it; the attenuation table's are the draw's messages.
+        const bool spectrum = error.kind() == calc::ErrorKind::SpectrumMissing ||
+                              error.kind() == calc::ErrorKind::SpectrumFormat;
         widgets::messages().warning(
-            this, tr("測定スペクトル %1 を読み込めません。\n（%2）")
-                      .arg(QFileInfo(path).fileName(), QString::fromStdString(error.what())));
+            this, spectrum ? measuredErrorMessage(QFileInfo(path).fileName(), error)
+                           : calcErrorMessage(error));
         return false;
     }
 

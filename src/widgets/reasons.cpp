@@ -1,5 +1,7 @@
 #include "reasons.h"
 
+#include <cerrno>
+
 #include <QCoreApplication>
 
 namespace widgets {
@@ -49,12 +51,31 @@ QString translated(const char *text)
     return QCoreApplication::translate("widgets::Reasons", text);
 }
 
+/// The errors of the system a save meets, by number, as the English texts above.
+struct NumberedReason
+{
+    int code;
+    const char *system;
+};
+
+constexpr NumberedReason kNumberedReasons[] = {
+    {EACCES, "Permission denied"},        {ENOENT, "No such file or directory"},
+    {ENAMETOOLONG, "File name too long"}, {ENOSPC, "No space left on device"},
+    {EDQUOT, "Disk quota exceeded"},      {EROFS, "Read-only file system"},
+    {EISDIR, "Is a directory"},           {ENOTDIR, "Not a directory"},
+    {EMFILE, "Too many open files"},      {EIO, "Input/output error"},
+    {EPERM, "Operation not permitted"},   {EEXIST, "File exists"},
+};
+
 } // namespace
 
 QString systemReason(const QString &systemText)
 {
+    // The toolkit words the commonest errors itself, in its own translation when one is loaded
+    // (context "QIODevice"); the rest come from the C library.
     for (const Reason &reason : kSystemReasons) {
-        if (systemText.compare(QLatin1String(reason.system), Qt::CaseInsensitive) == 0) {
+        if (systemText.compare(QLatin1String(reason.system), Qt::CaseInsensitive) == 0 ||
+            systemText == QCoreApplication::translate("QIODevice", reason.system)) {
             return translated(reason.ours);
         }
     }
@@ -67,10 +88,16 @@ QString fileReason(const QFileDevice &file)
     if (const QString known = systemReason(text); !known.isEmpty()) {
         return known;
     }
-    // QSaveFile refuses an existing file it may not write before it tries the file system:
-    // "Existing file <path> is not writable".
-    if (text.endsWith(QLatin1String("is not writable"))) {
+    // QSaveFile's own refusals, before it tries the file system, in English or in the toolkit's
+    // translation: an existing file it may not write, a folder in the way.
+    const char *notWritable = "Existing file %1 is not writable";
+    if (text.endsWith(QLatin1String("is not writable")) ||
+        text == QCoreApplication::translate("QSaveFile", notWritable).arg(file.fileName())) {
         return translated(QT_TRANSLATE_NOOP("widgets::Reasons", "既存のファイルに書き込めません"));
+    }
+    const char *folder = "Filename refers to a directory";
+    if (text == QLatin1String(folder) || text == QCoreApplication::translate("QSaveFile", folder)) {
+        return translated(QT_TRANSLATE_NOOP("widgets::Reasons", "フォルダーです"));
     }
     switch (file.error()) {
     case QFileDevice::OpenError:
@@ -86,6 +113,16 @@ QString fileReason(const QFileDevice &file)
     default:
         return translated(QT_TRANSLATE_NOOP("widgets::Reasons", "書き込めません"));
     }
+}
+
+QString errnoReason(int code)
+{
+    for (const NumberedReason &reason : kNumberedReasons) {
+        if (reason.code == code) {
+            return systemReason(QLatin1String(reason.system));
+        }
+    }
+    return {};
 }
 
 QString calcDetail(const QString &detail)

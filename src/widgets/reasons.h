@@ -3,6 +3,10 @@
 #include <QFileDevice>
 #include <QString>
 
+namespace calc {
+class CalcError;
+}
+
 namespace widgets {
 
 /// Why a file could not be used, in the interface's language, from the system's English text
@@ -20,5 +24,14 @@ QString fileReason(const QFileDevice &file);
 /// File name too long", "is a folder, not a file") in the interface's language; a detail we do
 /// not know is returned as it is.
 QString calcDetail(const QString &detail);
+
+/// What `error` says went wrong, in the interface's language, worded from its facts (the item of
+/// the file, the offending text, the numbers; the record of a material file) without the file's
+/// name or line; an error without facts falls back to `calcDetail` of its English detail.
+QString calcDetail(const calc::CalcError &error);
+
+/// The system's reason for the error number `code` (errno) in the interface's language; empty
+/// for a number we do not word.
+QString errnoReason(int code);
 
 } // namespace widgets

@@ -76,30 +76,50 @@ void TestFieldReader::restOfLineAfterFields()
 
 void TestFieldReader::badTables_data()
 {
+    using calc::Cause;
+    using calc::Field;
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("detail");
+    // What the refusal says as data, for a window to word it in its own language.
+    QTest::addColumn<Cause>("cause");
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("refused"); // the offending text, empty when there is none
 
-    QTest::newRow("empty file") << "" << 1 << "ends";
-    QTest::newRow("header only") << "header\n" << 2 << "ends";
-    QTest::newRow("too few rows") << QString::fromStdString(table(299, 0.5)) << 301 << "ends";
+    QTest::newRow("empty file") << "" << 1 << "ends" << Cause::FileEnds << Field::HeaderLine << "";
+    QTest::newRow("header only") << "header\n"
+                                 << 2 << "ends" << Cause::FileEnds << Field::TableEnergy << "";
+    QTest::newRow("too few rows") << QString::fromStdString(table(299, 0.5)) << 301 << "ends"
+                                  << Cause::FileEnds << Field::TableEnergy << "";
     QTest::newRow("word in a field")
-        << QString::fromStdString("h\n0.5, 1, x2, 3, 4\n") << 2 << "\"x2\" is not a number";
-    QTest::newRow("NaN text") << "h\n0.5, nan, 1, 1, 1\n" << 2 << "not a number";
-    QTest::newRow("Inf text") << "h\n0.5, 1, inf, 1, 1\n" << 2 << "not a number";
-    QTest::newRow("empty field") << "h\n0.5, 1, , 1, 1\n" << 2 << "empty field";
-    QTest::newRow("out of range") << "h\n0.5, 1e999, 1, 1, 1\n" << 2 << "not a number";
+        << QString::fromStdString("h\n0.5, 1, x2, 3, 4\n") << 2 << "\"x2\" is not a number"
+        << Cause::NotANumber << Field::AluminiumCoefficient << "x2";
+    QTest::newRow("NaN text") << "h\n0.5, nan, 1, 1, 1\n"
+                              << 2 << "not a number" << Cause::NotANumber
+                              << Field::TungstenCoefficient << "nan";
+    QTest::newRow("Inf text") << "h\n0.5, 1, inf, 1, 1\n"
+                              << 2 << "not a number" << Cause::NotANumber
+                              << Field::AluminiumCoefficient << "inf";
+    QTest::newRow("empty field") << "h\n0.5, 1, , 1, 1\n"
+                                 << 2 << "empty field" << Cause::EmptyField
+                                 << Field::AluminiumCoefficient << "";
+    QTest::newRow("out of range") << "h\n0.5, 1e999, 1, 1, 1\n"
+                                  << 2 << "not a number" << Cause::NotANumber
+                                  << Field::TungstenCoefficient << "1e999";
     QTest::newRow("word after many blank lines")
         << "h\n" + QString(1000, QLatin1Char('\n')) + "0.5, x, 1, 1, 1\n"
-        << 1002 << "\"x\"";
+        << 1002 << "\"x\"" << Cause::NotANumber << Field::TungstenCoefficient << "x";
     QTest::newRow("word after many CR line ends")
-        << "h\r" + QString(1000, QLatin1Char('\r')) + "0.5, x, 1, 1, 1\r" << 1002 << "\"x\"";
+        << "h\r" + QString(1000, QLatin1Char('\r')) + "0.5, x, 1, 1, 1\r" << 1002 << "\"x\""
+        << Cause::NotANumber << Field::TungstenCoefficient << "x";
     QTest::newRow("last row cut after its third field")
-        << QString::fromStdString(table(299, 0.5) + "150.0, 1, 2\n") << 302 << "ends";
+        << QString::fromStdString(table(299, 0.5) + "150.0, 1, 2\n") << 302 << "ends"
+        << Cause::FileEnds << Field::CopperCoefficient << "";
     QTest::newRow("last row cut inside an exponent")
         << QString::fromStdString(table(299, 0.5) + "150.0, 1, 2, 3, 4.5E-") << 301
-        << "not a number";
-    QTest::newRow("byte-order mark only") << "\xEF\xBB\xBF" << 1 << "ends";
+        << "not a number" << Cause::NotANumber << Field::AirCoefficient << "4.5E-";
+    QTest::newRow("byte-order mark only")
+        << "\xEF\xBB\xBF" << 1 << "ends" << Cause::FileEnds << Field::HeaderLine << "";
 }
 
 void TestFieldReader::badTables()
@@ -107,6 +127,9 @@ void TestFieldReader::badTables()
     QFETCH(QString, text);
     QFETCH(int, line);
     QFETCH(QString, detail);
+    QFETCH(calc::Cause, cause);
+    QFETCH(calc::Field, field);
+    QFETCH(QString, refused);
     QTemporaryDir dir;
     const std::filesystem::path path = testsupport::folderOf(dir) / "MUs05.dat";
     writeText(path, text.toStdString());
@@ -118,6 +141,11 @@ void TestFieldReader::badTables()
         QCOMPARE(e.line(), line);
         QVERIFY2(QString::fromStdString(e.detail()).contains(detail), e.what());
         QVERIFY(QString::fromStdString(e.what()).contains("MUs05.dat"));
+        QCOMPARE(e.facts().cause, cause);
+        QCOMPARE(e.facts().field, field);
+        QCOMPARE(QString::fromStdString(e.facts().text), refused);
+        // The English detail names the same item.
+        QVERIFY2(e.detail().find(calc::fieldText(field)) != std::string::npos, e.what());
     }
 }
 

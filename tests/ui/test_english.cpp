@@ -13,12 +13,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include "attenuationtable.h"
 #include "calcerror.h"
 #include "calcerrortext.h"
 #include "controls.h"
@@ -26,7 +29,10 @@
 #include "dialogwiring.h"
 #include "errortext.h"
 #include "language.h"
+#include "materialfile.h"
+#include "measuredspectrum.h"
 #include "reasons.h"
+#include "resultfile.h"
 #include "windowfixture.h"
 
 using testsupport::click;
@@ -145,6 +151,115 @@ QStringList layoutOf(const QWidget *window)
     return places;
 }
 
+/// The reader a made-up bad file goes to, and the message the window words its refusal in.
+enum class Reader
+{
+    Table,
+    Material,
+    Measured,
+};
+
+/// The message the window shows when `reader` refuses `text` read as the file `name`; empty
+/// when it was taken.
+QString refusalMessage(Reader reader, const QString &name, const QByteArray &text)
+{
+    const std::string file = name.toStdString();
+    const std::string_view content(text.constData(), static_cast<std::size_t>(text.size()));
+    try {
+        switch (reader) {
+        case Reader::Table:
+            calc::parseAttenuationTable(file, content,
+                                        calc::tableLayout(calc::ChannelWidth::Medium));
+            break;
+        case Reader::Material:
+            calc::parseMaterialFile(file, content);
+            break;
+        case Reader::Measured:
+            calc::parseMeasuredSpectrum(file, content);
+            break;
+        }
+    } catch (const calc::CalcError &error) {
+        switch (reader) {
+        case Reader::Table:
+            return ui::calcErrorMessage(error);
+        case Reader::Material:
+            return dialogs::materialErrorMessage(name, error);
+        case Reader::Measured:
+            return ui::measuredErrorMessage(name, error);
+        }
+    }
+    return {};
+}
+
+/// The English words of a Japanese message: what is left of its Latin letters once the file's
+/// name, the file's own text quoted in 「」 and the units and block names a file is written in
+/// are taken out.
+QStringList englishWordsIn(QString japanese, const QString &fileName)
+{
+    japanese.remove(fileName);
+    japanese.remove(QRegularExpression(QStringLiteral("「[^」]*」")));
+    static const QStringList kKept = {QStringLiteral("keV"),      QStringLiteral("MeV"),
+                                      QStringLiteral("MiB"),      QStringLiteral("PMCA"),
+                                      QStringLiteral("SPECTRUM"), QStringLiteral("DATA"),
+                                      QStringLiteral("END")};
+    QStringList words;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("[A-Za-z]+")).globalMatch(japanese);
+    while (it.hasNext()) {
+        const QString word = it.next().captured();
+        if (!kKept.contains(word)) {
+            words.append(word);
+        }
+    }
+    return words;
+}
+
+/// A save that fails the way saves fail in practice.
+enum class FileFailure
+{
+    MissingFolder,
+    LongName,
+    Folder,
+    DiskFull,
+    CalcLongName,
+};
+
+/// Why the save of `failure` failed, as the dialogs word it; `folder` is an empty scratch folder.
+QString failureReason(FileFailure failure, const QString &folder)
+{
+    const QString longName = folder + QLatin1Char('/') + QString(300, QLatin1Char('x'));
+    switch (failure) {
+    case FileFailure::MissingFolder:
+    case FileFailure::LongName:
+    case FileFailure::Folder: {
+        QSaveFile file(failure == FileFailure::MissingFolder ? folder + QStringLiteral("/no/a.png")
+                       : failure == FileFailure::LongName    ? longName
+                                                             : folder);
+        // As the graph's save does: the reason of the step that failed.
+        if (!file.open(QIODevice::WriteOnly) || file.write("x") != 1 || !file.commit()) {
+            return widgets::fileReason(file);
+        }
+        return {};
+    }
+    case FileFailure::DiskFull: {
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            full.write(QByteArray(4096, 'x')) == 4096) {
+            return {};
+        }
+        return widgets::fileReason(full);
+    }
+    case FileFailure::CalcLongName:
+        try {
+            calc::writeFileAtomically(longName.toStdString(), "x", calc::ErrorKind::FileWrite);
+        } catch (const calc::CalcError &error) {
+            return widgets::calcDetail(error);
+        }
+        return {};
+    }
+    return {};
+}
+
 enum class Window
 {
     Start,
@@ -170,9 +285,16 @@ private slots:
     void everyCaptionFitsAndIsEnglish();
     void quantityCaptionsFit();
     void noControlMoves();
+    void filterCaptionsKeepTheirFont();
     void messagesAndReasonsAreEnglish_data();
     void messagesAndReasonsAreEnglish();
     void toolkitTextsFollowTheLanguage();
+    void readerRefusalsInEachLanguage_data();
+    void readerRefusalsInEachLanguage();
+    void inputRefusalsInEachLanguage_data();
+    void inputRefusalsInEachLanguage();
+    void fileReasonsInEachLanguage_data();
+    void fileReasonsInEachLanguage();
     void startupLanguage_data();
     void startupLanguage();
     void programTakesLang_data();
@@ -304,6 +426,26 @@ void TestEnglish::noControlMoves()
     }
 }
 
+void TestEnglish::filterCaptionsKeepTheirFont()
+{
+    // The material filter dialog's two captions fit their boxes in English at the size they were
+    // designed with, as the Japanese ones do: no stepped-down font beside the full-size fields.
+    const auto sizes = [this] {
+        QWidget *dialog = open(Window::MaterialFilter);
+        return dialog == nullptr
+                   ? QList<qreal>()
+                   : QList<qreal>{
+                         testsupport::child<QLabel>(dialog, "Label4")->font().pointSizeF(),
+                         testsupport::child<QLabel>(dialog, "Label2")->font().pointSizeF()};
+    };
+    const QList<qreal> english = sizes();
+    ui::installLanguage(ui::Language::Japanese);
+    const QList<qreal> japanese = sizes();
+    ui::installLanguage(ui::Language::English);
+    QCOMPARE(english.size(), 2);
+    QCOMPARE(english, japanese);
+}
+
 void TestEnglish::messagesAndReasonsAreEnglish_data()
 {
     QTest::addColumn<QString>("message");
@@ -355,6 +497,198 @@ void TestEnglish::toolkitTextsFollowTheLanguage()
     ui::installLanguage(ui::Language::English);
     QVERIFY2(hasJapanese(japanese), qPrintable(japanese));
     QCOMPARE(reason, QStringLiteral("書き込めません: ファイル名が長すぎます"));
+}
+
+void TestEnglish::readerRefusalsInEachLanguage_data()
+{
+    QTest::addColumn<Reader>("reader");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line"); // 0: the refusal is about the whole file
+    QTest::addColumn<QString>("japanese");
+    QTest::addColumn<QString>("english");
+
+    const QByteArray header = "E(keV), W, Al, Cu, air\n";
+    QTest::newRow("table: a coefficient that is not a number")
+        << Reader::Table << "MUs05.dat" << header + "0.5, 10, 2x, 30, 4\n"
+        << 2 << "アルミニウムの減弱係数が「2x」"
+        << "\"2x\" is not a number where the aluminium";
+    QTest::newRow("table: an empty field")
+        << Reader::Table << "MUs05.dat" << header + "0.5, , 20, 30, 4\n"
+        << 2 << "タングステンの減弱係数の欄が空"
+        << "empty field where the tungsten";
+    QTest::newRow("table: it ends after a row")
+        << Reader::Table << "MUs05.dat" << header + "0.5, 10, 20, 30, 4\n"
+        << 3 << "行のエネルギーがあるはずの所で"
+        << "the file ends where the energy of a table row";
+
+    const QByteArray record = "0.001, 1, 2, 3, 0, 0\n";
+    QTest::newRow("material: a density that is not a number")
+        << Reader::Material << "Sn.ele" << QByteArray("Tin\nheavy\n") << 2 << "密度が「heavy」"
+        << "the density";
+    QTest::newRow("material: a negative density")
+        << Reader::Material << "Sn.ele" << QByteArray("Tin\n-7.3\n") << 2
+        << "密度が -7.3 で、正の値ではありません"
+        << "the density must be positive, not -7.3";
+    QTest::newRow("material: a record count above the limit")
+        << Reader::Material << "Sn.ele" << QByteArray("Tin\n7.3\n500\n") << 3
+        << "レコード数が 500 です。1 から 120"
+        << "from 1 to 120, not 500";
+    QTest::newRow("material: energies that fall")
+        << Reader::Material << "Sn.ele"
+        << "Tin\n7.3\n2\n0.002, 1, 2, 3, 0, 0\n" + record << 5
+        << "レコード 2: エネルギーが 0.002 MeV の後に 0.001 MeV"
+        << "record 2: the energies";
+    QTest::newRow("material: the first energy above 1 keV")
+        << Reader::Material << "Sn.ele" << QByteArray("Tin\n7.3\n1\n0.01, 1, 2, 3, 0, 0\n") << 0
+        << "最初のエネルギーが 0.01 MeV"
+        << "at most 0.001 MeV (1 keV), not 0.01 MeV";
+
+    QTest::newRow("mca: a count that is not a number")
+        << Reader::Measured << "tube.mca"
+        << QByteArray("<<PMCA SPECTRUM>>\n<<DATA>>\n5\nfive\n<<END>>\n") << 4
+        << "カウントが「five」"
+        << "\"five\" is not a number where a count";
+    QTest::newRow("mca: a negative live time")
+        << Reader::Measured << "tube.mca"
+        << QByteArray("<<PMCA SPECTRUM>>\nLIVE_TIME - -2\n<<DATA>>\n5\n<<END>>\n") << 2
+        << "ライブタイムが負の値 -2"
+        << "the live time must not be negative";
+    QTest::newRow("mca: no data block")
+        << Reader::Measured << "tube.mca" << QByteArray("<<PMCA SPECTRUM>>\n<<END>>\n") << 0
+        << "<<DATA>> ブロックがありません"
+        << "no <<DATA>> block";
+    QTest::newRow("spe: fewer counts than channels")
+        << Reader::Measured << "tube.Spe" << QByteArray("$DATA:\n0 3\n1 2\n") << 1
+        << "チャンネル数は 4 ですが、カウントは 2 個"
+        << "names 4 channels but holds 2 counts";
+    QTest::newRow("text: an energy that does not rise")
+        << Reader::Measured << "tube.csv" << QByteArray("keV,counts\n10,1\n9,2\n") << 3
+        << "エネルギー 9 が前の行"
+        << "the energies must rise (9";
+    QTest::newRow("text: a count that is not finite")
+        << Reader::Measured << "tube.csv" << QByteArray("keV,counts\n10,1\n11,nan\n") << 3
+        << "カウントが「nan」で、有限の数値ではありません"
+        << "a count must be a finite number";
+    QTest::newRow("text: an exposure spectrum")
+        << Reader::Measured << "tube.csv" << QByteArray("keV,exposure\n10,1\n11,2\n") << 1
+        << "「exposure」のスペクトルは光子スペクトルではありません"
+        << "\"exposure\" is not a photon spectrum";
+}
+
+void TestEnglish::readerRefusalsInEachLanguage()
+{
+    QFETCH(Reader, reader);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    QFETCH(QString, japanese);
+    QFETCH(QString, english);
+
+    const QString inEnglish = refusalMessage(reader, name, text);
+    ui::installLanguage(ui::Language::Japanese);
+    const QString inJapanese = refusalMessage(reader, name, text);
+    ui::installLanguage(ui::Language::English);
+
+    QVERIFY2(!inEnglish.isEmpty(), "the file was taken");
+    QVERIFY2(!hasJapanese(inEnglish), qPrintable(inEnglish));
+    QVERIFY2(inEnglish.contains(name), qPrintable(inEnglish));
+    QVERIFY2(inEnglish.contains(english), qPrintable(inEnglish));
+
+    QVERIFY2(inJapanese.contains(name), qPrintable(inJapanese));
+    QVERIFY2(inJapanese.contains(japanese), qPrintable(inJapanese));
+    const QStringList words = englishWordsIn(inJapanese, name);
+    QVERIFY2(words.isEmpty(),
+             qPrintable(words.join(QLatin1Char(' ')) + QLatin1Char('\n') + inJapanese));
+
+    const QString englishLine = QStringLiteral("line %1:").arg(line);
+    const QString japaneseLine = QStringLiteral("%1 行目:").arg(line);
+    if (line > 0) {
+        QVERIFY2(inEnglish.contains(englishLine), qPrintable(inEnglish));
+        QVERIFY2(inJapanese.contains(japaneseLine), qPrintable(inJapanese));
+    } else {
+        QVERIFY2(!inEnglish.contains(QLatin1String("line ")), qPrintable(inEnglish));
+        QVERIFY2(!inJapanese.contains(QLatin1String("行目")), qPrintable(inJapanese));
+    }
+}
+
+void TestEnglish::inputRefusalsInEachLanguage_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("japanese");
+    QTest::addColumn<QString>("english");
+    // A number too large for a double reads as infinity: the calculation refuses it.
+    QTest::newRow("an angle beyond any number") << "Text5"
+                                                << "1e999"
+                                                << "（ターゲット角度が有限の数値ではありません）"
+                                                << "(the target angle is not a finite number)";
+    QTest::newRow("an added aluminium filter beyond any number")
+        << "Text3"
+        << "1e999"
+        << "（アルミ付加フィルタが有限の数値ではありません）"
+        << "(the added Al filter is not a finite number)";
+}
+
+void TestEnglish::inputRefusalsInEachLanguage()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, japanese);
+    QFETCH(QString, english);
+    const auto refusal = [&] {
+        QWidget *main = open(Window::Main);
+        if (main == nullptr) {
+            return QString();
+        }
+        testsupport::child<QLineEdit>(main, qPrintable(box))->setText(typed);
+        click(testsupport::child<QPushButton>(main, "Command1"));
+        const QStringList warnings = m_session->messages.warnings();
+        return warnings.size() == 1 ? warnings.first() : warnings.join(QLatin1Char('|'));
+    };
+    const QString inEnglish = refusal();
+    ui::installLanguage(ui::Language::Japanese);
+    const QString inJapanese = refusal();
+    ui::installLanguage(ui::Language::English);
+    QVERIFY2(inEnglish.contains(english), qPrintable(inEnglish));
+    QVERIFY2(!hasJapanese(inEnglish), qPrintable(inEnglish));
+    QVERIFY2(inJapanese.contains(japanese), qPrintable(inJapanese));
+    const QStringList words = englishWordsIn(inJapanese, QString());
+    QVERIFY2(words.isEmpty(), qPrintable(inJapanese));
+}
+
+void TestEnglish::fileReasonsInEachLanguage_data()
+{
+    QTest::addColumn<FileFailure>("failure");
+    QTest::addColumn<QString>("japanese");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("into a folder that is not there")
+        << FileFailure::MissingFolder << "ファイルまたはフォルダーがありません"
+        << "no such file or folder";
+    QTest::newRow("a name too long") << FileFailure::LongName << "ファイル名が長すぎます"
+                                     << "file name too long";
+    QTest::newRow("onto a folder") << FileFailure::Folder << "フォルダーです"
+                                   << "it is a folder";
+    QTest::newRow("a full disk") << FileFailure::DiskFull << "ディスクの空き容量がありません"
+                                 << "no space left on the disk";
+    QTest::newRow("the data export's writer, a name too long")
+        << FileFailure::CalcLongName << "書き込めません: ファイル名が長すぎます"
+        << "cannot be written: file name too long";
+}
+
+void TestEnglish::fileReasonsInEachLanguage()
+{
+    QFETCH(FileFailure, failure);
+    QFETCH(QString, japanese);
+    QFETCH(QString, english);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString inEnglish = failureReason(failure, folder.path());
+    ui::installLanguage(ui::Language::Japanese);
+    const QString inJapanese = failureReason(failure, folder.path());
+    ui::installLanguage(ui::Language::English);
+    QCOMPARE(inJapanese, japanese);
+    QCOMPARE(inEnglish, english);
 }
 
 void TestEnglish::startupLanguage_data()

@@ -170,8 +170,10 @@ void TestMainWindowMeasured::unreadableFileIsRefused()
     const QString message = m_session->messages.warnings().first();
     QVERIFY2(message.startsWith(QStringLiteral("測定スペクトル bad.txt を読み込めません。")),
              qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("bad.txt:3: the energies must rise")),
-             qPrintable(message));
+    // The line and what is wrong there, in the window's language.
+    QVERIFY2(
+        message.contains(QStringLiteral("（3 行目: エネルギー 1 が前の行のエネルギー以下です）")),
+        qPrintable(message));
     QCOMPARE(graph()->image(), before);
     QVERIFY(conditionsText().isEmpty());
     QVERIFY(at<QRadioButton>("Option10")->isEnabled());
