@@ -60,10 +60,11 @@ inline std::from_chars_result readDouble(const char *first, const char *last, do
 #endif
 }
 
-/// The shortest text that reads back as `value` ("2.58", "100"), as `std::to_chars` without a
-/// format gives it. A standard library without std::to_chars for double takes the fewest
-/// significant digits of printf's "%g" that read back exactly: the same text for the numbers of
-/// everyday size these messages show.
+/// The shortest text that reads back as `value` ("2.58", "100", "1e-04"), as `std::to_chars`
+/// without a format gives it: the fewest significant digits that read back, in fixed or
+/// scientific notation, whichever is shorter (fixed on a tie). A standard library without
+/// std::to_chars for double (the WebAssembly build's) finds the same digits with printf's "%.*e",
+/// which rounds correctly as strtod does, and lays them out the same way.
 inline std::string shortestText(double value)
 {
     char buffer[40];
@@ -71,12 +72,64 @@ inline std::string shortestText(double value)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 #else
-    for (int digits = 1; digits < 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-        if (std::strtod(buffer, nullptr) == value) {
-            return buffer;
+    if (std::isnan(value)) {
+        return std::signbit(value) ? "-nan" : "nan";
+    }
+    const std::string sign = std::signbit(value) ? "-" : "";
+    if (std::isinf(value)) {
+        return sign + "inf";
+    }
+    if (value == 0) {
+        return sign + "0";
+    }
+    const double magnitude = std::fabs(value);
+    for (int precision = 0; precision < 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*e", precision, magnitude);
+        if (std::strtod(buffer, nullptr) == magnitude) {
+            break;
         }
     }
+    const std::string text(buffer);
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (std::size_t k = 0; k < e; ++k) {
+        if (text[k] >= '0' && text[k] <= '9') {
+            digits += text[k];
+        }
+    }
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    const auto n = static_cast<int>(digits.size());
+
+    std::string scientific = digits.substr(0, 1);
+    if (n > 1) {
+        scientific += "." + digits.substr(1);
+    }
+    std::snprintf(buffer, sizeof buffer, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    scientific += buffer;
+
+    std::string fixed;
+    if (exponent < 0) {
+        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else if (exponent + 1 >= n) {
+        fixed = digits + std::string(static_cast<std::size_t>(exponent + 1 - n), '0');
+    } else {
+        fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                digits.substr(static_cast<std::size_t>(exponent + 1));
+    }
+    return sign + (scientific.size() < fixed.size() ? scientific : fixed);
+#endif
+}
+
+/// Printf's "%.17g" without the locale: 17 significant digits, which read back as every double
+/// (`std::to_chars` in the general format with precision 17, which is defined as that).
+inline std::string fullPrecisionText(double value)
+{
+    char buffer[40];
+#if defined(__cpp_lib_to_chars)
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    return std::string(buffer, result.ptr);
+#else
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
     return buffer;
 #endif

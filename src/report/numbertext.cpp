@@ -1,22 +1,17 @@
 #include "numbertext.h"
 
-#include <charconv>
+#include "doubletext.h"
 
 namespace report {
 
 std::string fullPrecision(double value)
 {
-    char buffer[40];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    return std::string(buffer, result.ptr);
+    return calc::fullPrecisionText(value);
 }
 
 std::string shortestNumber(double value)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return calc::shortestText(value);
 }
 
 } // namespace report

@@ -4,8 +4,8 @@
 
 namespace report {
 
-// The two ways the outputs write a double. Both go through std::to_chars; a build without
-// floating-point to_chars replaces this file's implementation alone.
+// The two ways the outputs write a double, as std::to_chars writes them (calc's doubletext.h,
+// which gives the same texts where the standard library has no to_chars for double).
 
 /// Full precision: 17 significant digits round-trip every double. The text of printf's "%.17g"
 /// (which std::to_chars's general format with a precision is defined as), without the locale.

@@ -2,10 +2,14 @@
 // JavaScript objects and typed arrays in and out. Refusals come back as values
 // ({ok: false, kind, file, line, detail}) for the page to word in its own language.
 
+#include <algorithm>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <memory>
+#include <vector>
 
 #include "numberformat.h"
+#include "qualityfigures.h"
 #include "session.h"
 
 namespace web {
@@ -40,18 +44,13 @@ val optional(const std::optional<double> &value)
     return value ? val(*value) : val::null();
 }
 
+/// The beam-quality figures under the keys of kestrane-calc's json "quality"; null where undefined.
 val qualityValue(const calc::BeamQuality &q)
 {
     val out = val::object();
-    out.set("hvl1_mm_al", optional(q.hvl1AlMm));
-    out.set("hvl2_mm_al", optional(q.hvl2AlMm));
-    out.set("homogeneity_al", optional(q.homogeneityAl));
-    out.set("hvl1_mm_cu", optional(q.hvl1CuMm));
-    out.set("hvl2_mm_cu", optional(q.hvl2CuMm));
-    out.set("homogeneity_cu", optional(q.homogeneityCu));
-    out.set("mean_energy_keV", q.meanEnergyKeV);
-    out.set("kerma_mean_energy_keV", optional(q.kermaMeanEnergyKeV));
-    out.set("effective_energy_keV", optional(q.effectiveEnergyKeV));
+    for (const calc::QualityFigureFacts &figure : calc::kQualityFigures) {
+        out.set(std::string(figure.key), optional(figure.valueIn(q)));
+    }
     return out;
 }
 
@@ -95,6 +94,18 @@ Request requestOf(const val &js, const Session &session)
     return request;
 }
 
+val curveValue(const Curve &curve)
+{
+    val out = val::object();
+    out.set("ok", true);
+    out.set("values", copyToJs(curve.values.data(), curve.values.size()));
+    out.set("fluence",
+            copyToJs(curve.figures.relativeFluence.data(), curve.figures.relativeFluence.size()));
+    out.set("widthKeV", calc::channelWidth(curve.request.width));
+    out.set("quality", qualityValue(curve.figures.quality));
+    return out;
+}
+
 class PageSession final
 {
 public:
@@ -109,19 +120,53 @@ public:
     val draw(val js, int color, bool takeReference)
     {
         try {
-            const Curve &curve = m_session.draw(requestOf(js, m_session), color, takeReference);
+            return curveValue(m_session.draw(requestOf(js, m_session), color, takeReference));
+        } catch (const calc::CalcError &error) {
+            return errorValue(error);
+        }
+    }
+
+    /// The photon fluence of a request, nothing drawn (the worker's part of a draw):
+    /// {ok, width, kv, maximum, fluence: Float64Array of every channel slot}, or a refusal.
+    val compute(val js)
+    {
+        try {
+            const calc::Spectrum spectrum = m_session.compute(requestOf(js, m_session));
             val out = val::object();
             out.set("ok", true);
-            out.set("values", copyToJs(curve.values.data(), curve.values.size()));
-            out.set("fluence",
-                    copyToJs(curve.figures.photonFluence.data() + 1, curve.values.size()));
-            out.set("widthKeV", calc::channelWidth(curve.request.width));
-            out.set("quality", qualityValue(curve.figures.quality));
+            out.set("width", calc::modeNumber(spectrum.width));
+            out.set("kv", spectrum.kv);
+            out.set("maximum", spectrum.maximum);
+            out.set("fluence", copyToJs(spectrum.fluence.data(), spectrum.fluence.size()));
             return out;
         } catch (const calc::CalcError &error) {
             return errorValue(error);
         }
     }
+
+    /// `draw` with what `compute` gave for the same request (in this session or a worker's).
+    val drawComputed(val js, val computed, int color, bool takeReference)
+    {
+        try {
+            const Request request = requestOf(js, m_session);
+            auto spectrum = std::make_unique<calc::Spectrum>();
+            spectrum->width = static_cast<calc::ChannelWidth>(computed["width"].as<int>());
+            spectrum->kv = computed["kv"].as<double>();
+            spectrum->maximum = computed["maximum"].as<double>();
+            const std::vector<double> fluence =
+                emscripten::convertJSArrayToNumberVector<double>(computed["fluence"]);
+            if (fluence.size() != spectrum->fluence.size()) {
+                throw calc::CalcError(calc::ErrorKind::BadInput, "", 0,
+                                      "the spectrum given has the wrong number of channels");
+            }
+            std::copy(fluence.begin(), fluence.end(), spectrum->fluence.begin());
+            return curveValue(m_session.drawComputed(request, *spectrum, color, takeReference));
+        } catch (const calc::CalcError &error) {
+            return errorValue(error);
+        }
+    }
+
+    void requestReference() { m_session.requestReference(); }
 
     val pointer(double x, double y) { return cursorValue(m_session.pointer(x, y)); }
 
@@ -160,10 +205,11 @@ public:
         }
     }
 
-    /// {ok, text} of a Monte Carlo source; {ok: false, kind: -1} without one.
+    /// {ok, text} of the last spectrum in one of kestrane-calc's formats; {ok: false, kind: -1}
+    /// without one.
     val source(std::string format)
     {
-        const std::string text = m_session.sourceText(format);
+        const std::string text = m_session.reportText(format);
         val out = val::object();
         out.set("ok", !text.empty());
         out.set("kind", text.empty() ? -1 : 0);
@@ -201,6 +247,36 @@ val checkMaterial(std::string name, std::string text)
     }
 }
 
+/// The modes' names in the order of their numbers (array index = number - 1), as kestrane-calc
+/// and the page's links name them: {waveforms, widths, widthOtherNames (empty for none),
+/// widthCaptions, quantities}.
+val modeNames()
+{
+    val waveforms = val::array();
+    for (const calc::WaveformFacts &w : calc::kWaveformFacts) {
+        waveforms.call<void>("push", std::string(w.name));
+    }
+    val widths = val::array();
+    val otherNames = val::array();
+    val captions = val::array();
+    for (const calc::WidthFacts &w : calc::kWidthFacts) {
+        widths.call<void>("push", std::string(w.shortKeV));
+        otherNames.call<void>("push", std::string(w.otherName));
+        captions.call<void>("push", std::string(w.caption));
+    }
+    val quantities = val::array();
+    for (const calc::QuantityFacts &q : calc::kQuantityFacts) {
+        quantities.call<void>("push", std::string(q.name));
+    }
+    val out = val::object();
+    out.set("waveforms", waveforms);
+    out.set("widths", widths);
+    out.set("widthOtherNames", otherNames);
+    out.set("widthCaptions", captions);
+    out.set("quantities", quantities);
+    return out;
+}
+
 double leadingNumber(std::string text)
 {
     return calc::leadingNumber(text);
@@ -228,6 +304,9 @@ EMSCRIPTEN_BINDINGS(kestrane)
         .function("reset", &web::PageSession::reset)
         .function("retitle", &web::PageSession::retitle)
         .function("draw", &web::PageSession::draw)
+        .function("compute", &web::PageSession::compute)
+        .function("drawComputed", &web::PageSession::drawComputed)
+        .function("requestReference", &web::PageSession::requestReference)
         .function("pointer", &web::PageSession::pointer)
         .function("key", &web::PageSession::key)
         .function("takeDrawing", &web::PageSession::takeDrawing)
@@ -235,6 +314,7 @@ EMSCRIPTEN_BINDINGS(kestrane)
         .function("source", &web::PageSession::source)
         .function("materials", &web::PageSession::materials);
     function("checkMaterial", &web::checkMaterial);
+    function("modeNames", &web::modeNames);
     function("leadingNumber", &web::leadingNumber);
     function("plainNumber", &web::plainNumber);
     function("formatPattern", &web::formatPattern);

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "exporttable.h"
-#include "filtration.h"
 #include "graphframe.h"
 #include "montecarlo.h"
+#include "output.h"
 #include "plotspectrum.h"
 #include "resultfile.h"
 
@@ -41,12 +41,36 @@ void Session::retitle(calc::Quantity quantity)
 const Curve &Session::draw(const Request &request, int color, bool takeReference)
 {
     if (takeReference) {
-        m_state->ReferenceMode = calc::Reference::Next;
+        requestReference();
     }
+    return plot(request, spectrumOf(request, m_tables), color);
+}
+
+calc::Spectrum Session::compute(const Request &request)
+{
+    return spectrumOf(request, m_tables);
+}
+
+const Curve &Session::drawComputed(const Request &request, const calc::Spectrum &spectrum,
+                                   int color, bool takeReference)
+{
+    if (takeReference) {
+        requestReference();
+    }
+    return plot(request, spectrum, color);
+}
+
+void Session::requestReference()
+{
+    m_state->ReferenceMode = calc::Reference::Next;
+}
+
+const Curve &Session::plot(const Request &request, const calc::Spectrum &spectrum, int color)
+{
     Curve curve;
     curve.request = request;
     curve.color = color;
-    curve.figures = computeSpectrum(request, *m_state, m_tables);
+    curve.figures = figuresOf(request, spectrum, *m_state, m_tables);
     // The quantity relative to its own maximum (the graph's full scale may be a reference's).
     curve.values = curve.figures.values;
     const calc::ChannelWidth width = request.width;
@@ -87,48 +111,34 @@ std::string Session::exportText(int separator, int unit, int normalisation, int 
     auto table = std::make_unique<dialogs::ExportTable>();
     dialogs::buildExportLines(
         *table, choice, grid.factor,
-        calc::parseResultValues(calc::kResultFileName, last.figures.resultText, grid.count));
+        calc::parseResultValues(calc::kResultFileName,
+                                calc::resultFileText(last.figures.fluence.values,
+                                                     last.figures.fluence.maximum,
+                                                     last.request.width),
+                                grid.count));
     return dialogs::exportFileText(dialogs::exportHeader(choice), *table, grid.count);
 }
 
-std::string Session::sourceText(const std::string &format) const
+std::string Session::reportText(const std::string &format) const
 {
-    const struct
-    {
-        const char *name;
-        report::OutputFormat format;
-    } kFormats[] = {{"mcnp", report::OutputFormat::Mcnp},
-                    {"egsnrc", report::OutputFormat::Egsnrc},
-                    {"geant4", report::OutputFormat::Geant4},
-                    {"phits", report::OutputFormat::Phits}};
-
     if (m_curves.empty()) {
         return {};
     }
     const Curve &last = m_curves.back();
-    const Request &r = last.request;
-    report::Condition o;
-    o.kv = r.kv;
-    o.angle = r.angle;
-    o.inherentMm = r.inherentMm;
-    o.alMm = r.alMm;
-    o.cuMm = r.cuMm;
-    o.waveform = r.waveform;
-    o.width = r.width;
-    for (const FilterChoice &f : r.filters) {
-        o.filters.push_back({f.name, f.mm, {}});
-    }
-    for (const auto &known : kFormats) {
-        if (format == known.name) {
-            // The histogram of the photon fluence relative to its maximum, as kestrane-calc
-            // forms it.
-            auto fluence = std::make_unique<calc::QuantityValues>();
-            fluence->values = last.figures.photonFluence;
-            fluence->maximum = 1;
-            const report::SourceHistogram histogram = report::sourceHistogram(*fluence, r.width);
-            return report::formatSource(known.format, histogram,
-                                        report::sourceDescription(o, histogram));
+    const Figures &f = last.figures;
+    for (const report::FormatFacts &known : report::kOutputFormats) {
+        if (format != known.name || known.format == report::OutputFormat::Compare) {
+            continue; // the comparison needs a measured spectrum, which the page has none of
         }
+        if (known.source) {
+            // A source is always of the photon fluence, whatever quantity the graph shows.
+            const report::SourceHistogram histogram =
+                report::sourceHistogram(f.fluence, f.condition.width);
+            return report::formatSource(known.format, histogram,
+                                        report::sourceDescription(f.condition, histogram));
+        }
+        return report::formatSpectrum(f.condition, known.format, last.request.quantity, f.shown,
+                                      f.quality);
     }
     return {};
 }

@@ -48,6 +48,19 @@ public:
     /// kept as the window keeps it).
     const Curve &draw(const Request &request, int color, bool takeReference);
 
+    /// The photon fluence of `request` alone, nothing drawn (what the page's worker computes for
+    /// `drawComputed` of the page's own session). Throws `calc::CalcError`.
+    calc::Spectrum compute(const Request &request);
+
+    /// `draw` with the spectrum `compute(request)` gave, here or in another session. Throws
+    /// `calc::CalcError` as `draw` for a spectrum of other conditions.
+    const Curve &drawComputed(const Request &request, const calc::Spectrum &spectrum, int color,
+                              bool takeReference);
+
+    /// The next spectrum drawn becomes the graph's reference scale (what `draw` with
+    /// `takeReference` does first, kept when the calculation then refuses).
+    void requestReference();
+
     /// The cursor after a pointer move to (x, y) user units, or after an arrow key.
     graph::CursorView pointer(double x, double y);
     graph::CursorView key(graph::CursorKey key);
@@ -57,10 +70,11 @@ public:
     std::string exportText(int separator, int unit, int normalisation, int energyForm,
                            int valueForm) const;
 
-    /// The Monte Carlo source file of the last spectrum's photon fluence in `format` ("mcnp",
-    /// "egsnrc", "geant4", "phits"), byte for byte what kestrane-calc writes for its conditions;
+    /// The last spectrum written as kestrane-calc writes it for its conditions in `format` (a
+    /// name of its --format: "csv", "json", "table", "quality" of the quantity shown, or the
+    /// photon fluence's Monte Carlo source "mcnp", "egsnrc", "geant4", "phits"), byte for byte;
     /// empty without a spectrum or for another format.
-    std::string sourceText(const std::string &format) const;
+    std::string reportText(const std::string &format) const;
 
     /// Filter choices of shipped files read from the data folder; a bare name only.
     FilterChoice shippedFilter(const std::string &name, double mm) const;
@@ -72,6 +86,8 @@ public:
     CanvasSurface &surface() { return m_surface; }
 
 private:
+    const Curve &plot(const Request &request, const calc::Spectrum &spectrum, int color);
+
     Tables m_tables;
     std::unique_ptr<calc::CalcState> m_state;
     graph::CursorState m_cursor;

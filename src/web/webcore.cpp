@@ -1,5 +1,6 @@
 #include "webcore.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -44,6 +45,26 @@ void layIntoState(const calc::QuantityValues &shown, const Request &request, cal
     }
 }
 
+/// The conditions as kestrane-calc's writers describe them: the numbers as typed, each filter by
+/// the name the page shows (a shipped file's bare name, as kestrane-calc run in the data folder
+/// names it) with the title `core` read from it.
+report::Condition conditionOf(const Request &request, const calc::Request &core)
+{
+    report::Condition condition;
+    condition.kv = request.kv;
+    condition.angle = request.angle;
+    condition.inherentMm = request.inherentMm;
+    condition.alMm = request.alMm;
+    condition.cuMm = request.cuMm;
+    condition.waveform = request.waveform;
+    condition.width = request.width;
+    for (std::size_t k = 0; k < request.filters.size(); ++k) {
+        condition.filters.push_back(
+            {request.filters[k].name, request.filters[k].mm, core.filters[k].material.title});
+    }
+    return condition;
+}
+
 } // namespace
 
 Tables::Tables(std::string dataFolder)
@@ -61,6 +82,20 @@ const calc::Tables &Tables::of(calc::ChannelWidth width)
             calc::tablesOf(normalised, calc::parseAttenuationTable(path, fileText(path), layout));
     }
     return *slot;
+}
+
+const calc::TubeOutput &Tables::tubeOutput(const calc::Request &request)
+{
+    calc::refuseUncomputable(request);
+    const calc::Tables &tables = of(request.width);
+    if (!m_output || m_output->width != tables.width || m_output->kv != request.kv ||
+        m_outputAngle != request.angleDeg || m_outputWaveform != request.waveform) {
+        m_output.reset();
+        m_output = std::make_unique<calc::TubeOutput>(calc::computeTubeOutput(request, tables));
+        m_outputAngle = request.angleDeg;
+        m_outputWaveform = request.waveform;
+    }
+    return *m_output;
 }
 
 calc::MaterialFile readMaterial(const std::string &name, const std::string &text)
@@ -84,24 +119,34 @@ calc::Request coreRequest(const Request &request)
     return core;
 }
 
-Figures computeSpectrum(const Request &request, calc::CalcState &state, Tables &tables)
+calc::Spectrum spectrumOf(const Request &request, Tables &tables)
 {
     const calc::Request core = coreRequest(request);
-    const calc::Tables &table = tables.of(request.width);
-    const calc::Spectrum spectrum = calc::computeSpectrum(core, table);
-    const calc::ChannelWidth width = spectrum.width;
+    // computeSpectrum in its two stages, so that a spectrum differing from the last one only in
+    // its filtration skips the tube output.
+    return calc::filterTubeOutput(tables.tubeOutput(core), core, tables.of(request.width));
+}
+
+Figures figuresOf(const Request &request, const calc::Spectrum &spectrum, calc::CalcState &state,
+                  Tables &tables)
+{
+    const calc::ChannelWidth width = calc::widthFacts(request.width).width;
+    if (spectrum.width != width || spectrum.kv != request.kv ||
+        !(spectrum.maximum > 0 && std::isfinite(spectrum.maximum))) {
+        throw calc::CalcError(calc::ErrorKind::BadInput, "", 0,
+                              "the spectrum given is not one of these conditions");
+    }
+    const calc::Request core = coreRequest(request);
+    const calc::Tables &table = tables.of(width);
 
     Figures figures;
-    const int count = calc::channelCount(width);
-    for (int i = 1; i <= count; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        figures.photonFluence[k] = spectrum.fluence[k] / spectrum.maximum;
-    }
+    figures.condition = conditionOf(request, core);
+    figures.fluence = calc::quantityValues(spectrum, calc::Quantity::PhotonFluence, table);
+    figures.relativeFluence = calc::relativeValues(figures.fluence, width);
+    figures.shown = calc::quantityValues(spectrum, request.quantity, table);
+    figures.values = calc::relativeValues(figures.shown, width);
     figures.quality = calc::beamQuality(spectrum, table);
-    figures.resultText = calc::resultFileText(spectrum.fluence, spectrum.maximum, width);
-    const calc::QuantityValues shown = calc::quantityValues(spectrum, request.quantity, table);
-    figures.values = calc::relativeValues(shown, width);
-    layIntoState(shown, request, state);
+    layIntoState(figures.shown, request, state);
     return figures;
 }
 

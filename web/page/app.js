@@ -14,10 +14,13 @@
   var GRAPH_FONT_PX = 24;
   var USER_W = 6000;
   var USER_H = 2500;
-  var WAVEFORMS = ['cp', '3p12', '1p'];
-  var WIDTHS = ['0.2', '0.5', '1.0'];
-  var WIDTH_CAPTIONS = ['0.2 keV/ch.', '0.5 keV/ch.', '1.0 keV/ch.'];
-  var QUANTITIES = ['fluence', 'exposure', 'energy'];
+  // The modes' names by number less one (kestrane-calc's, in links) and the widths' captions,
+  // from the module's tables once it has loaded.
+  var WAVEFORMS = [];
+  var WIDTHS = [];
+  var WIDTH_OTHER_NAMES = [];
+  var WIDTH_CAPTIONS = [];
+  var QUANTITIES = [];
   var DEFAULTS = { kv: '100', angle: '12', inherent: '2.5', al: '0', cu: '0' };
   var MAX_FILTERS = 3;
   var MAX_FILE_BYTES = 1 << 20;
@@ -33,6 +36,16 @@
   var drawLog = [];      // every call replayed, as text (tests compare it with the engine's)
   var cursor = { shown: false, x: 0, y: 0 };
   var lastColour = 12;
+  // The calculation's worker (only when served over http(s)): 'none', 'starting', 'ready' or
+  // 'failed'; while none is ready the page computes on its main thread.
+  var worker = null;
+  var workerState = 'none';
+  var jobs = {};         // id -> the function that takes the worker's answer (null: compute here)
+  var nextJob = 1;
+  var busy = false;      // the worker computes the spectrum of the latest draw
+  var currentJob = 0;    // that draw's job
+  var generation = 0;    // counts resets: an answer for a graph reset since is dropped
+  var workerSpectra = 0; // answers the worker gave (the tests read it)
   var graphCanvas = document.getElementById('graph');
   var crossCanvas = document.getElementById('cross');
 
@@ -308,7 +321,8 @@
   }
 
   function updateWidthCaption() {
-    $('width-caption').textContent = WIDTH_CAPTIONS[Number(radioValue('width')) - 1];
+    var caption = WIDTH_CAPTIONS[Number(radioValue('width')) - 1];
+    if (caption !== undefined) $('width-caption').textContent = caption;
   }
 
   // ---- Material filters ------------------------------------------------------------------
@@ -501,9 +515,65 @@
     }
   }
 
+  // ---- The worker ------------------------------------------------------------------------
+
+  /// Starts the calculation's worker when the page is served over http(s); opened from disk the
+  /// browser starts none, and the page computes on its main thread.
+  function startWorker() {
+    if (!/^https?:$/.test(location.protocol) || typeof Worker === 'undefined') {
+      return;
+    }
+    var w;
+    try {
+      w = new Worker('worker.js');
+    } catch (e) {
+      return;
+    }
+    workerState = 'starting';
+    w.onmessage = function (e) {
+      var m = e.data;
+      if (m.ready) {
+        worker = w;
+        workerState = 'ready';
+      } else if (m.failed) {
+        stopWorker(w);
+      } else if (jobs[m.id]) {
+        var job = jobs[m.id];
+        delete jobs[m.id];
+        ++workerSpectra;
+        job(m.result);
+      }
+    };
+    w.onerror = function (e) {
+      e.preventDefault();
+      stopWorker(w);
+    };
+  }
+
+  /// A worker that failed: its pending spectra are computed here instead.
+  function stopWorker(w) {
+    w.terminate();
+    worker = null;
+    workerState = 'failed';
+    var pending = jobs;
+    jobs = {};
+    Object.keys(pending).forEach(function (id) { pending[id](null); });
+  }
+
+  function setBusy(on) {
+    busy = on;
+    var button = $('draw');
+    button.setAttribute('aria-busy', on ? 'true' : 'false');
+    button.setAttribute('aria-disabled', on ? 'true' : 'false');
+    button.classList.toggle('busy', on);
+    button.textContent = t(on ? 'busy' : 'draw');
+  }
+
   /// The draw command. `fromLink`: the conditions came from the address (no history entry).
+  /// With a worker the spectrum is computed there and drawn when it answers; the page stays
+  /// usable meanwhile and draws nothing else until then.
   function draw(fromLink) {
-    if (!session) {
+    if (!session || busy) {
       return false;
     }
     hideMessage();
@@ -515,7 +585,40 @@
     }
     var request = requestFromControls();
     var colour = Number(radioValue('colour'));
-    var result = session.draw(request, colour, takeReference);
+    var filterList = filters.slice();
+    if (!worker) {
+      return finishDraw(session.draw(request, colour, takeReference), request, colour, filterList,
+        fromLink);
+    }
+    var drawnOn = generation;
+    var id = nextJob++;
+    jobs[id] = function (computed) {
+      if (id === currentJob) {
+        currentJob = 0;
+        setBusy(false);
+      }
+      if (drawnOn !== generation) {
+        return;
+      }
+      var result;
+      if (computed === null) {
+        result = session.draw(request, colour, takeReference);
+      } else if (computed.ok) {
+        result = session.drawComputed(request, computed, colour, takeReference);
+      } else {
+        if (takeReference) session.requestReference();
+        result = computed;
+      }
+      finishDraw(result, request, colour, filterList, fromLink);
+    };
+    currentJob = id;
+    setBusy(true);
+    worker.postMessage({ id: id, request: request });
+    return true;
+  }
+
+  /// The page after a spectrum was drawn (or refused): the message, the lists, the address.
+  function finishDraw(result, request, colour, filterList, fromLink) {
     takeDrawing();
     if (!result.ok) {
       showMessage(errorText(result) + t('unchanged'), 'error');
@@ -529,7 +632,7 @@
     curves.push({
       request: request,
       colour: colour,
-      filters: filters.slice(),
+      filters: filterList,
       values: Array.from(result.values),
       fluence: Array.from(result.fluence),
       widthKeV: result.widthKeV,
@@ -537,11 +640,11 @@
     });
     renderQuality();
     if (!fromLink) {
-      var hash = '#' + hashOf(request, filters);
+      var hash = '#' + hashOf(request, filterList);
       if (location.hash !== hash) {
         history.pushState(null, '', hash);
       }
-      if (filters.some(function (f) { return f.own; })) {
+      if (filterList.some(function (f) { return f.own; })) {
         showMessage(t('ownFileNotLinked'), 'note');
       }
     }
@@ -553,6 +656,12 @@
       return;
     }
     hideMessage();
+    // A spectrum still being computed is not drawn on the new graph; the next draw may start.
+    ++generation;
+    if (busy) {
+      currentJob = 0;
+      setBusy(false);
+    }
     session.reset(1);
     takeDrawing();
     clearFilters();
@@ -633,9 +742,10 @@
           out.waveform = WAVEFORMS.indexOf(value) + 1;
           break;
         case 'width':
-          var w = ['0.2', '0.5', '1.0', '1'].indexOf(value);
+          var w = WIDTHS.indexOf(value);
+          if (w < 0 && value !== '') w = WIDTH_OTHER_NAMES.indexOf(value);
           if (w < 0) return { error: t('linkBad')(key, value) };
-          out.width = Math.min(w, 2) + 1;
+          out.width = w + 1;
           break;
         case 'quantity':
           if (QUANTITIES.indexOf(value) < 0) return { error: t('linkBad')(key, value) };
@@ -746,7 +856,8 @@
       showMessage(t('noSpectrum'), 'warning');
       return;
     }
-    var extension = { mcnp: '.mcnp', egsnrc: '.spectrum', geant4: '.mac', phits: '.inp' }[format];
+    var extension = { mcnp: '.mcnp', egsnrc: '.spectrum', geant4: '.mac', phits: '.inp',
+      csv: '.csv', json: '.json', table: '.txt', quality: '.csv' }[format];
     download(name + extension, new Blob([out.text], { type: 'text/plain' }));
   }
 
@@ -770,7 +881,11 @@
     document.querySelectorAll('[data-tt]').forEach(function (node) {
       node.title = t(node.getAttribute('data-tt'));
     });
+    document.querySelectorAll('[data-tl]').forEach(function (node) {
+      node.label = t(node.getAttribute('data-tl'));
+    });
     $('lang').textContent = t('langButton');
+    if (busy) setBusy(true);
     $('lang').lang = lang === 'ja' ? 'en' : 'ja';
     $('value-caption').textContent = quantityCaption(Number(radioValue('quantity')));
     try { localStorage.setItem('kestrane-lang', lang); } catch (e) { /* no storage on file:// */ }
@@ -837,11 +952,22 @@
     drawLog: function () { return drawLog; },
     forgetDrawLog: function () { drawLog = []; },
     exportText: function () { return exportText(); },
-    session: function () { return session; }
+    session: function () { return session; },
+    worker: function () {
+      return { state: workerState, busy: busy, spectra: workerSpectra, pending: Object.keys(jobs).length };
+    }
   };
 
+  startWorker();
   KestraneModule().then(function (module) {
     M = module;
+    var names = M.modeNames();
+    WAVEFORMS = names.waveforms;
+    WIDTHS = names.widths;
+    WIDTH_OTHER_NAMES = names.widthOtherNames;
+    WIDTH_CAPTIONS = names.widthCaptions;
+    QUANTITIES = names.quantities;
+    updateWidthCaption();
     session = new M.Session();
     takeDrawing();
     fillMaterials();

@@ -9,6 +9,7 @@
 
 const { execFileSync } = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const { launch, openPage, available } = require('../tools/browser');
@@ -118,7 +119,9 @@ async function drawThroughControls(page, c, options) {
     await typeInto(page, '#filter-mm', mm);
     await page.click('#filter-set');
   }
-  await page.click('#draw');
+  if (!o.noClick) {
+    await page.click('#draw');
+  }
 }
 
 async function newestCurve(page) {
@@ -169,6 +172,13 @@ function spectrumCases() {
   add('30 kV, 0.2 keV, single-phase', { kv: '30' }, { kv: 30, waveform: 3, width: 1 });
   add('heaviest: 150 kV, 0.2 keV, single-phase', { kv: '150' },
     { kv: 150, waveform: 3, width: 1 });
+  // The session reuses the last tube output when only the filtration changes; the angle is part
+  // of the tube output.
+  add('heaviest with aluminium and copper added (its tube output reused)',
+    { kv: '150', al: '3', cu: '0.2' }, { kv: 150, al: 3, cu: 0.2, waveform: 3, width: 1 });
+  add('the same filtration at 16 degrees (a new tube output)',
+    { kv: '150', angle: '16', al: '3', cu: '0.2' },
+    { kv: 150, angle: 16, al: 3, cu: 0.2, waveform: 3, width: 1 });
   add('typed 200 kV is drawn at 150 kV', { kv: '200' }, { kv: 150, width: 3 });
   add('typed 29.5 kV is drawn at 30 kV', { kv: '29.5' }, { kv: 30, waveform: 2 });
   add('full-width digits and a blank inside: "１ ２０ kV", "２,５" mm', { kv: '１ ２０ kV', inherent: '２,５' },
@@ -272,6 +282,21 @@ async function testLinks(browser, page) {
   check(await linked.$eval('#kv', (e) => e.value) === '80', 'the link fills the tube voltage box');
   await linked.close();
 
+  // kestrane-calc's other name of a width ("1") opens at 1.0 keV; an empty width is refused.
+  const other = await openPage(browser, args.web, { hash: '#kv=70&width=1&quantity=exposure' });
+  const otherCurve = await newestCurve(other);
+  check(otherCurve && otherCurve.count === 1 &&
+    await other.$eval('input[name="width"]:checked', (e) => e.value) === '3', 'a link with width=1');
+  if (otherCurve) {
+    compareCurve(otherCurve, calcJson({ kv: 70, angle: 12, inherent: 2.5, al: 0, cu: 0, waveform: 1,
+      width: 3, quantity: 2, filters: [] }), 'link with width=1');
+  }
+  await other.close();
+  const empty = await openPage(browser, args.web, { hash: '#kv=70&width=' });
+  check(await message(empty) === 'リンクの「width=」は読めません。既定値のまま表示します。',
+    `a link with an empty width: "${await message(empty)}"`);
+  await empty.close();
+
   // Drawing writes the conditions into the address; back shows the previous spectrum again.
   await drawThroughControls(page, { typed: { kv: '90', al: '1' }, waveform: 2, width: 1, quantity: 3 });
   const first = await page.evaluate(() => location.hash);
@@ -298,8 +323,32 @@ function sameNumbersText(a, b, tolerance) {
   return x.length === y.length && x.every((v, k) => relativeClose(Number(v), Number(y[k]), tolerance));
 }
 
+/// Whether two texts are the same but for every number in them (integers, decimals, exponents)
+/// within `tolerance` relative: json and csv print the shortest digits, so a last-bit difference
+/// changes their length.
+function sameAnyNumbersText(a, b, tolerance) {
+  const pattern = /[-+]?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?/g;
+  if (a.replace(pattern, 'N') !== b.replace(pattern, 'N')) return false;
+  const x = a.match(pattern) || [];
+  const y = b.match(pattern) || [];
+  return x.length === y.length && x.every((v, k) => relativeClose(Number(v), Number(y[k]), tolerance));
+}
+
+/// Downloads the last spectrum in `format` through the save row into `downloads`/`name`.
+async function downloadFormat(page, downloads, format, name) {
+  const file = path.join(downloads, name);
+  fs.rmSync(file, { force: true });
+  await page.select('#source-format', format);
+  await page.click('#save-source');
+  for (let k = 0; k < 100 && !fs.existsSync(file); ++k) {
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : null;
+}
+
 /// The Monte Carlo sources of a drawn spectrum, downloaded, against kestrane-calc's files of the
-/// same conditions (run in the data folder, so that the filter is named as the page names it).
+/// same conditions (run in the data folder, so that the filter is named as the page names it);
+/// then kestrane-calc's spectrum formats of a spectrum shown as exposure, against its output.
 async function testSources(page, downloads) {
   await drawThroughControls(page, { typed: { kv: '80', al: '2' }, waveform: 3, width: 2,
     quantity: 1, shipped: [['Sn.ele', '0.1']] });
@@ -319,6 +368,20 @@ async function testSources(page, downloads) {
     const bytes = fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : null;
     check(bytes !== null && sameNumbersText(bytes, expected, SPECTRUM_TOLERANCE),
       `${format} source: ${bytes === null ? 'no file' : bytes.length + ' bytes, kestrane-calc ' + expected.length}`);
+  }
+
+  await drawThroughControls(page, { typed: { kv: '120', al: '1', cu: '0.1' }, waveform: 2, width: 1,
+    quantity: 2, shipped: [['Sn.ele', '0.05']] });
+  const spectrumFormats = { csv: 'spectrum.csv', json: 'spectrum.json', table: 'spectrum.txt',
+    quality: 'quality.csv' };
+  for (const [format, name] of Object.entries(spectrumFormats)) {
+    await typeInto(page, '#file-name', name.replace(/\..*$/, ''));
+    const bytes = await downloadFormat(page, downloads, format, name);
+    const expected = execFileSync(path.resolve(args.calc), ['--kv', '120', '--al', '1', '--cu', '0.1',
+      '--waveform', '3p12', '--width', '0.2', '--quantity', 'exposure', '--filter', 'Sn.ele:0.05',
+      '--format', format, '--data-dir', '.'], { cwd: args.data, encoding: 'latin1' });
+    check(bytes !== null && sameAnyNumbersText(bytes, expected, QUALITY_TOLERANCE),
+      `${format} download: ${bytes === null ? 'no file' : bytes.length + ' bytes, kestrane-calc ' + expected.length}`);
   }
 }
 
@@ -421,6 +484,122 @@ async function testRefusals(browser, page, scratch) {
   await far.close();
 }
 
+/// A static server of the built page on a free port of the loopback interface, as any host
+/// would serve it.
+async function serveWeb() {
+  const root = path.resolve(args.web);
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+    '.css': 'text/css; charset=utf-8' };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).slice(1);
+    const file = path.join(root, name || 'index.html');
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return server;
+}
+
+/// Served over http the page computes in its worker: a draw returns at once with the page busy
+/// and nothing drawn yet, the conditions of the click are the ones drawn even when the controls
+/// change meanwhile, and the channels are kestrane-calc's; a refusal reads as from disk.
+async function testWorker(browser, scratch) {
+  const server = await serveWeb();
+  try {
+    const url = `http://127.0.0.1:${server.address().port}/index.html`;
+    const page = await openPage(browser, args.web, { url });
+    await page.waitForFunction(() => window.kestrane.worker().state !== 'starting', { timeout: 30000 });
+    check((await page.evaluate(() => window.kestrane.worker().state)) === 'ready',
+      'over http the worker starts');
+
+    await drawThroughControls(page, { typed: { kv: '150', al: '1' }, waveform: 3, width: 1,
+      quantity: 1, shipped: [['Sn.ele', '0.1']] }, { noClick: true });
+    // One click, then at once (before the worker can answer) new aluminium typed and a second
+    // click, which starts nothing while the first spectrum is computed.
+    const clicked = await page.evaluate(() => {
+      const button = document.getElementById('draw');
+      const before = window.kestrane.curves().length;
+      button.click();
+      const out = { before, after: window.kestrane.curves().length, state: window.kestrane.worker(),
+        text: button.textContent, ariaBusy: button.getAttribute('aria-busy') };
+      const al = document.getElementById('al');
+      al.value = '4';
+      al.dispatchEvent(new Event('input', { bubbles: true }));
+      button.click();
+      out.pendingAfterSecond = window.kestrane.worker().pending;
+      return out;
+    });
+    check(clicked.state.busy && clicked.state.pending === 1 && clicked.after === clicked.before &&
+      clicked.text === '計算中…' && clicked.ariaBusy === 'true' && clicked.pendingAfterSecond === 1,
+    `a draw over http returns at once, busy: ${JSON.stringify(clicked)}`);
+    check((await page.$eval('#al', (e) => e.value)) === '4', 'the aluminium field takes input meanwhile');
+    await page.waitForFunction(() => !window.kestrane.worker().busy, { timeout: 30000 });
+    const done = await page.evaluate(() => [window.kestrane.curves().length,
+      window.kestrane.worker().spectra, window.kestrane.worker().pending,
+      document.getElementById('draw').textContent, document.getElementById('draw').getAttribute('aria-busy')]);
+    check(done[0] === clicked.before + 1 && done[1] === 1 && done[2] === 0 && done[3] === 'スペクトル描画' &&
+      done[4] === 'false',
+      `one spectrum drawn from the worker, the button as before: ${JSON.stringify(done)}`);
+    compareCurve(await newestCurve(page), calcJson({ kv: 150, angle: 12, inherent: 2.5, al: 1, cu: 0,
+      waveform: 3, width: 1, quantity: 1, filters: [[path.join(args.data, 'Sn.ele'), 0.1]] }),
+    'heaviest with tin, computed by the worker');
+
+    await typeInto(page, '#angle', '0');
+    await page.click('#draw');
+    await page.waitForFunction(() => !window.kestrane.worker().busy, { timeout: 30000 });
+    check(await message(page) === 'ターゲット角度が不正です。\n0 度より大きく 90 度より小さい角度を入力して下さい。\nグラフは描画前のままです。',
+      `a refusal from the worker: "${await message(page)}"`);
+    // A reset while the worker computes: that spectrum is dropped, and a draw right after it
+    // (as the back button does: reset, then the link's spectrum) is drawn alone.
+    await typeInto(page, '#angle', '12');
+    const reset = await page.evaluate(() => {
+      document.getElementById('draw').click();
+      document.getElementById('reset').click();
+      const afterReset = window.kestrane.worker().busy;
+      document.getElementById('kv').value = '65';
+      document.getElementById('draw').click();
+      return { afterReset, busy: window.kestrane.worker().busy };
+    });
+    check(!reset.afterReset && reset.busy, `reset ends the wait, a new draw starts: ${JSON.stringify(reset)}`);
+    await page.waitForFunction(() => !window.kestrane.worker().busy && window.kestrane.worker().pending === 0,
+      { timeout: 30000 });
+    const afterReset = await newestCurve(page);
+    check(afterReset && afterReset.count === 1, `only the draw after the reset is listed: ${afterReset && afterReset.count}`);
+    if (afterReset) {
+      compareCurve(afterReset, calcJson({ kv: 65, angle: 12, inherent: 2.5, al: 0, cu: 0, waveform: 3,
+        width: 2, quantity: 1, filters: [] }), 'the draw after a reset');
+    }
+
+    // A user's own material file reaches the worker whole.
+    const own = path.join(scratch, 'ownlead.ele');
+    fs.copyFileSync(path.join(args.data, 'Pb.ele'), own);
+    await page.click('#reset');
+    await (await page.$('#own-file')).uploadFile(own);
+    await page.waitForFunction(() => document.getElementById('material').value.startsWith('own:'));
+    await typeInto(page, '#filter-mm', '0.02');
+    await page.click('#filter-set');
+    await drawThroughControls(page, { typed: { kv: '110', angle: '12' }, waveform: 2 }, { keep: true });
+    await page.waitForFunction(() => !window.kestrane.worker().busy, { timeout: 30000 });
+    compareCurve(await newestCurve(page), calcJson({ kv: 110, angle: 12, inherent: 2.5, al: 0, cu: 0,
+      waveform: 2, width: 2, quantity: 1, filters: [[own, 0.02]] }), 'own material file, computed by the worker');
+    check((await page.evaluate(() => window.kestrane.worker().spectra)) === 5,
+      'the worker answered each of the five draws over http');
+    check(page.kestraneErrors.length === 0, 'no script errors over http: ' + page.kestraneErrors.join('; '));
+    await page.close();
+  } finally {
+    // The browser may keep its connections open: end them, so that closing waits for none.
+    await new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    });
+  }
+}
+
 async function main() {
   if (!available()) {
     console.log('test_web_page: skipped: chromium or puppeteer-core is missing');
@@ -433,12 +612,15 @@ async function main() {
     const cdp = await page.target().createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: scratch });
     check(await page.$eval('#draw', (e) => e.textContent) === 'スペクトル描画', 'Japanese by default');
+    check((await page.evaluate(() => window.kestrane.worker().state)) === 'none',
+      'opened from disk the page computes on its main thread');
     await testSpectra(page);
     await testDrawingAndExport(page, scratch);
     await testSources(page, scratch);
     await testCursor(page);
     await testLinks(browser, page);
     await testRefusals(browser, page, scratch);
+    await testWorker(browser, scratch);
     check(page.kestraneErrors.length === 0, 'no script errors: ' + page.kestraneErrors.join('; '));
   } finally {
     await browser.close();

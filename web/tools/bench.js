@@ -1,7 +1,8 @@
 // The page's benchmark in headless Chromium: the time per default spectrum (100 kV, 0.5 keV,
-// constant potential) and per heaviest one (150 kV, 0.2 keV, single-phase), each computed and
-// drawn by the page's session, the page's load time from disk until it can draw, and the size
-// of what it loads: node bench.js <build/web>
+// constant potential) and per heaviest one (150 kV, 0.2 keV, single-phase), each computed whole
+// and drawn by the page's session, the heaviest again with only its filtration changed, the
+// page's load time from disk until it can draw, and the size of what it loads:
+//   node bench.js <build/web>
 'use strict';
 
 const fs = require('fs');
@@ -34,10 +35,15 @@ async function main() {
       const base = { kv: 100, angle: 12, inherent: 2.5, al: 0, cu: 0, waveform: 1, width: 2,
         quantity: 1, filters: [] };
       const heavy = Object.assign({}, base, { kv: 150, waveform: 3, width: 1 });
-      function run(request, count) {
+      // The session reuses the last tube output when only the filtration changes: `before` is
+      // drawn (untimed) ahead of each timed spectrum, so that each is computed whole, or with
+      // only its filtration new.
+      function run(request, count, before) {
         const out = [];
         for (let k = 0; k < count; ++k) {
           session.reset(1);
+          session.draw(before, 12, false);
+          session.takeDrawing();
           const start = performance.now();
           session.draw(request, 12, false);
           session.takeDrawing();
@@ -45,12 +51,16 @@ async function main() {
         }
         return out;
       }
-      run(base, 20); // warm-up: the engine compiles the module's hot code
-      return { base: run(base, 100), heavy: run(heavy, 15) };
+      const other = Object.assign({}, base, { kv: 60 });
+      const heavyFiltered = Object.assign({}, heavy, { al: 2, cu: 0.1 });
+      run(base, 20, other); // warm-up: the engine compiles the module's hot code
+      return { base: run(base, 100, other), heavy: run(heavy, 15, other),
+        refiltered: run(heavyFiltered, 15, heavy) };
     });
     await page.close();
     console.log(`web: default spectrum ${median(times.base).toFixed(2)} ms (median of 100)`);
     console.log(`web: heaviest spectrum (150 kV, 0.2 keV, single-phase) ${median(times.heavy).toFixed(1)} ms (median of 15)`);
+    console.log(`web: heaviest spectrum with only its filtration changed ${median(times.refiltered).toFixed(1)} ms (median of 15)`);
     console.log(`web: page ready from disk in ${median(loads).toFixed(0)} ms (median of 5 loads)`);
     console.log(`web: download ${(bytes / 1024).toFixed(0)} KiB (${bytes} bytes, ${fs.readdirSync(webDir).length} files)`);
   } finally {

@@ -30,7 +30,7 @@ function pageUrl(webDir, hash) {
   return pathToFileURL(path.join(path.resolve(webDir), 'index.html')).href + (hash || '');
 }
 
-/// Opens the page and waits for the module.
+/// Opens the page (from disk, or at `options.url`) and waits for the module.
 async function openPage(browser, webDir, options) {
   const page = await browser.newPage();
   const o = options || {};
@@ -43,7 +43,7 @@ async function openPage(browser, webDir, options) {
   }
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(pageUrl(webDir, o.hash), { waitUntil: 'load' });
+  await page.goto(o.url || pageUrl(webDir, o.hash), { waitUntil: 'load' });
   await page.waitForFunction('window.kestrane && window.kestrane.ready === true', { timeout: 30000 });
   page.kestraneErrors = errors;
   return page;
