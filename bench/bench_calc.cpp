@@ -1,4 +1,4 @@
-// Benchmarks of the calculation: the three procedures whole (table reading and result file
+// Benchmarks of the calculation: the calculation of each width whole (table reading and result file
 // included), the tube output alone (the straightforward loop beside the fast path), the beam
 // quality of a spectrum (the first layer solver beside the fast one), and the table reader.
 
@@ -10,6 +10,7 @@
 #include "benchmarks.h"
 #include "filtration.h"
 #include "layersolver.h"
+#include "resultfile.h"
 #include "tubeoutput.h"
 #include "tubeoutputfast.h"
 
@@ -17,25 +18,34 @@ namespace bench {
 
 namespace {
 
-using Procedure = void (*)(calc::CalcState &, const calc::CalcContext &);
-
 const char *loadName(Load load)
 {
     return load == Load::Typical ? "typical" : "heaviest";
 }
 
-void wholeCalculation(benchmark::State &run, Procedure procedure, calc::ChannelWidth width,
-                      Load load, bool materialFilter, bool resultFile)
+/// The calculation as the draw command runs it: the width's tables read, the spectrum computed,
+/// its result file written (unless `resultFile` is false, as kestrane-calc runs it without
+/// --result-file) and the quantity shown formed.
+void wholeCalculation(benchmark::State &run, calc::ChannelWidth width, Load load,
+                      bool materialFilter, bool resultFile)
 {
-    calc::CalcContext context = Workspace::instance().context();
-    context.writeResultFile = resultFile;
-    auto state = newState(load, width);
+    const Workspace &workspace = Workspace::instance();
+    calc::Request request = newRequest(load, width);
     if (materialFilter) {
-        addCopperFilter(*state);
+        addCopperFilter(request);
     }
     for (auto _ : run) {
-        procedure(*state, context);
-        benchmark::DoNotOptimize(state->SpectrumMax);
+        const calc::Tables tables = calc::loadTables(width, workspace.dataDir());
+        const calc::Spectrum spectrum = calc::computeSpectrum(request, tables);
+        if (resultFile) {
+            calc::writeFileAtomically(
+                workspace.resultFile(),
+                calc::resultFileText(spectrum.fluence, spectrum.maximum, spectrum.width),
+                calc::ErrorKind::ResultWrite);
+        }
+        const calc::QuantityValues shown =
+            calc::quantityValues(spectrum, calc::Quantity::PhotonFluence, tables);
+        benchmark::DoNotOptimize(shown.maximum);
     }
 }
 
@@ -122,32 +132,23 @@ TubeOutputWork heaviestTubeOutputWork(int lanes)
 
 void registerCalcBenchmarks()
 {
-    const struct
-    {
-        const char *name;
-        Procedure procedure;
-        calc::ChannelWidth width;
-    } procedures[] = {{"CalcSpectrum02", calc::CalcSpectrum02, calc::ChannelWidth::Fine},
-                      {"CalcSpectrum05", calc::CalcSpectrum05, calc::ChannelWidth::Medium},
-                      {"CalcSpectrum10", calc::CalcSpectrum10, calc::ChannelWidth::Coarse}};
-
-    for (const auto &p : procedures) {
+    for (const calc::WidthFacts &facts : calc::kWidthFacts) {
+        const std::string name = "Calculation/" + std::string(facts.caption) + "/";
         for (Load load : {Load::Typical, Load::Heaviest}) {
-            benchmark::RegisterBenchmark((std::string(p.name) + "/" + loadName(load)).c_str(),
-                                         wholeCalculation, p.procedure, p.width, load, false, true)
+            benchmark::RegisterBenchmark((name + loadName(load)).c_str(), wholeCalculation,
+                                         facts.width, load, false, true)
                 ->UseRealTime()
                 ->Unit(benchmark::kMicrosecond);
         }
     }
     // As kestrane-calc runs it without --result-file: the calculation without the disk.
-    benchmark::RegisterBenchmark("CalcSpectrum05/typical/no-result-file", wholeCalculation,
-                                 calc::CalcSpectrum05, calc::ChannelWidth::Medium, Load::Typical,
-                                 false, false)
+    benchmark::RegisterBenchmark("Calculation/0.5 keV/ch./typical/no-result-file", wholeCalculation,
+                                 calc::ChannelWidth::Medium, Load::Typical, false, false)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("CalcSpectrum05/typical/copper-material-filter", wholeCalculation,
-                                 calc::CalcSpectrum05, calc::ChannelWidth::Medium, Load::Typical,
-                                 true, true)
+    benchmark::RegisterBenchmark("Calculation/0.5 keV/ch./typical/copper-material-filter",
+                                 wholeCalculation, calc::ChannelWidth::Medium, Load::Typical, true,
+                                 true)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
 

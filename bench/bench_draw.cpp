@@ -1,4 +1,4 @@
-// The whole draw of the main window: calculation, result file and the staircase curve into the
+// The whole draw of the main window: its calculation, result file and the staircase curve into the
 // graph's persistent image, on the offscreen platform.
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,8 @@
 #include "graphview.h"
 #include "palette.h"
 #include "plotspectrum.h"
+#include "resultfilerecord.h"
+#include "windowcalculation.h"
 
 namespace bench {
 
@@ -22,14 +24,15 @@ void drawSpectrum(benchmark::State &run, Load load)
                             widgets::GraphView::CursorLines::Shown);
     view.setFont(widgets::designFont(widgets::kTimes, 18, false, true));
     graph::drawGraphFrame(view, calc::Quantity::PhotonFluence);
-    calc::CalcContext context = Workspace::instance().context();
     graph::CursorState cursor;
-    context.plot = [&view, &cursor](const calc::CalcState &s) {
-        graph::plotSpectrum(view, s, cursor, graph::kLightRed, "0.5 keV/ch.");
-    };
+    const ui::CalculationPlaces places{Workspace::instance().dataDir(),
+                                       Workspace::instance().resultFile()};
+    ui::ResultFileRecord resultFile;
+    const calc::Request request = newRequest(load, calc::ChannelWidth::Medium);
     auto state = newState(load, calc::ChannelWidth::Medium);
     for (auto _ : run) {
-        calc::calcSpectrum(*state, context);
+        ui::calculateSpectrum(*state, request, places, resultFile, {});
+        graph::plotSpectrum(view, *state, cursor, graph::kLightRed, "0.5 keV/ch.");
         benchmark::DoNotOptimize(view.image().constBits());
     }
 }
@@ -38,10 +41,10 @@ void drawSpectrum(benchmark::State &run, Load load)
 
 void registerDrawBenchmarks()
 {
-    benchmark::RegisterBenchmark("Draw/CalcSpectrum05/typical", drawSpectrum, Load::Typical)
+    benchmark::RegisterBenchmark("Draw/0.5 keV/ch./typical", drawSpectrum, Load::Typical)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Draw/CalcSpectrum05/heaviest", drawSpectrum, Load::Heaviest)
+    benchmark::RegisterBenchmark("Draw/0.5 keV/ch./heaviest", drawSpectrum, Load::Heaviest)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
 }

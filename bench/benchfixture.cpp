@@ -51,12 +51,14 @@ Workspace::~Workspace()
     std::filesystem::remove_all(m_temporary, ignored);
 }
 
-calc::CalcContext Workspace::context() const
+calc::Request newRequest(Load load, calc::ChannelWidth width)
 {
-    calc::CalcContext context;
-    context.dataDir = m_dataDir;
-    context.resultFile = m_temporary / "B_SPCTL.temp";
-    return context;
+    calc::Request request;
+    request.kv = load == Load::Typical ? 100 : 150;
+    request.waveform =
+        load == Load::Typical ? calc::Waveform::ConstantPotential : calc::Waveform::SinglePhase;
+    request.width = width;
+    return request;
 }
 
 std::unique_ptr<calc::CalcState> newState(Load load, calc::ChannelWidth width)
@@ -72,19 +74,21 @@ std::unique_ptr<calc::CalcState> newState(Load load, calc::ChannelWidth width)
     return state;
 }
 
-void addCopperFilter(calc::CalcState &state)
+void addCopperFilter(calc::Request &request)
 {
     const std::filesystem::path file = std::filesystem::path(KESTRANE_DATA_DIR) / "Cu.ele";
+    calc::MaterialFile copper;
     if (std::filesystem::exists(file)) {
-        calc::addMaterialFilter(state, calc::readMaterialFile(file), 0.1);
-        return;
+        copper = calc::readMaterialFile(file);
+    } else {
+        // The synthetic coefficients from 1 to 150 keV as a material of density 1.
+        copper.title = "synthetic copper";
+        copper.density = 1;
+        for (int kev = 1; kev <= 151; ++kev) {
+            copper.records.push_back({0.001 * kev, 0, 0, testsupport::syntheticMu(4, kev)});
+        }
     }
-    const double w = calc::channelWidth(state.ChannelWidthMode);
-    for (int i = 1; i <= calc::kMaxChannel; ++i) {
-        state.FilterMu[1][static_cast<std::size_t>(i)] = testsupport::syntheticMu(4, i * w);
-    }
-    state.FilterThickness[1] = 0.1 * 0.1;
-    state.ExtraFilterCount = 1;
+    request.filters.push_back({copper, 0.1, request.width});
 }
 
 void loadTables(calc::CalcState &state)

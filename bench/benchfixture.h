@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "calcstate.h"
-#include "spectrumcalc.h"
+#include "calculation.h"
 
 namespace bench {
 
@@ -31,8 +31,8 @@ public:
 
     bool shippedTables() const { return m_shipped; }
 
-    /// A context that reads the tables and writes the result file as the window does.
-    calc::CalcContext context() const;
+    /// Where the benchmarks write the result file, as the window does at each draw.
+    std::filesystem::path resultFile() const { return m_temporary / "B_SPCTL.temp"; }
 
 private:
     Workspace();
@@ -42,13 +42,17 @@ private:
     bool m_shipped = false;
 };
 
-/// A fresh calculation state with the inputs of `load` for a channel width, as the draw command
-/// leaves it before calling the calculation (2.5 mm inherent aluminium, 12 degrees).
+/// The request of `load` for a channel width, as the draw command makes it (2.5 mm inherent
+/// aluminium, 12 degrees).
+calc::Request newRequest(Load load, calc::ChannelWidth width);
+
+/// A fresh calculation state with the inputs of `load` for a channel width, for the stages of
+/// the calculation benchmarked alone.
 std::unique_ptr<calc::CalcState> newState(Load load, calc::ChannelWidth width);
 
 /// Adds a material filter as the material filter dialog would: 0.1 mm of copper from the shipped
-/// material file when it is there, otherwise from synthetic coefficients.
-void addCopperFilter(calc::CalcState &state);
+/// material file when it is there, otherwise from a synthetic one.
+void addCopperFilter(calc::Request &request);
 
 /// Fills the four attenuation arrays from the workspace tables (stage 1 of a calculation).
 void loadTables(calc::CalcState &state);

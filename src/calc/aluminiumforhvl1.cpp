@@ -8,6 +8,7 @@
 #include "calcerror.h"
 #include "calculation.h"
 #include "doubletext.h"
+#include "inputs.h"
 
 namespace calc {
 
@@ -42,7 +43,7 @@ double aluminiumForHvl1(const Spectrum &spectrum, const Tables &tables, double t
     // HVL1 with x mm of aluminium added; empty when nothing is left to measure.
     const auto hvl1 = [&](double x) -> std::optional<double> {
         for (std::size_t i = 1; i <= count; ++i) {
-            filtered[i] = fluence[i] * std::exp(-muAluminium[i] * (0.1 * x));
+            filtered[i] = fluence[i] * std::exp(-muAluminium[i] * cmFromMm(x));
         }
         try {
             return beamQuality(filtered, muAluminium, tables.columns.copper, tables.columns.air,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calcerror.h"
+#include "inputs.h"
 #include "layersolver.h"
 
 namespace calc {
@@ -114,11 +115,11 @@ Layers layersOf(const WeightedChannels &weighted, std::span<const double> mu,
     layers.hvl1Cm = solved.halfCm;
     const std::optional<double> quarter = solved.quarterCm;
     if (layers.hvl1Cm) {
-        layers.hvl1Mm = *layers.hvl1Cm * 10;
+        layers.hvl1Mm = mmFromCm(*layers.hvl1Cm);
     }
     if (layers.hvl1Cm && quarter) {
         const double hvl2 = *quarter - *layers.hvl1Cm;
-        layers.hvl2Mm = hvl2 * 10;
+        layers.hvl2Mm = mmFromCm(hvl2);
         if (hvl2 > 0) {
             layers.homogeneity = *layers.hvl1Cm / hvl2;
         }

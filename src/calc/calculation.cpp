@@ -5,10 +5,10 @@
 #include <string>
 
 #include "calcerror.h"
+#include "datalookup.h"
 #include "filtration.h"
 #include "inputs.h"
 #include "materialfile.h"
-#include "spectrumcalc.h"
 #include "tubeoutput.h"
 #include "tubeoutputfast.h"
 
@@ -189,6 +189,13 @@ std::optional<RequestProblem> checkRequest(const Request &request)
     return std::nullopt;
 }
 
+std::filesystem::path attenuationTablePath(ChannelWidth width, const std::filesystem::path &dataDir)
+{
+    const char *name = tableLayout(width).fileName;
+    return std::filesystem::absolute(dataDir.empty() ? findDataFile(name, ErrorKind::TableMissing)
+                                                     : dataDir / name);
+}
+
 Tables loadTables(ChannelWidth width, const std::filesystem::path &dataDir)
 {
     const ChannelWidth normalised = widthFacts(width).width;
@@ -297,28 +304,6 @@ std::vector<double> relativeValues(const QuantityValues &quantity, ChannelWidth 
             quantity.values[static_cast<std::size_t>(i)] / quantity.maximum;
     }
     return values;
-}
-
-Inputs inputsOf(const Request &request, Quantity quantity)
-{
-    Inputs inputs;
-    inputs.tubeVoltage = request.kv;
-    inputs.targetAngle = request.angleDeg;
-    inputs.inherentFilterAlMm = request.inherentAlMm;
-    inputs.addedFilterAlMm = request.addedAlMm;
-    inputs.addedFilterCuMm = request.addedCuMm;
-    inputs.waveform = request.waveform;
-    inputs.width = request.width;
-    inputs.quantity = quantity;
-    if (!request.filters.empty()) {
-        auto grid = std::make_unique<CalcState>();
-        for (const FilterRequest &f : request.filters) {
-            grid->ChannelWidthMode = f.gridWidth;
-            addMaterialFilter(*grid, f.material, f.mm);
-        }
-        inputs.filters = materialFiltersOf(*grid);
-    }
-    return inputs;
 }
 
 BeamQuality beamQuality(const Spectrum &spectrum, const Tables &tables)

@@ -71,6 +71,12 @@ struct Tables
     AttenuationColumns columns;
 };
 
+/// The attenuation table a calculation of `width` reads (absolute): in `dataDir` when one is
+/// given, else wherever `findDataFile` finds it first. Throws `CalcError` (`TableMissing`) when
+/// no data folder holds it.
+std::filesystem::path attenuationTablePath(ChannelWidth width,
+                                           const std::filesystem::path &dataDir);
+
 /// The tables of `width` from `dataDir` (the working folder and the data folders when empty,
 /// as `attenuationTablePath`). Throws `CalcError` (`TableMissing`, `TableFormat`).
 Tables loadTables(ChannelWidth width, const std::filesystem::path &dataDir);
@@ -133,12 +139,6 @@ std::vector<double> relativeValues(const QuantityValues &quantity, ChannelWidth 
 
 /// The beam quality of the spectrum's photon fluence (see `beamQuality` in beamquality.h).
 BeamQuality beamQuality(const Spectrum &spectrum, const Tables &tables);
-
-/// The inputs of the state-based calculation (`calculate`) for `request` shown as `quantity`:
-/// the same numbers, each material filter laid on the grid of its `gridWidth` as
-/// `addMaterialFilter` lays it. For the callers still on `calculate` (the measured-spectrum fit
-/// and the page), so that none of them needs a state of its own to set a filter.
-Inputs inputsOf(const Request &request, Quantity quantity);
 
 /// The aluminium thickness x in mm that, added to the filtration of `spectrum`, makes its first
 /// half-value layer in aluminium equal `targetMm`. Added aluminium multiplies channel i by

@@ -195,7 +195,7 @@ int addMaterialFilter(CalcState &state, const MaterialFile &material, double thi
 
 std::string filterThicknessText(const CalcState &state, int n)
 {
-    return plainNumber(10 * state.FilterThickness[static_cast<std::size_t>(n)]) + "mm";
+    return plainNumber(mmFromCm(state.FilterThickness[static_cast<std::size_t>(n)])) + "mm";
 }
 
 } // namespace calc

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <optional>
 
 #include "calcerror.h"
-#include "spectrumcalc.h"
 
 namespace calc {
 
@@ -66,33 +64,31 @@ double stepOf(FitParameter p)
     return p == FitParameter::TubeVoltage ? 0.1 : 0.01;
 }
 
-double &field(Inputs &inputs, FitParameter p)
+double &field(Request &request, FitParameter p)
 {
     switch (p) {
     case FitParameter::TubeVoltage:
-        return inputs.tubeVoltage;
+        return request.kv;
     case FitParameter::InherentFiltration:
-        return inputs.inherentFilterAlMm;
+        return request.inherentAlMm;
     case FitParameter::AddedAluminium:
         break;
     }
-    return inputs.addedFilterAlMm;
+    return request.addedAlMm;
 }
 
 /// The fit's working set: the measured channels, their weights and the model's calculation.
 class Problem final
 {
 public:
-    Problem(const GridSpectrum &measured, const Inputs &start,
-            std::span<const FitParameter> parameters, const AttenuationColumns &table)
+    Problem(const GridSpectrum &measured, const Request &start,
+            std::span<const FitParameter> parameters, const Tables &tables)
         : m_measured(measured)
         , m_start(start)
         , m_parameters(parameters.begin(), parameters.end())
-        , m_table(table)
-        , m_state(std::make_unique<CalcState>())
+        , m_tables(tables)
     {
         m_start.width = measured.width;
-        m_start.quantity = Quantity::PhotonFluence;
         m_first = measured.firstCovered;
         m_last = measured.lastCovered;
         double maximum = 0;
@@ -116,27 +112,21 @@ public:
 
     double weight(int i) const { return 1.0 / std::max({count(i), m_floor, 1e-300}); }
 
-    Inputs inputsAt(const std::vector<double> &p) const
+    Request requestAt(const std::vector<double> &p) const
     {
-        Inputs inputs = m_start;
+        Request request = m_start;
         for (std::size_t k = 0; k < p.size(); ++k) {
-            field(inputs, m_parameters[k]) = p[k];
+            field(request, m_parameters[k]) = p[k];
         }
-        return inputs;
+        return request;
     }
 
     /// The computed photon fluence of the conditions `p` (index 0 unused).
     std::vector<double> fluence(const std::vector<double> &p) const
     {
-        std::vector<double> phi;
-        CalcContext context;
-        context.table = &m_table;
-        context.writeResultFile = false;
-        context.fluence = [&](const CalcState &s) {
-            phi.assign(s.Spectrum.begin(), s.Spectrum.begin() + channelCount(m_start.width) + 1);
-        };
-        calculate(inputsAt(p), *m_state, context);
-        return phi;
+        const Spectrum spectrum = computeSpectrum(requestAt(p), m_tables);
+        return std::vector<double>(spectrum.fluence.begin(),
+                                   spectrum.fluence.begin() + channelCount(m_start.width) + 1);
     }
 
     /// The scale that fits `phi` best to the measurement, and the chi-square with it.
@@ -161,14 +151,13 @@ public:
         return chi;
     }
 
-    const Inputs &start() const { return m_start; }
+    const Request &start() const { return m_start; }
 
 private:
     const GridSpectrum &m_measured;
-    Inputs m_start;
+    Request m_start;
     std::vector<FitParameter> m_parameters;
-    const AttenuationColumns &m_table;
-    std::unique_ptr<CalcState> m_state;
+    const Tables &m_tables;
     int m_first = 0;
     int m_last = 0;
     double m_floor = 0;
@@ -318,8 +307,8 @@ Point profileVoltage(const Problem &problem, const Point &start, std::size_t kv,
 
 } // namespace
 
-SpectrumFit fitSpectrum(const GridSpectrum &measured, const Inputs &start,
-                        std::span<const FitParameter> parameters, const AttenuationColumns &table)
+SpectrumFit fitSpectrum(const GridSpectrum &measured, const Request &start,
+                        std::span<const FitParameter> parameters, const Tables &tables)
 {
     if (parameters.empty()) {
         throw CalcError(ErrorKind::BadInput, "", 0, "a fit needs a value to find");
@@ -338,11 +327,12 @@ SpectrumFit fitSpectrum(const GridSpectrum &measured, const Inputs &start,
                         "the added aluminium and the inherent filtration cannot both be found: "
                         "both are aluminium, only their sum shows in the spectrum");
     }
+    const AttenuationColumns &table = tables.columns;
     if (!readWithLayout(table, tableLayout(measured.width))) {
         throw CalcError(ErrorKind::BadInput, "", 0,
                         "the attenuation table was read for another channel width");
     }
-    const Problem problem(measured, start, parameters, table);
+    const Problem problem(measured, start, parameters, tables);
     const int dof = problem.channels() - static_cast<int>(parameters.size()) - 1;
     if (dof < 1) {
         throw CalcError(ErrorKind::BadInput, "", 0,
@@ -350,7 +340,7 @@ SpectrumFit fitSpectrum(const GridSpectrum &measured, const Inputs &start,
     }
 
     std::vector<double> p;
-    Inputs first = problem.start();
+    Request first = problem.start();
     std::vector<std::size_t> all, others;
     std::optional<std::size_t> kv;
     for (std::size_t k = 0; k < parameters.size(); ++k) {
@@ -397,8 +387,7 @@ SpectrumFit fitSpectrum(const GridSpectrum &measured, const Inputs &start,
                               solved ? std::sqrt(std::max(column[k + 1], 0.0) * reduced) : NAN,
                               point.p[k] <= range.low || point.p[k] >= range.high});
     }
-    fit.inputs = problem.inputsAt(point.p);
-    fit.inputs.quantity = start.quantity;
+    fit.request = problem.requestAt(point.p);
     fit.scale = point.scale;
     fit.chiSquare = point.chi;
     fit.degreesOfFreedom = freedom;

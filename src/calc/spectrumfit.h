@@ -5,9 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "attenuationtable.h"
 #include "beamquality.h"
-#include "inputs.h"
+#include "calculation.h"
 #include "spectrumgrid.h"
 
 namespace calc {
@@ -65,7 +64,7 @@ struct FitValue
 /// The outcome of `fitSpectrum`.
 struct SpectrumFit
 {
-    Inputs inputs; ///< the conditions with the values found
+    Request request; ///< the conditions with the values found
     std::vector<FitValue> values;
     double scale = 0;         ///< measured counts per unit of the computed photon fluence
     double chiSquare = 0;     ///< sum of (measured - model)^2 / variance over the fitted channels
@@ -88,11 +87,11 @@ struct SpectrumFit
 /// chi-square, so they do not depend on the measured spectrum's units. Values are held within
 /// their ranges.
 ///
-/// `table` is the width's attenuation table. Refused with `CalcError`: `BadInput` for no
+/// `tables` are the width's. Refused with `CalcError`: `BadInput` for no
 /// parameters, both the added aluminium and the inherent filtration (both are aluminium: only
 /// their sum can be found), fewer covered channels than values plus two, a table of another width;
 /// whatever the calculation refuses for `start`.
-SpectrumFit fitSpectrum(const GridSpectrum &measured, const Inputs &start,
-                        std::span<const FitParameter> parameters, const AttenuationColumns &table);
+SpectrumFit fitSpectrum(const GridSpectrum &measured, const Request &start,
+                        std::span<const FitParameter> parameters, const Tables &tables);
 
 } // namespace calc

@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 
 #include "tubeoutput.h"
 #include "tubeoutputkernel.h"
@@ -230,7 +229,7 @@ void computeTubeOutputWith(CalcState &state, double cot, ChannelWidth width,
         scratch.emplace_back(lanes, anchorEvery, stepCount);
     }
     std::atomic<int> next{0};
-    const std::function<void(int)> sumSpans = [&](int participant) {
+    const auto sumSpans = [&](int participant) {
         Scratch &own = scratch[static_cast<std::size_t>(participant)];
         for (int k = next.fetch_add(1, std::memory_order_relaxed); k < spans;
              k = next.fetch_add(1, std::memory_order_relaxed)) {

@@ -53,7 +53,7 @@ int WorkerPool::startHelpers(int wanted)
     return std::min(wanted, static_cast<int>(m_threads.size()));
 }
 
-int WorkerPool::run(int helpers, const std::function<void(int)> &body)
+int WorkerPool::run(int helpers, ParticipantBody body)
 {
     helpers = std::min(helpers, m_maxHelpers);
     std::unique_lock<std::mutex> exclusive(m_runMutex, std::try_to_lock);
@@ -94,7 +94,7 @@ void WorkerPool::helperLoop(int index)
         if (!m_open || index > m_wanted) {
             continue;
         }
-        const std::function<void(int)> *body = m_body;
+        const ParticipantBody *body = m_body;
         ++m_inside;
         ++m_calls;
         lock.unlock();

@@ -2,12 +2,32 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace calc {
+
+/// What each participant of a parallel loop runs, `body(participant)`: a reference to the caller's
+/// callable, which must outlive the loop (a lambda written in the call does). Nothing is copied
+/// or allocated.
+class ParticipantBody final
+{
+public:
+    template <typename Body>
+    ParticipantBody(const Body &body) // implicit: the lambda is written in the call
+        : m_object(&body)
+        , m_call([](const void *object, int participant) {
+            (*static_cast<const Body *>(object))(participant);
+        })
+    {}
+
+    void operator()(int participant) const { m_call(m_object, participant); }
+
+private:
+    const void *m_object;
+    void (*m_call)(const void *, int);
+};
 
 /// A few helper threads that live as long as the pool and join the calling thread in one
 /// parallel loop at a time, so that a calculation does not pay for starting threads. Helpers are
@@ -40,7 +60,7 @@ public:
     /// never makes the caller wait for a thread that has nothing left to do; `body` must
     /// therefore share its work dynamically. Returns when every call made has returned, with the
     /// number of calls (1 to k + 1). `body` must not throw.
-    int run(int helpers, const std::function<void(int)> &body);
+    int run(int helpers, ParticipantBody body);
 
 private:
     void helperLoop(int index);
@@ -52,7 +72,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::vector<std::thread> m_threads;
-    const std::function<void(int)> *m_body = nullptr;
+    const ParticipantBody *m_body = nullptr;
     std::uint64_t m_generation = 0; ///< counts loops handed to the helpers
     int m_wanted = 0;               ///< helpers asked to take part in the current loop
     int m_inside = 0;               ///< helpers inside `body` now

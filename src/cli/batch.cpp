@@ -11,11 +11,11 @@
 
 #include "beamquality.h"
 #include "calcerror.h"
+#include "calculation.h"
 #include "datalookup.h"
 #include "montecarlo.h"
 #include "output.h"
 #include "resultfile.h"
-#include "spectrumcalc.h"
 #include "workerpool.h"
 
 namespace cli {

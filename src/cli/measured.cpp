@@ -9,11 +9,11 @@
 #include "attenuationtable.h"
 #include "batch.h"
 #include "calcerror.h"
+#include "calculation.h"
 #include "datalookup.h"
 #include "inputs.h"
 #include "numberformat.h"
 #include "output.h"
-#include "spectrumcalc.h"
 #include "spectrumgrid.h"
 #include "sweep.h"
 #include "usageerror.h"
@@ -24,12 +24,6 @@ namespace {
 
 using report::qualityKeys;
 using report::qualityTexts;
-
-/// The window's calculation inputs of condition `o`, which the fit varies.
-calc::Inputs inputsOf(const Options &o, const MaterialFiles &materials)
-{
-    return calc::inputsOf(requestOf(o, materials), o.quantity);
-}
 
 std::string fullPrecision(double value)
 {
@@ -80,7 +74,7 @@ struct Measured
 {
     calc::MeasuredSpectrum spectrum;
     calc::GridSpectrum grid;
-    calc::AttenuationColumns table;
+    calc::Tables tables;
     calc::BeamQuality quality;
 };
 
@@ -88,10 +82,9 @@ Measured readMeasured(const MeasuredRun &run, const Options &o)
 {
     Measured m;
     m.spectrum = calc::readMeasuredSpectrum(run.file, run.read);
-    m.table = calc::readAttenuationTable(calc::attenuationTablePath(o.width, o.dataDir),
-                                         calc::tableLayout(o.width));
+    m.tables = calc::loadTables(o.width, o.dataDir);
     m.grid = calc::rebin(m.spectrum, o.width);
-    m.quality = calc::gridBeamQuality(m.grid, m.table);
+    m.quality = calc::gridBeamQuality(m.grid, m.tables.columns);
     return m;
 }
 
@@ -130,7 +123,7 @@ std::string measuredText(const MeasuredRun &run, const Options &o)
 {
     const Measured m = readMeasured(run, o);
     const std::vector<double> values =
-        calc::relativeToMaximum(calc::quantityOf(m.grid, o.quantity, m.table));
+        calc::relativeToMaximum(calc::quantityOf(m.grid, o.quantity, m.tables.columns));
     const int count = calc::channelCount(o.width);
     switch (o.format) {
     case OutputFormat::Quality:
@@ -196,36 +189,27 @@ struct Computed
     calc::BeamQuality quality;
 };
 
-Computed computeCondition(const Options &o, const calc::AttenuationColumns &table)
+Computed computeCondition(const Options &o, const calc::Tables &tables)
 {
     MaterialFiles materials;
     for (const FilterOption &f : o.filters) {
         const auto path = calc::findMaterialFile(f.file, o.dataDir);
         materials.emplace(path, calc::readMaterialFile(path));
     }
-    auto state = std::make_unique<calc::CalcState>();
-    calc::CalcContext context;
-    context.table = &table;
-    context.writeResultFile = false;
+    const calc::Spectrum spectrum = calc::computeSpectrum(requestOf(o, materials), tables);
     Computed c;
-    context.fluence = [&](const calc::CalcState &s) {
-        c.quality = calc::beamQuality(s.Spectrum, s, o.width);
-    };
-    calc::calculate(inputsOf(o, materials), *state, context);
-    const int count = calc::channelCount(o.width);
-    c.values.assign(static_cast<std::size_t>(count) + 1, 0.0);
-    for (int i = 1; i <= count; ++i) {
-        c.values[static_cast<std::size_t>(i)] =
-            state->Spectrum[static_cast<std::size_t>(i)] / state->SpectrumMax;
-    }
+    c.quality = calc::beamQuality(spectrum, tables);
+    // Channel i at index i, as the measured spectrum's grid.
+    c.values = calc::relativeValues(calc::quantityValues(spectrum, o.quantity, tables), o.width);
+    c.values.insert(c.values.begin(), 0.0);
     return c;
 }
 
 std::string compareText(const MeasuredRun &run, const Options &o)
 {
     const Measured m = readMeasured(run, o);
-    const Computed c = computeCondition(o, m.table);
-    const std::vector<double> measured = calc::quantityOf(m.grid, o.quantity, m.table);
+    const Computed c = computeCondition(o, m.tables);
+    const std::vector<double> measured = calc::quantityOf(m.grid, o.quantity, m.tables.columns);
     // The channels both cover: the measurement's, up to the computed spectrum's last channel.
     const int first = m.grid.firstCovered;
     const int last = std::min(m.grid.lastCovered,
@@ -275,7 +259,7 @@ std::string fitText(const MeasuredRun &run, const Options &o)
         materials.emplace(path, calc::readMaterialFile(path));
     }
     const calc::SpectrumFit fit =
-        calc::fitSpectrum(m.grid, inputsOf(o, materials), run.fitParameters, m.table);
+        calc::fitSpectrum(m.grid, requestOf(o, materials), run.fitParameters, m.tables);
     nlohmann::ordered_json found = nlohmann::ordered_json::object();
     for (const calc::FitValue &v : fit.values) {
         found[keyOf(v.parameter)] = {{"value", v.value},

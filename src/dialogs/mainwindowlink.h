@@ -13,10 +13,6 @@ namespace calc {
 struct MaterialFile;
 }
 
-namespace graph {
-class Surface;
-}
-
 namespace dialogs {
 
 /// What the dialogs need of the main window. The main window implements it; tests use a fake.
@@ -27,16 +23,15 @@ class MainWindowLink
 public:
     virtual ~MainWindowLink() = default;
 
-    /// The filter list picture box (`Picture1`), user units of 16.500076 x 16.875069 twips.
-    virtual graph::Surface &filterList() = 0;
     /// Enables or disables the material filter command (`Command4`).
     virtual void setFilterCommandEnabled(bool enabled) = 0;
     /// The title line of the material file the filter dialog read last (`MaterialName`).
     virtual void materialTitleRead(const std::string &title) = 0;
     /// Sets `material`, `thicknessMm` thick, as the next material filter of the calculation
-    /// state (`calc::addMaterialFilter`, which also makes its title `MaterialName`) and returns
-    /// its number 1..3. The caller has checked that fewer than three are set.
-    virtual int addMaterialFilter(const calc::MaterialFile &material, double thicknessMm) = 0;
+    /// state (`calc::addMaterialFilter`, which also makes its title `MaterialName`), writes its
+    /// line into the filter list (`graph::printFilterLine`) and, once three are set, disables
+    /// the material filter command. The caller has checked that fewer than three are set.
+    virtual void addMaterialFilter(const calc::MaterialFile &material, double thicknessMm) = 0;
     /// The channel width caption (`Label12`), e.g. "0.5 keV/ch.".
     virtual QString channelWidthCaption() const = 0;
     /// The persistent image of the spectrum graph (`Picture3`), 909 x 469 pixels.

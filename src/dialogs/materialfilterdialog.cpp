@@ -16,10 +16,7 @@
 #include "materialfile.h"
 #include "messages.h"
 #include "numberbox.h"
-#include "numberformat.h"
 #include "savepaths.h"
-#include "surface.h"
-#include "textfit.h"
 
 namespace dialogs {
 
@@ -39,18 +36,6 @@ constexpr std::array<widgets::TwipGeometry, 9> kLayout{{
     {"Command1", 3840, 2040, 1095, 495},
     {"Command2", 5520, 2040, 1095, 495},
 }};
-
-// Print positions of a filter line in the filter list's user units: line n starts at
-// y = 12 n - 10, the name at x = 2 and the thickness at x = 60.
-constexpr double kNameX = 2;
-constexpr double kThicknessX = 60;
-/// A name is cut to end this far before the thickness column, so the two never touch.
-constexpr double kColumnGap = 2;
-
-double lineTop(int filter)
-{
-    return 12.0 * filter - 10.0;
-}
 
 const widgets::TwipGeometry &at(std::string_view name)
 {
@@ -195,12 +180,7 @@ void MaterialFilterDialog::accept()
                                               tr("\nフィルターは追加されていません。"));
         return;
     }
-    const double thicknessMm = widgets::numberIn(m_thickness);
-    const int filter = m_link.addMaterialFilter(material, thicknessMm);
-    if (filter >= calc::kMaxFilters) {
-        m_link.setFilterCommandEnabled(false);
-    }
-    printFilterLine(filter);
+    m_link.addMaterialFilter(material, widgets::numberIn(m_thickness));
     hide();
 }
 
@@ -209,15 +189,6 @@ void MaterialFilterDialog::refuseThickness()
     // Typing replaces the refused text instead of adding to it.
     m_thickness->setFocus(Qt::OtherFocusReason);
     m_thickness->selectAll();
-}
-
-void MaterialFilterDialog::printFilterLine(int filter)
-{
-    graph::Surface &list = m_link.filterList();
-    list.setCurrentPosition(kNameX, lineTop(filter));
-    list.print(graph::fitText(list, m_state.MaterialName, kThicknessX - kNameX - kColumnGap));
-    list.setCurrentPosition(kThicknessX, lineTop(filter));
-    list.print(calc::filterThicknessText(m_state, filter));
 }
 
 } // namespace dialogs

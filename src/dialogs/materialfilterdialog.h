@@ -19,9 +19,9 @@ class MainWindowLink;
 /// The material filter dialog "任意フィルター設定": the user picks a material file of the folder it
 /// is given (`File1`, "*.ele;*.mix", read afresh each time the dialog is opened; the window gives
 /// the working folder, or the installed data folder when the working folder has no material
-/// file, as `calc::materialFolder` decides) and types a thickness in mm (`Text2`); OK adds the
-/// material as the next filter (1..3) of the calculation state and prints its line into the main
-/// window's filter list, the name cut with an ellipsis where it would reach the thickness column.
+/// file, as `calc::materialFolder` decides) and types a thickness in mm (`Text2`); OK hands the
+/// material and the thickness to the main window, which sets it as the next filter (1..3) and
+/// writes its line into its filter list.
 ///
 /// A file is read and checked whole before anything changes: a refused file leaves the filter
 /// count, coefficients, thicknesses and the list as they were, and the dialog stays open. An
@@ -47,7 +47,6 @@ private:
     void chooseFile(const QString &name);
     void accept();
     void refuseThickness();
-    void printFilterLine(int filter);
     QString materialPath(const QString &name) const;
 
     const calc::CalcState &m_state;

@@ -15,7 +15,6 @@
 #include "datalookup.h"
 #include "materialfile.h"
 #include "montecarlo.h"
-#include "spectrumcalc.h"
 
 namespace pyk {
 

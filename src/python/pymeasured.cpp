@@ -17,7 +17,6 @@
 #include "measuredspectrum.h"
 #include "pycalculation.h"
 #include "pymodes.h"
-#include "spectrumcalc.h"
 #include "spectrumfit.h"
 #include "spectrumgrid.h"
 
@@ -208,23 +207,20 @@ py::dict fit(const py::object &measured, const std::vector<std::string> &params,
     calc::SpectrumFit result;
     {
         py::gil_scoped_release release;
-        auto grid = std::make_unique<calc::CalcState>();
-        grid->ChannelWidthMode = widthMode;
+        calc::Request request;
+        request.kv = kv;
+        request.angleDeg = angle;
+        request.inherentAlMm = inherentAl;
+        request.addedAlMm = al;
+        request.addedCuMm = cu;
+        request.waveform = waveformMode;
+        request.width = widthMode;
         for (const auto &[file, mm] : filters) {
-            calc::addMaterialFilter(*grid, calc::readMaterialFile(resolveFilterFile(file, files)),
-                                    mm);
+            request.filters.push_back(
+                {calc::readMaterialFile(resolveFilterFile(file, files)), mm, widthMode});
         }
-        calc::Inputs inputs;
-        inputs.tubeVoltage = kv;
-        inputs.targetAngle = angle;
-        inputs.inherentFilterAlMm = inherentAl;
-        inputs.addedFilterAlMm = al;
-        inputs.addedFilterCuMm = cu;
-        inputs.waveform = waveformMode;
-        inputs.width = widthMode;
-        inputs.filters = calc::materialFiltersOf(*grid);
-        const calc::AttenuationColumns table = tableOf(widthMode, lookup);
-        result = calc::fitSpectrum(calc::rebin(spectrum, widthMode), inputs, parameters, table);
+        const calc::Tables tables = calc::tablesOf(widthMode, tableOf(widthMode, lookup));
+        result = calc::fitSpectrum(calc::rebin(spectrum, widthMode), request, parameters, tables);
     }
     py::dict found;
     for (const calc::FitValue &v : result.values) {

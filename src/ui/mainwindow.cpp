@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include <type_traits>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,15 +13,27 @@
 #include "calcstate.h"
 #include "captionfit.h"
 #include "controls.h"
+#include "filterlist.h"
 #include "graphframe.h"
 #include "graphview.h"
 #include "materialfile.h"
+#include "numberformat.h"
 #include "programend.h"
 #include "qualitystrip.h"
 
 namespace ui {
 
 namespace {
+
+/// The window's defaults: a request's, and the photon fluence shown.
+const calc::Request kDefaults{};
+constexpr calc::Quantity kDefaultQuantity = calc::Quantity::PhotonFluence;
+
+/// The text a number box shows for `value`.
+QString numberText(double value)
+{
+    return QString::fromStdString(calc::plainNumber(value));
+}
 
 /// `Label25` caption of each quantity.
 QString quantityCaption(calc::Quantity quantity)
@@ -65,41 +79,73 @@ MainWindow::MainWindow(calc::CalcState &state, QWidget *startWindow, QWidget *pa
 
 MainWindow::~MainWindow() = default;
 
+template <typename Handler> auto MainWindow::unlessCalculating(Handler handler)
+{
+    // A signal's arguments the handler does not take (a button's checked flag) are left out.
+    return [this, handler](const auto &...arguments) {
+        if (m_calculating) {
+            return;
+        }
+        if constexpr (std::is_invocable_v<Handler, decltype(arguments)...>) {
+            handler(arguments...);
+        } else {
+            handler();
+        }
+    };
+}
+
 void MainWindow::connectHandlers()
 {
-    connect(m_draw, &QPushButton::clicked, this, &MainWindow::drawSpectrum);
-    connect(m_reset, &QPushButton::clicked, this, &MainWindow::reset);
-    connect(m_releaseFilter, &QPushButton::clicked, this, &MainWindow::releaseFilters);
-    connect(m_setFilter, &QPushButton::clicked, this,
-            [this] { openDialog(m_openers.openMaterialFilterDialog); });
-    connect(m_saveData, &QPushButton::clicked, this,
-            [this] { openDialog(m_openers.openDataExportDialog); });
-    connect(m_saveImage, &QPushButton::clicked, this,
-            [this] { openDialog(m_openers.openImageExportDialog); });
-    connect(m_exit, &QPushButton::clicked, this, &MainWindow::exitProgram);
+    // Every command the user gives goes through the one guard: none acts while a calculation
+    // runs (its one yield lets pending events through).
+    const auto command = [this](QAbstractButton *button, auto handler) {
+        connect(button, &QAbstractButton::clicked, this, unlessCalculating(handler));
+    };
+    command(m_draw, [this] { drawSpectrum(); });
+    command(m_reset, [this] { reset(); });
+    command(m_releaseFilter, [this] { releaseFilters(); });
+    command(m_setFilter, [this] { openDialog(m_openers.openMaterialFilterDialog); });
+    command(m_saveData, [this] { openDialog(m_openers.openDataExportDialog); });
+    command(m_saveImage, [this] { openDialog(m_openers.openImageExportDialog); });
+    command(m_exit, [this] { exitProgram(); });
 
     // Option clicks only: selecting an option from code runs no handler.
     for (const calc::Quantity quantity :
          {calc::Quantity::PhotonFluence, calc::Quantity::Exposure, calc::Quantity::EnergyFluence}) {
-        connect(modeOption(m_quantityOptions, quantity), &QRadioButton::clicked, this,
+        command(modeOption(m_quantityOptions, quantity),
                 [this, quantity] { chooseQuantity(quantity); });
     }
     for (const calc::WidthFacts &facts : calc::kWidthFacts) {
-        connect(modeOption(m_channelWidthOptions, facts.width), &QRadioButton::clicked, this,
+        command(modeOption(m_channelWidthOptions, facts.width),
                 [this, width = facts.width] { chooseChannelWidth(width); });
     }
     for (const calc::Waveform waveform : calc::kWaveforms) {
-        connect(modeOption(m_rectifierOptions, waveform), &QRadioButton::clicked, this,
+        command(modeOption(m_rectifierOptions, waveform),
                 [this, waveform] { chooseRectifier(waveform); });
     }
     connect(m_graph, &widgets::GraphView::mouseMovedUser, this, &MainWindow::cursorMoved);
-    connect(m_graph, &QWidget::customContextMenuRequested, this, &MainWindow::showGraphMenu);
+    connect(m_graph, &QWidget::customContextMenuRequested, this,
+            unlessCalculating([this](const QPoint &position) { showGraphMenu(position); }));
+}
+
+void MainWindow::showDefaults()
+{
+    m_tubeVoltage->setText(numberText(kDefaults.kv));
+    m_inherentFilterAl->setText(numberText(kDefaults.inherentAlMm));
+    m_addedFilterAl->setText(numberText(kDefaults.addedAlMm));
+    m_addedFilterCu->setText(numberText(kDefaults.addedCuMm));
+
+    modeOption(m_quantityOptions, kDefaultQuantity)->setChecked(true);
+    m_state.QuantityMode = kDefaultQuantity;
+    modeOption(m_channelWidthOptions, kDefaults.width)->setChecked(true);
+    m_state.ChannelWidthMode = kDefaults.width;
+    setChannelWidthCaption(kDefaults.width);
 }
 
 void MainWindow::InitSettings()
 {
-    modeOption(m_quantityOptions, calc::Quantity::PhotonFluence)->setChecked(true);
-    m_state.QuantityMode = calc::Quantity::PhotonFluence;
+    showDefaults();
+    m_targetAngle->setText(numberText(kDefaults.angleDeg));
 
     graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
     calc::releaseMaterialFilters(m_state);
@@ -107,31 +153,20 @@ void MainWindow::InitSettings()
 
     m_cursor.CursorActive = 0;
 
-    m_tubeVoltage->setText(QStringLiteral("100"));
-    m_inherentFilterAl->setText(QStringLiteral("2.5"));
-    m_addedFilterAl->setText(QStringLiteral("0"));
-    m_addedFilterCu->setText(QStringLiteral("0"));
-    m_targetAngle->setText(QStringLiteral("12"));
-
-    modeOption(m_channelWidthOptions, calc::ChannelWidth::Medium)->setChecked(true);
-    m_state.ChannelWidthMode = calc::ChannelWidth::Medium;
-    m_widthCaption->setText(widthCaption(calc::ChannelWidth::Medium));
-
     m_saveData->setEnabled(false);
     m_saveImage->setEnabled(false);
 
-    modeOption(m_rectifierOptions, calc::Waveform::ConstantPotential)->setChecked(true);
-    m_state.RectifierMode = calc::Waveform::ConstantPotential;
+    modeOption(m_rectifierOptions, kDefaults.waveform)->setChecked(true);
+    m_state.RectifierMode = kDefaults.waveform;
 
     m_state.ExtraFilterCount = 0;
 
     m_setReference->setChecked(false);
     m_state.ReferenceMode = calc::Reference::None;
 
-    modeOption(m_quantityOptions, calc::Quantity::PhotonFluence)->setChecked(true);
-
     m_state.StepSpectrum.fill(0);
     m_state.Spectrum.fill(0);
+    m_filters.clear();
     m_filterNames.clear();
     m_qualityStrip->clear();
     forgetCurves();
@@ -159,9 +194,6 @@ void MainWindow::showCentred()
 
 void MainWindow::chooseQuantity(calc::Quantity quantityMode)
 {
-    if (m_calculating) {
-        return;
-    }
     m_state.QuantityMode = quantityMode;
     setQuantityCaptions(quantityMode);
 }
@@ -175,9 +207,6 @@ void MainWindow::setQuantityCaptions(calc::Quantity quantityMode)
 
 void MainWindow::chooseChannelWidth(calc::ChannelWidth channelWidthMode)
 {
-    if (m_calculating) {
-        return;
-    }
     m_state.ChannelWidthMode = channelWidthMode;
     setChannelWidthCaption(channelWidthMode);
 }
@@ -189,9 +218,6 @@ void MainWindow::setChannelWidthCaption(calc::ChannelWidth channelWidthMode)
 
 void MainWindow::chooseRectifier(calc::Waveform rectifierMode)
 {
-    if (m_calculating) {
-        return;
-    }
     m_state.RectifierMode = rectifierMode;
 }
 
@@ -206,14 +232,12 @@ void MainWindow::setSpectrumOptionsEnabled(bool enabled)
 
 void MainWindow::reset()
 {
-    if (m_calculating) {
-        return;
-    }
     m_graph->clear();
     m_filterList->clear();
 
     graph::drawGraphFrame(*m_graph, m_state.QuantityMode);
     calc::releaseMaterialFilters(m_state);
+    m_filters.clear();
     m_filterNames.clear();
     m_setFilter->setEnabled(true);
     m_qualityStrip->clear();
@@ -224,15 +248,12 @@ void MainWindow::reset()
 
     m_cursor.CursorActive = 0;
     m_state.SpectrumMax = 0;
-    m_resultDigest.clear();
-    m_resultWidth.reset();
+    m_resultFile.forget();
 
     m_graph->setCursorVisible(false);
 
-    m_tubeVoltage->setText(QStringLiteral("100"));
-    m_inherentFilterAl->setText(QStringLiteral("2.5"));
-    m_addedFilterAl->setText(QStringLiteral("0"));
-    m_addedFilterCu->setText(QStringLiteral("0"));
+    // The target angle and the waveform stay as they were.
+    showDefaults();
     m_cursorEnergy->clear();
     m_cursorValue->clear();
 
@@ -243,36 +264,28 @@ void MainWindow::reset()
     for (QRadioButton *option : m_quantityOptions) {
         option->setEnabled(true);
     }
-    modeOption(m_quantityOptions, calc::Quantity::PhotonFluence)->setChecked(true);
-    m_state.QuantityMode = calc::Quantity::PhotonFluence;
-
-    setQuantityCaptions(calc::Quantity::PhotonFluence);
+    setQuantityCaptions(kDefaultQuantity);
 
     m_colour.red->setChecked(true);
 
     for (QRadioButton *option : m_channelWidthOptions) {
         option->setEnabled(true);
     }
-    modeOption(m_channelWidthOptions, calc::ChannelWidth::Medium)->setChecked(true);
-    m_state.ChannelWidthMode = calc::ChannelWidth::Medium;
-    setChannelWidthCaption(calc::ChannelWidth::Medium);
     emit spectrumCleared();
 }
 
 void MainWindow::releaseFilters()
 {
-    if (m_calculating) {
-        return;
-    }
     m_filterList->clear();
     calc::releaseMaterialFilters(m_state);
+    m_filters.clear();
     m_filterNames.clear();
     m_setFilter->setEnabled(true);
 }
 
 void MainWindow::openDialog(const std::function<void(MainWindow &)> &opener)
 {
-    if (m_calculating || !opener) {
+    if (!opener) {
         return;
     }
     opener(*this);
@@ -280,9 +293,6 @@ void MainWindow::openDialog(const std::function<void(MainWindow &)> &opener)
 
 void MainWindow::exitProgram()
 {
-    if (m_calculating) {
-        return;
-    }
     leaveProgram();
 }
 
@@ -320,14 +330,18 @@ void MainWindow::materialTitleRead(const std::string &title)
     m_state.MaterialName = title;
 }
 
-int MainWindow::addMaterialFilter(const calc::MaterialFile &material, double thicknessMm)
+void MainWindow::addMaterialFilter(const calc::MaterialFile &material, double thicknessMm)
 {
     const int n = calc::addMaterialFilter(m_state, material, thicknessMm);
+    graph::printFilterLine(*m_filterList, m_state, n);
+    if (n >= calc::kMaxFilters) {
+        m_setFilter->setEnabled(false);
+    }
+    m_filters.push_back({material, thicknessMm, m_state.ChannelWidthMode});
     while (m_filterNames.size() < n) {
         m_filterNames.append(QString());
     }
     m_filterNames[n - 1] = QString::fromStdString(material.title);
-    return n;
 }
 
 QString MainWindow::channelWidthCaption() const

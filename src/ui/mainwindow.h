@@ -8,11 +8,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "calculation.h"
 #include "channelwidth.h"
 #include "cursorreadout.h"
 #include "curverecord.h"
 #include "graphmenu.h"
 #include "mainwindowlink.h"
+#include "resultfilerecord.h"
 
 class QCheckBox;
 class QLabel;
@@ -20,14 +22,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace calc {
-struct CalcState;
-struct Inputs;
-} // namespace calc
-
 namespace graph {
+class Surface;
 struct CursorView;
-}
+} // namespace graph
 
 namespace widgets {
 class GraphView;
@@ -82,16 +80,20 @@ public:
     /// Shows the window centred on the screen.
     void showCentred();
 
-    graph::Surface &filterList() override;
+    /// The filter list picture box (`Picture1`), user units of 16.500076 x 16.875069 twips.
+    graph::Surface &filterList();
     void setFilterCommandEnabled(bool enabled) override;
     void materialTitleRead(const std::string &title) override;
-    int addMaterialFilter(const calc::MaterialFile &material, double thicknessMm) override;
+    void addMaterialFilter(const calc::MaterialFile &material, double thicknessMm) override;
     QString channelWidthCaption() const override;
     QImage graphImage() const override;
 
-    QByteArray resultFileDigest() const override { return m_resultDigest; }
+    QByteArray resultFileDigest() const override { return m_resultFile.digest(); }
 
-    std::optional<calc::ChannelWidth> spectrumWidth() const override { return m_resultWidth; }
+    std::optional<calc::ChannelWidth> spectrumWidth() const override
+    {
+        return m_resultFile.width();
+    }
 
     bool calculationRunning() const override { return m_calculating; }
 
@@ -139,16 +141,20 @@ private:
     /// Takes a drag of files over the graph and their drop; true when `event` was one.
     bool measuredDropEvent(QObject *watched, QEvent *event);
     void connectHandlers();
+    /// Puts the default inputs into their boxes (all but the target angle) and the default
+    /// quantity and channel width into their options, the state and the width caption.
+    void showDefaults();
+    /// `handler` as a slot that does nothing while a calculation runs.
+    template <typename Handler> auto unlessCalculating(Handler handler);
 
     void drawSpectrum();
     /// True, after a warning with the box focused and its text selected, when a filter
     /// thickness box reads below 0.
     bool thicknessRefused();
-    calc::Inputs readInputs();
+    calc::Request readRequest();
     void yieldOnce();
     void plotCurve(const calc::CalcState &state);
     void showCalcFailure(const QString &text);
-    void forgetResultFileIfWritten(const QByteArray &written);
 
     void chooseQuantity(calc::Quantity quantityMode);
     void chooseChannelWidth(calc::ChannelWidth channelWidthMode);
@@ -177,10 +183,8 @@ private:
     DialogOpeners m_openers;
     bool m_calculating = false;
     graph::CursorState m_cursor;
-    /// SHA-256 of the result file text the last completed draw wrote (empty: none).
-    QByteArray m_resultDigest;
-    /// The channel width of that result file's spectrum (none: no spectrum on show).
-    std::optional<calc::ChannelWidth> m_resultWidth;
+    /// The result file of the last completed draw (nothing held: no spectrum on show).
+    ResultFileRecord m_resultFile;
     double m_channelWidthFactor = 1;
     const QEvent *m_previewedKey = nullptr;
     QPointer<QWidget> m_previewedAt;
@@ -208,6 +212,9 @@ private:
     QPushButton *m_saveImage = nullptr;
     /// Beam quality of the newest curve, in a strip below every other control.
     QualityStrip *m_qualityStrip = nullptr;
+    /// The material filters set, filter 1 first, each with the width it was set on; the state
+    /// holds their coefficients as the dialog set them.
+    std::vector<calc::FilterRequest> m_filters;
     /// Titles of the material filters set, filter 1 first (for the strip's conditions).
     QStringList m_filterNames;
     /// Every curve on the graph, oldest first, and the curve list window showing them.

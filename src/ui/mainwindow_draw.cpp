@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,10 +18,10 @@
 #include "calcerror.h"
 #include "calcerrortext.h"
 #include "calcstate.h"
+#include "calculation.h"
 #include "calculationgate.h"
 #include "cursorreadout.h"
 #include "graphview.h"
-#include "inputs.h"
 #include "mainwindow.h"
 #include "messages.h"
 #include "numberbox.h"
@@ -31,7 +30,7 @@
 #include "qualitystrip.h"
 #include "resultfile.h"
 #include "resultfilelocation.h"
-#include "spectrumcalc.h"
+#include "windowcalculation.h"
 
 namespace ui {
 
@@ -44,7 +43,7 @@ constexpr double kMaxVoltage = 150;
 
 void MainWindow::drawSpectrum()
 {
-    if (m_calculating || thicknessRefused()) {
+    if (thicknessRefused()) {
         return;
     }
     if (m_setReference->isChecked()) {
@@ -52,43 +51,28 @@ void MainWindow::drawSpectrum()
         m_setReference->setChecked(false);
         m_setReference->setEnabled(false);
     }
-    const calc::Inputs inputs = readInputs();
+    const calc::Request request = readRequest();
 
     // A refused calculation leaves the state, and so the graph's readout, as it was.
-    calc::CalcContext context;
-    // The fluence hook sees the state the result file was just written from. The beam quality
-    // is taken from the photon fluence, before the quantity conversion; a spectrum the figures
-    // cannot be computed for still draws, the strip then shows "—". The result file's text
-    // gives the digest the data export checks the file on disk against.
     std::optional<calc::BeamQuality> quality;
-    QByteArray written;
-    context.fluence = [&quality, &written](const calc::CalcState &state) {
-        const std::string text = calc::resultFileText(state, state.ChannelWidthMode);
-        written = QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
-                                           QCryptographicHash::Sha256);
-        try {
-            quality = calc::beamQuality(state.Spectrum, state, state.ChannelWidthMode);
-        } catch (const calc::CalcError &) {
-            quality.reset();
-        }
-    };
-    context.resultFile = dialogs::resultFileLocation();
-    context.yield = [this] { yieldOnce(); };
-    context.plot = [this](const calc::CalcState &state) { plotCurve(state); };
+    const QByteArray shownDigest = m_resultFile.digest();
     try {
         const QScopedValueRollback running(m_calculating, true);
-        calc::calculate(inputs, m_state, context);
+        quality = calculateSpectrum(m_state, request, {{}, dialogs::resultFileLocation()},
+                                    m_resultFile, [this] { yieldOnce(); });
+        plotCurve(m_state);
     } catch (const calc::CalcError &error) {
-        forgetResultFileIfWritten(written);
         showCalcFailure(calcErrorMessage(error));
         return;
     } catch (const std::exception &error) {
-        forgetResultFileIfWritten(written);
+        // Past the result file nothing refuses; should anything still fail, a file written by
+        // this draw belongs to no spectrum on show.
+        if (m_resultFile.digest() != shownDigest) {
+            m_resultFile.forget();
+        }
         showCalcFailure(unexpectedErrorMessage(QString::fromLocal8Bit(error.what())));
         return;
     }
-    m_resultDigest = written;
-    m_resultWidth = m_state.ChannelWidthMode;
 
     m_graph->setCursorVisible(false);
     m_cursorEnergy->clear();
@@ -102,15 +86,6 @@ void MainWindow::drawSpectrum()
     m_qualityStrip->showSpectrum(QColor(curve.red, curve.green, curve.blue), conditions, quality);
     recordCurve(conditions, quality);
     emit spectrumDrawn();
-}
-
-void MainWindow::forgetResultFileIfWritten(const QByteArray &written)
-{
-    // A result file written by a draw that did not finish belongs to no spectrum on show.
-    if (!written.isEmpty()) {
-        m_resultDigest.clear();
-        m_resultWidth.reset();
-    }
 }
 
 bool MainWindow::thicknessRefused()
@@ -132,7 +107,7 @@ bool MainWindow::thicknessRefused()
     return false;
 }
 
-calc::Inputs MainWindow::readInputs()
+calc::Request MainWindow::readRequest()
 {
     double voltage = widgets::numberIn(m_tubeVoltage);
     if (voltage > kMaxVoltage) {
@@ -142,18 +117,18 @@ calc::Inputs MainWindow::readInputs()
         m_tubeVoltage->setText(QStringLiteral("30"));
         voltage = kMinVoltage;
     }
-    calc::Inputs inputs;
-    inputs.tubeVoltage = voltage;
-    inputs.targetAngle = widgets::numberIn(m_targetAngle);
-    inputs.inherentFilterAlMm = widgets::numberIn(m_inherentFilterAl);
-    inputs.addedFilterAlMm = widgets::numberIn(m_addedFilterAl);
-    inputs.addedFilterCuMm = widgets::numberIn(m_addedFilterCu);
-    // The options and the material filter dialog keep their choices in the state.
-    inputs.waveform = m_state.RectifierMode;
-    inputs.width = m_state.ChannelWidthMode;
-    inputs.quantity = m_state.QuantityMode;
-    inputs.filters = calc::materialFiltersOf(m_state);
-    return inputs;
+    calc::Request request;
+    request.kv = voltage;
+    request.angleDeg = widgets::numberIn(m_targetAngle);
+    request.inherentAlMm = widgets::numberIn(m_inherentFilterAl);
+    request.addedAlMm = widgets::numberIn(m_addedFilterAl);
+    request.addedCuMm = widgets::numberIn(m_addedFilterCu);
+    // The options keep their choices in the state, the material filter dialog its filters here,
+    // each with the width it was set on.
+    request.waveform = m_state.RectifierMode;
+    request.width = m_state.ChannelWidthMode;
+    request.filters = m_filters;
+    return request;
 }
 
 void MainWindow::yieldOnce()

@@ -37,9 +37,6 @@ std::vector<GraphMenuItem> MainWindow::graphMenuItems()
 
 void MainWindow::showGraphMenu(const QPoint &position)
 {
-    if (m_calculating) {
-        return;
-    }
     const std::vector<GraphMenuItem> items = graphMenuItems();
     QMenu *menu = buildGraphMenu(this, items);
     menu->popup(m_graph->mapToGlobal(position));

@@ -16,6 +16,7 @@
 #include "beamquality.h"
 #include "calcerror.h"
 #include "calcerrortext.h"
+#include "calculation.h"
 #include "curvelist.h"
 #include "graphview.h"
 #include "mainwindow.h"
@@ -25,7 +26,6 @@
 #include "plotmeasured.h"
 #include "plotspectrum.h"
 #include "qualitystrip.h"
-#include "spectrumcalc.h"
 #include "spectrumgrid.h"
 
 namespace ui {

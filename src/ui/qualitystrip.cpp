@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "calcstate.h"
+#include "inputs.h"
 #include "numberformat.h"
 #include "qualityfigures.h"
 
@@ -110,20 +111,19 @@ QString stripFigures(const StripFigure (&figures)[N],
 
 QString briefConditions(const calc::CalcState &state, const QStringList &filterNames)
 {
-    constexpr double kMmPerCm = 10;
     QString text =
         QualityStrip::tr("%1 kV %2° %3 Al %4 mm")
             .arg(plain(state.TubeVoltage), plain(state.TargetAngle),
-                 rectifierName(state.RectifierMode), plain(state.InherentFilterAl * kMmPerCm));
+                 rectifierName(state.RectifierMode), plain(calc::mmFromCm(state.InherentFilterAl)));
     if (state.AddedFilterAl != 0) {
-        text += QStringLiteral(" + Al %1 mm").arg(plain(state.AddedFilterAl * kMmPerCm));
+        text += QStringLiteral(" + Al %1 mm").arg(plain(calc::mmFromCm(state.AddedFilterAl)));
     }
     if (state.AddedFilterCu != 0) {
-        text += QStringLiteral(" + Cu %1 mm").arg(plain(state.AddedFilterCu * kMmPerCm));
+        text += QStringLiteral(" + Cu %1 mm").arg(plain(calc::mmFromCm(state.AddedFilterCu)));
     }
     for (int k = 1; k <= state.ExtraFilterCount && k <= calc::kMaxFilters; ++k) {
         const QString name = k <= filterNames.size() ? filterNames.at(k - 1).trimmed() : QString();
-        const double mm = state.FilterThickness[static_cast<std::size_t>(k)] * kMmPerCm;
+        const double mm = calc::mmFromCm(state.FilterThickness[static_cast<std::size_t>(k)]);
         text += QStringLiteral(" + %1%2 mm")
                     .arg(name.isEmpty() ? QString() : name + QLatin1Char(' '), plain(mm));
     }

@@ -2,12 +2,13 @@
 
 #include "calcerror.h"
 #include "calcstate.h"
+#include "calculation.h"
 #include "fonts.h"
 #include "graphframe.h"
 #include "graphview.h"
 #include "palette.h"
 #include "plotspectrum.h"
-#include "spectrumcalc.h"
+#include "windowcalculation.h"
 
 namespace ui {
 
@@ -25,25 +26,21 @@ QImage renderSampleGraph()
     view.setFont(widgets::designFont(widgets::kTimes, 18, false, true));
     graph::drawGraphFrame(view, kQuantity);
 
+    // The graph's record of the curves: the first (highest) spectrum becomes the reference, so
+    // the lower ones stay below it.
     calc::CalcState state;
-    state.ChannelWidthMode = calc::ChannelWidth::Medium;
-    state.RectifierMode = calc::Waveform::ConstantPotential;
     state.QuantityMode = kQuantity;
-    state.TargetAngle = 12;
-    state.InherentFilterAl = 0.25;
-    // The first (highest) spectrum becomes the reference, so the lower ones stay below it.
     state.ReferenceMode = calc::Reference::Next;
-
-    calc::CalcContext context;
-    context.writeResultFile = false;
     graph::CursorState cursor;
-    context.plot = [&view, &cursor](const calc::CalcState &s) {
-        graph::plotSpectrum(view, s, cursor, graph::kLightRed, "0.5 keV/ch.");
-    };
     try {
+        calc::Request request;
+        const calc::Tables tables = calc::loadTables(request.width, {});
         for (const double kv : kVoltages) {
-            state.TubeVoltage = kv;
-            calc::calcSpectrum(state, context);
+            request.kv = kv;
+            const calc::Spectrum spectrum = calc::computeSpectrum(request, tables);
+            recordSpectrum(state, request, spectrum,
+                           calc::quantityValues(spectrum, kQuantity, tables), tables);
+            graph::plotSpectrum(view, state, cursor, graph::kLightRed, "0.5 keV/ch.");
         }
     } catch (const calc::CalcError &) {
         // No tables here: the empty frame (and any curve already drawn) is the picture.

@@ -9,8 +9,8 @@
 
 #include "beamquality.h"
 #include "calcerror.h"
+#include "calculation.h"
 #include "optionalcompare.h"
-#include "spectrumcalc.h"
 #include "tablefixture.h"
 #include "tempfolder.h"
 #include "tolerance.h"
@@ -93,7 +93,7 @@ private slots:
     void undefinedFigures();
     void refused_data();
     void refused();
-    void calculationFluenceThroughTheHook();
+    void figuresComeFromThePhotonFluence();
 };
 
 void TestBeamQuality::singleChannel_data()
@@ -341,44 +341,28 @@ void TestBeamQuality::refused()
     }
 }
 
-void TestBeamQuality::calculationFluenceThroughTheHook()
+void TestBeamQuality::figuresComeFromThePhotonFluence()
 {
-    // The figures of a drawn spectrum come from the photon fluence the hook sees, whatever
-    // quantity the calculation then converts to.
+    // The figures of a computed spectrum come from its photon fluence, whatever quantity a
+    // caller then shows (the window's draw: test_windowcalculation).
     QTemporaryDir dir;
     testsupport::writeSyntheticTables(testsupport::folderOf(dir));
-    std::optional<calc::BeamQuality> first;
-    for (int quantity : {1, 2, 3}) {
-        auto state = std::make_unique<calc::CalcState>();
-        state->TubeVoltage = 100;
-        state->TargetAngle = 12;
-        state->InherentFilterAl = 0.25;
-        state->ChannelWidthMode = calc::ChannelWidth::Medium;
-        state->RectifierMode = calc::Waveform::ConstantPotential;
-        state->QuantityMode = static_cast<calc::Quantity>(quantity);
-        calc::CalcContext context;
-        context.dataDir = testsupport::folderOf(dir);
-        context.writeResultFile = false;
-        std::optional<calc::BeamQuality> q;
-        context.fluence = [&q](const calc::CalcState &s) {
-            q = calc::beamQuality(s.Spectrum, s, calc::ChannelWidth::Medium);
-        };
-        calc::calcSpectrum(*state, context);
-        QVERIFY(q.has_value());
-        if (!first) {
-            // Photon fluence is also what the graph shows: the same figures from the result.
-            const calc::BeamQuality shown =
-                calc::beamQuality(state->Spectrum, *state, calc::ChannelWidth::Medium);
-            QCOMPARE(q->hvl1AlMm, shown.hvl1AlMm);
-            QCOMPARE(q->meanEnergyKeV, shown.meanEnergyKeV);
-            first = q;
-        } else {
-            QCOMPARE(q->hvl1AlMm, first->hvl1AlMm);
-            QCOMPARE(q->hvl2CuMm, first->hvl2CuMm);
-            QCOMPARE(q->effectiveEnergyKeV, first->effectiveEnergyKeV);
-            QCOMPARE(q->meanEnergyKeV, first->meanEnergyKeV);
-        }
-    }
+    const calc::Tables tables =
+        calc::loadTables(calc::ChannelWidth::Medium, testsupport::folderOf(dir));
+    const calc::Spectrum spectrum = calc::computeSpectrum(calc::Request{}, tables);
+    const calc::BeamQuality q = calc::beamQuality(spectrum, tables);
+    QVERIFY(q.hvl1AlMm.has_value());
+    // Photon fluence is also what the graph shows: the same figures from the values shown.
+    const calc::QuantityValues shown =
+        calc::quantityValues(spectrum, calc::Quantity::PhotonFluence, tables);
+    const calc::BeamQuality fromShown =
+        calc::beamQuality(shown.values, tables.columns.aluminium, tables.columns.copper,
+                          tables.columns.air, calc::channelCount(calc::ChannelWidth::Medium),
+                          calc::channelWidth(calc::ChannelWidth::Medium));
+    QCOMPARE(q.hvl1AlMm, fromShown.hvl1AlMm);
+    QCOMPARE(q.meanEnergyKeV, fromShown.meanEnergyKeV);
+    QCOMPARE(q.hvl2CuMm, fromShown.hvl2CuMm);
+    QCOMPARE(q.effectiveEnergyKeV, fromShown.effectiveEnergyKeV);
 }
 
 QTEST_APPLESS_MAIN(TestBeamQuality)

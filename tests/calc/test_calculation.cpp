@@ -7,16 +7,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "attenuationtable.h"
 #include "calcerror.h"
 #include "calculation.h"
+#include "filtration.h"
 #include "inputs.h"
-#include "spectrumcalc.h"
+#include "resultfile.h"
 #include "tablefixture.h"
 #include "tempfolder.h"
+#include "tubeoutput.h"
+#include "tubeoutputfast.h"
 
 Q_DECLARE_METATYPE(calc::Request)
 Q_DECLARE_METATYPE(calc::Refusal)
 Q_DECLARE_METATYPE(calc::RequestField)
+Q_DECLARE_METATYPE(calc::ChannelWidth)
 
 namespace {
 
@@ -40,6 +45,38 @@ bool sameSpectrum(const calc::Spectrum &a, const calc::Spectrum &b)
            a.stepSpectrum == b.stepSpectrum;
 }
 
+/// The calculation of `request` staged on a record of its own, as the window's procedure ran it
+/// before the calculation was one call: the table's columns laid in, the material filters each
+/// set on its grid, the tube output, the filtration and its maximum (`fluence` receives the photon
+/// fluence), then the quantity conversion.
+std::unique_ptr<calc::CalcState> stagedOnARecord(const calc::Request &request,
+                                                 calc::Quantity quantity,
+                                                 const calc::Tables &tables,
+                                                 calc::ChannelArray &fluence)
+{
+    auto s = std::make_unique<calc::CalcState>();
+    s->TubeVoltage = request.kv;
+    s->TargetAngle = request.angleDeg;
+    s->InherentFilterAl = calc::cmFromMm(request.inherentAlMm);
+    s->AddedFilterAl = calc::cmFromMm(request.addedAlMm);
+    s->AddedFilterCu = calc::cmFromMm(request.addedCuMm);
+    s->RectifierMode = request.waveform;
+    s->QuantityMode = quantity;
+    for (const calc::FilterRequest &f : request.filters) {
+        s->ChannelWidthMode = f.gridWidth;
+        calc::addMaterialFilter(*s, f.material, f.mm);
+    }
+    const calc::ChannelWidth width = request.width;
+    s->ChannelWidthMode = width;
+    calc::storeAttenuationTable(*s, tables.columns, calc::tableLayout(width).records);
+    calc::computeTubeOutput(*s, calc::targetCotangent(request.angleDeg), width);
+    calc::applyFiltration(*s, width);
+    s->SpectrumMax = calc::spectrumMaximum(*s, width);
+    fluence = s->Spectrum;
+    calc::convertQuantity(*s, width);
+    return s;
+}
+
 } // namespace
 
 /// The calculation as one call: the request, its check, shared tables, the split of the tube
@@ -50,12 +87,17 @@ class TestCalculation final : public QObject
 
 private slots:
     void initTestCase();
+    void defaultsAreTheMainWindows();
     void equalsTheWindowsCalculation_data();
     void equalsTheWindowsCalculation();
     void refusals_data();
     void refusals();
     void refusedWithTheCalculationsKinds();
     void tablesOfAnotherWidthAreRefused();
+    void tablesReadBeforehandGiveTheFilesResult_data();
+    void tablesReadBeforehandGiveTheFilesResult();
+    void tableOfAnotherLayoutIsRefused_data();
+    void tableOfAnotherLayoutIsRefused();
     void oneTubeOutputFilteredMany();
     void sharedTablesOnFourThreads();
     void aluminiumForHvl1ReachesTheTarget();
@@ -69,6 +111,19 @@ void TestCalculation::initTestCase()
 {
     m_folder = testsupport::folderOf(m_dir);
     testsupport::writeSyntheticTables(m_folder);
+}
+
+void TestCalculation::defaultsAreTheMainWindows()
+{
+    const calc::Request request;
+    QCOMPARE(request.kv, 100.0);
+    QCOMPARE(request.angleDeg, 12.0);
+    QCOMPARE(request.inherentAlMm, 2.5);
+    QCOMPARE(request.addedAlMm, 0.0);
+    QCOMPARE(request.addedCuMm, 0.0);
+    QVERIFY(request.waveform == calc::Waveform::ConstantPotential);
+    QVERIFY(request.width == calc::ChannelWidth::Medium);
+    QVERIFY(request.filters.empty());
 }
 
 void TestCalculation::equalsTheWindowsCalculation_data()
@@ -107,13 +162,8 @@ void TestCalculation::equalsTheWindowsCalculation()
 
     for (const calc::Quantity quantity :
          {calc::Quantity::PhotonFluence, calc::Quantity::Exposure, calc::Quantity::EnergyFluence}) {
-        auto state = std::make_unique<calc::CalcState>();
-        calc::CalcContext context;
-        context.dataDir = m_folder;
-        context.writeResultFile = false;
         calc::ChannelArray fluence{};
-        context.fluence = [&](const calc::CalcState &s) { fluence = s.Spectrum; };
-        calc::calculate(calc::inputsOf(request, quantity), *state, context);
+        const auto state = stagedOnARecord(request, quantity, tables, fluence);
         QVERIFY(fluence == spectrum.fluence);
         QVERIFY(state->StepSpectrum == spectrum.stepSpectrum);
         const calc::QuantityValues values = calc::quantityValues(spectrum, quantity, tables);
@@ -253,6 +303,94 @@ void TestCalculation::tablesOfAnotherWidthAreRefused()
                              calc::tablesOf(calc::ChannelWidth::Coarse, medium.columns));
     QCOMPARE(calc::tablesOf(calc::ChannelWidth::Medium, medium.columns).width,
              calc::ChannelWidth::Medium);
+}
+
+void TestCalculation::tablesReadBeforehandGiveTheFilesResult_data()
+{
+    QTest::addColumn<calc::Request>("request");
+    calc::Request fine;
+    fine.kv = 120;
+    fine.width = calc::ChannelWidth::Fine;
+    fine.waveform = calc::Waveform::SinglePhase;
+    fine.addedAlMm = 1;
+    QTest::addRow("0.2 keV") << fine;
+    QTest::addRow("0.5 keV") << calc::Request{};
+    calc::Request coarse;
+    coarse.kv = 70;
+    coarse.width = calc::ChannelWidth::Coarse;
+    coarse.waveform = calc::Waveform::ThreePhase12Peak;
+    coarse.addedAlMm = 2;
+    QTest::addRow("1.0 keV, every second row") << coarse;
+}
+
+void TestCalculation::tablesReadBeforehandGiveTheFilesResult()
+{
+    QFETCH(calc::Request, request);
+    QTemporaryDir dir;
+    const std::filesystem::path folder = testsupport::folderOf(dir);
+    testsupport::writeSyntheticTables(folder);
+    const calc::Spectrum fromFile =
+        calc::computeSpectrum(request, calc::loadTables(request.width, folder));
+
+    const calc::TableLayout layout = calc::tableLayout(request.width);
+    calc::AttenuationColumns columns = calc::readAttenuationTable(folder / layout.fileName, layout);
+    // Without the files: the columns given are the only ones the calculation can take.
+    std::filesystem::remove(folder / "MUs02.dat");
+    std::filesystem::remove(folder / "MUs05.dat");
+    const calc::Spectrum fromColumns =
+        calc::computeSpectrum(request, calc::tablesOf(request.width, std::move(columns)));
+
+    QVERIFY(fromColumns.maximum > 0);
+    QVERIFY(sameSpectrum(fromColumns, fromFile));
+    QCOMPARE(calc::resultFileText(fromColumns.fluence, fromColumns.maximum, request.width),
+             calc::resultFileText(fromFile.fluence, fromFile.maximum, request.width));
+}
+
+void TestCalculation::tableOfAnotherLayoutIsRefused_data()
+{
+    QTest::addColumn<calc::ChannelWidth>("readFor");
+    QTest::addColumn<calc::ChannelWidth>("calculated");
+    QTest::addColumn<bool>("read");
+    QTest::addRow("0.5 keV table for 0.2 keV")
+        << calc::ChannelWidth::Medium << calc::ChannelWidth::Fine << true;
+    QTest::addRow("0.2 keV table for 0.5 keV")
+        << calc::ChannelWidth::Fine << calc::ChannelWidth::Medium << true;
+    // Same file, another row step and count.
+    QTest::addRow("1.0 keV table for 0.5 keV")
+        << calc::ChannelWidth::Coarse << calc::ChannelWidth::Medium << true;
+    QTest::addRow("0.5 keV table for 1.0 keV")
+        << calc::ChannelWidth::Medium << calc::ChannelWidth::Coarse << true;
+    QTest::addRow("columns never read")
+        << calc::ChannelWidth::Medium << calc::ChannelWidth::Medium << false;
+}
+
+void TestCalculation::tableOfAnotherLayoutIsRefused()
+{
+    QFETCH(calc::ChannelWidth, readFor);
+    QFETCH(calc::ChannelWidth, calculated);
+    QFETCH(bool, read);
+    const calc::TableLayout layout = calc::tableLayout(readFor);
+    // Tables made by hand, so that neither `loadTables` nor `tablesOf` vouches for them.
+    calc::Tables tables;
+    tables.width = calculated;
+    if (read) {
+        tables.columns = calc::readAttenuationTable(m_folder / layout.fileName, layout);
+    }
+    calc::Request request;
+    request.width = calculated;
+    for (const auto &attempt :
+         {+[](const calc::Request &r, const calc::Tables &t) { calc::computeSpectrum(r, t); },
+          +[](const calc::Request &r, const calc::Tables &t) { calc::computeTubeOutput(r, t); }}) {
+        try {
+            attempt(request, tables);
+            QFAIL("a table of another layout was taken");
+        } catch (const calc::CalcError &error) {
+            QCOMPARE(error.kind(), calc::ErrorKind::BadInput);
+            QVERIFY2(QString::fromStdString(error.detail()).contains(QStringLiteral("not read as")),
+                     error.what());
+        }
+    }
+    QVERIFY_THROWS_EXCEPTION(calc::CalcError, calc::tablesOf(calculated, tables.columns));
 }
 
 void TestCalculation::oneTubeOutputFilteredMany()

@@ -6,15 +6,18 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "attenuationtable.h"
+#include "calculation.h"
 #include "filtration.h"
+#include "inputs.h"
+#include "materialfile.h"
 #include "resultfile.h"
-#include "spectrumcalc.h"
 #include "tablefixture.h"
 #include "tempfolder.h"
 #include "tolerance.h"
@@ -57,23 +60,36 @@ const TableSource &tables()
     return source;
 }
 
-/// Smooth material-filter coefficients (per cm) with an absorption edge whose energy depends on
-/// the filter, the way the material filter dialog fills them per channel.
-void setMaterialFilters(calc::CalcState &s, int count)
+/// `count` made-up material filters: smooth coefficients (per cm) with an absorption edge whose
+/// energy depends on the filter, from 1 to 200 keV, 0.5, 0.2 and 0.1 mm thick.
+std::vector<calc::FilterRequest> edgeFilters(int count, calc::ChannelWidth grid)
 {
-    const double w = calc::channelWidth(s.ChannelWidthMode);
     const double edges[] = {0, 33.2, 50.2, 88.0};
-    const double thickness[] = {0, 0.05, 0.02, 0.01};
+    const double thicknessMm[] = {0, 0.5, 0.2, 0.1};
+    std::vector<calc::FilterRequest> filters;
     for (int k = 1; k <= count; ++k) {
-        for (int i = 1; i <= calc::kMaxChannel; ++i) {
-            const double e = i * w;
-            const double jump = e < edges[k] ? 1.0 : 6.0;
-            s.FilterMu[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] =
-                jump * 3.0e3 * std::pow(e, -2.7) + 0.2;
+        calc::MaterialFile m;
+        m.title = "edge " + std::to_string(k);
+        m.density = 1;
+        for (int r = 0; r <= 60; ++r) {
+            const double kev = std::pow(200.0, r / 60.0);
+            const double jump = kev < edges[k] ? 1.0 : 6.0;
+            m.records.push_back({0.001 * kev, 0, 0, jump * 3.0e3 * std::pow(kev, -2.7) + 0.2});
         }
-        s.FilterThickness[static_cast<std::size_t>(k)] = thickness[k];
+        filters.push_back({m, thicknessMm[k], grid});
     }
-    s.ExtraFilterCount = count;
+    return filters;
+}
+
+/// Sets `filters` into `s` as the calculation lays them: each on its grid, its thickness in cm.
+void setMaterialFilters(calc::CalcState &s, const std::vector<calc::FilterRequest> &filters)
+{
+    for (std::size_t k = 0; k < filters.size(); ++k) {
+        calc::interpolateFilterCoefficients(filters[k].material, filters[k].gridWidth,
+                                            s.FilterMu[k + 1]);
+        s.FilterThickness[k + 1] = calc::cmFromMm(filters[k].mm);
+    }
+    s.ExtraFilterCount = static_cast<int>(filters.size());
 }
 
 /// Fills the four attenuation arrays from a table folder as stage 1 does.
@@ -410,36 +426,43 @@ void TestFastPath::calculationMatchesReference()
         QSKIP("the shipped tables are not there yet");
     }
 
-    StatePtr base = std::make_unique<calc::CalcState>();
-    base->TubeVoltage = kv;
-    base->TargetAngle = angle;
-    base->InherentFilterAl = 2.5 * 0.1;
-    base->AddedFilterAl = alMm * 0.1;
-    base->AddedFilterCu = cuMm * 0.1;
-    base->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
-    base->RectifierMode = static_cast<calc::Waveform>(rectifier);
-    base->QuantityMode = static_cast<calc::Quantity>(quantity);
-    setMaterialFilters(*base, materialFilters);
+    calc::Request request;
+    request.kv = kv;
+    request.angleDeg = angle;
+    request.inherentAlMm = 2.5;
+    request.addedAlMm = alMm;
+    request.addedCuMm = cuMm;
+    request.width = static_cast<calc::ChannelWidth>(widthMode);
+    request.waveform = static_cast<calc::Waveform>(rectifier);
+    request.filters = edgeFilters(materialFilters, request.width);
+    const auto shownQuantity = static_cast<calc::Quantity>(quantity);
 
-    StatePtr reference = std::make_unique<calc::CalcState>(*base);
+    StatePtr reference = std::make_unique<calc::CalcState>();
+    reference->TubeVoltage = kv;
+    reference->TargetAngle = angle;
+    reference->InherentFilterAl = 2.5 * 0.1;
+    reference->AddedFilterAl = alMm * 0.1;
+    reference->AddedFilterCu = cuMm * 0.1;
+    reference->ChannelWidthMode = request.width;
+    reference->RectifierMode = request.waveform;
+    reference->QuantityMode = shownQuantity;
+    setMaterialFilters(*reference, request.filters);
     const std::string referenceText = referenceCalculation(*reference, folder);
 
     // The calculation as the draw command runs it.
-    QTemporaryDir work;
-    calc::CalcContext context;
-    context.dataDir = folder;
-    context.resultFile = testsupport::folderOf(work) / "B_SPCTL.temp";
-    StatePtr fast = std::make_unique<calc::CalcState>(*base);
-    calc::calcSpectrum(*fast, context);
+    const calc::Tables widthTables = calc::loadTables(request.width, folder);
+    const calc::Spectrum spectrum = calc::computeSpectrum(request, widthTables);
+    const calc::QuantityValues fast = calc::quantityValues(spectrum, shownQuantity, widthTables);
 
     // Every channel line is the same text. The scale line is 1000 * SpectrumMax to 15
     // significant digits: its last digit moves with the last bit of the maximum (and already
     // differs between C libraries), so it is held to the tolerance of the values instead.
-    QStringList lines = QString::fromStdString(testsupport::readText(context.resultFile))
+    QStringList lines = QString::fromStdString(
+                            calc::resultFileText(spectrum.fluence, spectrum.maximum, request.width))
                             .split(QStringLiteral("\r\n"));
     QStringList referenceLines =
         QString::fromStdString(referenceText).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), calc::channelCount(base->ChannelWidthMode) + 2);
+    QCOMPARE(lines.size(), calc::channelCount(request.width) + 2);
     QCOMPARE(lines.size(), referenceLines.size());
     const QString scale = lines.takeAt(lines.size() - 2);
     const QString referenceScale = referenceLines.takeAt(referenceLines.size() - 2);
@@ -451,9 +474,9 @@ void TestFastPath::calculationMatchesReference()
                                         referenceScale.toDouble(&referenceParsed), kTolerance),
              qPrintable(scale + " |" + referenceScale));
     QVERIFY(parsed && referenceParsed);
-    const int i = firstDifference(fast->Spectrum, reference->Spectrum, kTolerance);
-    QVERIFY2(i < 0, describe("Spectrum", i, fast->Spectrum, reference->Spectrum).constData());
-    QVERIFY(testsupport::closeRelative(fast->SpectrumMax, reference->SpectrumMax, kTolerance));
+    const int i = firstDifference(fast.values, reference->Spectrum, kTolerance);
+    QVERIFY2(i < 0, describe("Spectrum", i, fast.values, reference->Spectrum).constData());
+    QVERIFY(testsupport::closeRelative(fast.maximum, reference->SpectrumMax, kTolerance));
 }
 
 void TestFastPath::poolCallsEveryParticipantOnce_data()

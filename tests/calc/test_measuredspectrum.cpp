@@ -9,8 +9,8 @@
 #include "attenuationtable.h"
 #include "beamquality.h"
 #include "calcerror.h"
+#include "calculation.h"
 #include "measuredspectrum.h"
-#include "spectrumcalc.h"
 #include "spectrumgrid.h"
 #include "tablefixture.h"
 #include "tempfolder.h"
@@ -374,22 +374,19 @@ void TestMeasuredSpectrum::computedSpectrumReadBack()
     QTemporaryDir dir;
     const auto folder = testsupport::folderOf(dir);
     const calc::AttenuationColumns table = syntheticTable(folder, w);
-    calc::Inputs inputs;
-    inputs.tubeVoltage = 80;
-    inputs.addedFilterAlMm = 1.5;
-    inputs.width = w;
-    calc::CalcState state;
-    calc::CalcContext context;
-    context.dataDir = folder;
-    context.writeResultFile = false;
-    calc::calculate(inputs, state, context);
-    const calc::BeamQuality computed = calc::beamQuality(state.Spectrum, state, w);
+    calc::Request request;
+    request.kv = 80;
+    request.addedAlMm = 1.5;
+    request.width = w;
+    const calc::Tables tables = calc::tablesOf(w, table);
+    const calc::Spectrum spectrum = calc::computeSpectrum(request, tables);
+    const calc::BeamQuality computed = calc::beamQuality(spectrum, tables);
 
     std::string csv = "energy_keV,fluence\n";
     for (int i = 1; i <= calc::channelCount(w); ++i) {
         char line[80];
         std::snprintf(line, sizeof line, "%.1f,%.17g\n", i * calc::channelWidth(w),
-                      state.Spectrum[std::size_t(i)] / state.SpectrumMax);
+                      spectrum.fluence[std::size_t(i)] / spectrum.maximum);
         csv += line;
     }
     const auto grid = calc::rebin(calc::parseMeasuredSpectrum("out.csv", csv), w);

@@ -12,11 +12,11 @@
 #include <QTest>
 
 #include "beamquality.h"
+#include "calculation.h"
 #include "clirun.h"
 #include "materialfile.h"
 #include "numberformat.h"
 #include "resultfile.h"
-#include "spectrumcalc.h"
 #include "tablefixture.h"
 #include "tempfolder.h"
 
@@ -86,29 +86,34 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    /// The library's calculation of the same run, with the command's mm -> cm conversions.
-    std::unique_ptr<calc::CalcState> libraryState(calc::ChannelWidth width, calc::Waveform waveform,
-                                                  calc::Quantity quantity,
-                                                  const Conditions &c) const
+    /// The library's calculation of the same run: its tables, the spectrum and the quantity shown.
+    struct Library
     {
-        auto state = std::make_unique<calc::CalcState>();
-        state->ChannelWidthMode = width;
-        state->RectifierMode = waveform;
-        state->QuantityMode = quantity;
+        calc::Tables tables;
+        calc::Spectrum spectrum;
+        calc::QuantityValues shown;
+    };
+
+    std::unique_ptr<Library> library(calc::ChannelWidth width, calc::Waveform waveform,
+                                     calc::Quantity quantity, const Conditions &c) const
+    {
+        calc::Request request;
+        request.width = width;
+        request.waveform = waveform;
         if (c.tinMm > 0) {
-            calc::addMaterialFilter(
-                *state, calc::readMaterialFile(testsupport::folderOf(*m_dir) / "Sn.ele"), c.tinMm);
+            request.filters.push_back(
+                {calc::readMaterialFile(testsupport::folderOf(*m_dir) / "Sn.ele"), c.tinMm, width});
         }
-        state->TubeVoltage = c.kv;
-        state->TargetAngle = c.angle;
-        state->InherentFilterAl = c.inherentMm * 0.1;
-        state->AddedFilterAl = c.alMm * 0.1;
-        state->AddedFilterCu = c.cuMm * 0.1;
-        calc::CalcContext context;
-        context.dataDir = testsupport::folderOf(*m_dir);
-        context.writeResultFile = false;
-        calc::calcSpectrum(*state, context);
-        return state;
+        request.kv = c.kv;
+        request.angleDeg = c.angle;
+        request.inherentAlMm = c.inherentMm;
+        request.addedAlMm = c.alMm;
+        request.addedCuMm = c.cuMm;
+        auto lib = std::make_unique<Library>();
+        lib->tables = calc::loadTables(width, testsupport::folderOf(*m_dir));
+        lib->spectrum = calc::computeSpectrum(request, lib->tables);
+        lib->shown = calc::quantityValues(lib->spectrum, quantity, lib->tables);
+        return lib;
     }
 
     Run run(const QStringList &args) { return testsupport::runCalc(m_dir->path(), args); }
@@ -217,7 +222,7 @@ void TestCli::csvMatchesTheLibrary()
     QFETCH(Conditions, conditions);
     const Run r = run(args);
     QCOMPARE(r.exitCode, 0);
-    const auto state = libraryState(width, waveform, quantity, conditions);
+    const auto lib = library(width, waveform, quantity, conditions);
 
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     const int count = calc::channelCount(width);
@@ -229,7 +234,7 @@ void TestCli::csvMatchesTheLibrary()
         QCOMPARE(fields.size(), 2);
         QCOMPARE(fields[0].toDouble(), std::round(i * calc::channelWidth(width) * 10) / 10);
         // 17 significant digits give back the very double, in the text of printf's "%.17g".
-        const double value = state->Spectrum[static_cast<std::size_t>(i)] / state->SpectrumMax;
+        const double value = lib->shown.values[static_cast<std::size_t>(i)] / lib->shown.maximum;
         QCOMPARE(fields[1].toDouble(), value);
         char expected[40];
         std::snprintf(expected, sizeof expected, "%.17g", value);
@@ -337,10 +342,10 @@ void TestCli::tableShowsEveryInputInItsPlace()
     QVERIFY2(r.out.contains("# material filter Sn.ele, 0.1 mm\n"), qPrintable(r.out));
 
     // Channel 225 (45 keV) in its pattern, beside its energy.
-    const auto state = libraryState(calc::ChannelWidth::Fine, calc::Waveform::ThreePhase12Peak,
-                                    calc::Quantity::Exposure, kEveryInput);
+    const auto lib = library(calc::ChannelWidth::Fine, calc::Waveform::ThreePhase12Peak,
+                             calc::Quantity::Exposure, kEveryInput);
     const QString expected = QString::fromStdString(
-        calc::formatPattern(state->Spectrum[225] / state->SpectrumMax, "0.00000"));
+        calc::formatPattern(lib->shown.values[225] / lib->shown.maximum, "0.00000"));
     QVERIFY(expected != QStringLiteral("0.00000"));
     bool found = false;
     for (const QString &line : r.out.split('\n')) {
@@ -380,9 +385,9 @@ void TestCli::qualityMatchesTheLibrary()
     QFETCH(calc::ChannelWidth, width);
     QFETCH(calc::Waveform, waveform);
     QFETCH(Conditions, conditions);
-    const auto state = libraryState(width, waveform, calc::Quantity::PhotonFluence, conditions);
+    const auto lib = library(width, waveform, calc::Quantity::PhotonFluence, conditions);
     const std::vector<std::optional<double>> expected =
-        figuresOf(calc::beamQuality(state->Spectrum, *state, width));
+        figuresOf(calc::beamQuality(lib->spectrum, lib->tables));
 
     // --format quality: one key,value line per figure, in full precision.
     const Run q = run(args + QStringList{"--format", "quality"});

@@ -1,32 +1,26 @@
+#include <array>
 #include <memory>
 
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "batch.h"
+#include "calculation.h"
 #include "clirun.h"
 #include "inputs.h"
 #include "tempfolder.h"
 
 Q_DECLARE_METATYPE(cli::Options)
-Q_DECLARE_METATYPE(calc::Inputs)
+Q_DECLARE_METATYPE(calc::Request)
 
 namespace {
 
-/// The inputs of a condition by way of `cli::requestOf`.
-calc::Inputs inputsOf(const cli::Options &o, const cli::MaterialFiles &materials)
+/// Whether two requests hold the same numbers and modes, bit for bit, and as many filters.
+bool sameRequest(const calc::Request &a, const calc::Request &b)
 {
-    return calc::inputsOf(cli::requestOf(o, materials), o.quantity);
-}
-
-/// Whether two inputs hold the same numbers, modes and material filters, bit for bit.
-bool sameInputs(const calc::Inputs &a, const calc::Inputs &b)
-{
-    return a.tubeVoltage == b.tubeVoltage && a.targetAngle == b.targetAngle &&
-           a.inherentFilterAlMm == b.inherentFilterAlMm && a.addedFilterAlMm == b.addedFilterAlMm &&
-           a.addedFilterCuMm == b.addedFilterCuMm && a.waveform == b.waveform &&
-           a.width == b.width && a.quantity == b.quantity && a.filters.count == b.filters.count &&
-           a.filters.mu == b.filters.mu && a.filters.thicknessCm == b.filters.thicknessCm;
+    return a.kv == b.kv && a.angleDeg == b.angleDeg && a.inherentAlMm == b.inherentAlMm &&
+           a.addedAlMm == b.addedAlMm && a.addedCuMm == b.addedCuMm && a.waveform == b.waveform &&
+           a.width == b.width && a.filters.size() == b.filters.size();
 }
 
 } // namespace
@@ -47,9 +41,9 @@ private slots:
 void TestInputsOf::numbersAndModes_data()
 {
     QTest::addColumn<cli::Options>("options");
-    QTest::addColumn<calc::Inputs>("expected");
+    QTest::addColumn<calc::Request>("expected");
 
-    QTest::addRow("defaults are the main window's") << cli::Options{} << calc::Inputs{};
+    QTest::addRow("defaults are the main window's") << cli::Options{} << calc::Request{};
 
     cli::Options every;
     every.kv = 80;
@@ -60,16 +54,15 @@ void TestInputsOf::numbersAndModes_data()
     every.waveform = calc::Waveform::SinglePhase;
     every.width = calc::ChannelWidth::Fine;
     every.quantity = calc::Quantity::Exposure;
-    calc::Inputs everyInputs;
-    everyInputs.tubeVoltage = 80;
-    everyInputs.targetAngle = 17;
-    everyInputs.inherentFilterAlMm = 1.5;
-    everyInputs.addedFilterAlMm = 2;
-    everyInputs.addedFilterCuMm = 0.3;
-    everyInputs.waveform = calc::Waveform::SinglePhase;
-    everyInputs.width = calc::ChannelWidth::Fine;
-    everyInputs.quantity = calc::Quantity::Exposure;
-    QTest::addRow("every option off its default, in mm") << every << everyInputs;
+    calc::Request everyRequest;
+    everyRequest.kv = 80;
+    everyRequest.angleDeg = 17;
+    everyRequest.inherentAlMm = 1.5;
+    everyRequest.addedAlMm = 2;
+    everyRequest.addedCuMm = 0.3;
+    everyRequest.waveform = calc::Waveform::SinglePhase;
+    everyRequest.width = calc::ChannelWidth::Fine;
+    QTest::addRow("every option off its default, in mm") << every << everyRequest;
 
     cli::Options target;
     target.alMm = 1;
@@ -78,19 +71,18 @@ void TestInputsOf::numbersAndModes_data()
     target.width = calc::ChannelWidth::Coarse;
     target.quantity = calc::Quantity::EnergyFluence;
     target.waveform = calc::Waveform::ThreePhase12Peak;
-    calc::Inputs targetInputs;
-    targetInputs.addedFilterAlMm = 1.75;
-    targetInputs.width = calc::ChannelWidth::Coarse;
-    targetInputs.quantity = calc::Quantity::EnergyFluence;
-    targetInputs.waveform = calc::Waveform::ThreePhase12Peak;
-    QTest::addRow("aluminium found for a target added to --al") << target << targetInputs;
+    calc::Request targetRequest;
+    targetRequest.addedAlMm = 1.75;
+    targetRequest.width = calc::ChannelWidth::Coarse;
+    targetRequest.waveform = calc::Waveform::ThreePhase12Peak;
+    QTest::addRow("aluminium found for a target added to --al") << target << targetRequest;
 }
 
 void TestInputsOf::numbersAndModes()
 {
     QFETCH(cli::Options, options);
-    QFETCH(calc::Inputs, expected);
-    QVERIFY(sameInputs(inputsOf(options, {}), expected));
+    QFETCH(calc::Request, expected);
+    QVERIFY(sameRequest(cli::requestOf(options, {}), expected));
 }
 
 void TestInputsOf::filtersOnTheGridOfTheWidth_data()
@@ -117,20 +109,25 @@ void TestInputsOf::filtersOnTheGridOfTheWidth()
     const calc::Request request = cli::requestOf(o, {{folder / "Sn.ele", tin}});
     QCOMPARE(request.filters.size(), std::size_t(2));
     QCOMPARE(request.filters[0].gridWidth, width);
-    const calc::Inputs inputs = calc::inputsOf(request, o.quantity);
+    QCOMPARE(request.filters[1].gridWidth, width);
+    QCOMPARE(request.filters[0].mm, 0.1);
+    QCOMPARE(request.filters[1].mm, 0.25);
+    QCOMPARE(request.filters[1].material.title, tin.title);
 
-    // As the window sets them, one after another on a state of the width.
+    // The coefficients the calculation lays from them are those the window sets, one filter
+    // after another on a state of the width.
     auto state = std::make_unique<calc::CalcState>();
     state->ChannelWidthMode = width;
     calc::addMaterialFilter(*state, tin, 0.1);
     calc::addMaterialFilter(*state, tin, 0.25);
-    calc::Inputs expected;
-    expected.width = width;
-    expected.filters = calc::materialFiltersOf(*state);
-
-    QCOMPARE(inputs.filters.count, 2);
-    QVERIFY(inputs.filters.mu[1][calc::channelCount(width) / 2] > 0);
-    QVERIFY(sameInputs(inputs, expected));
+    std::array<calc::ChannelArray, calc::kMaxFilters + 1> mu{};
+    for (std::size_t k = 0; k < request.filters.size(); ++k) {
+        const calc::FilterRequest &f = request.filters[k];
+        calc::interpolateFilterCoefficients(f.material, f.gridWidth, mu[k + 1]);
+        QCOMPARE(calc::cmFromMm(f.mm), state->FilterThickness[k + 1]);
+    }
+    QVERIFY(mu[1][static_cast<std::size_t>(calc::channelCount(width) / 2)] > 0);
+    QVERIFY(mu == state->FilterMu);
 }
 
 QTEST_MAIN(TestInputsOf)

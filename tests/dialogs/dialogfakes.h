@@ -9,20 +9,19 @@
 #include <QStringList>
 
 #include "calcstate.h"
+#include "filterlist.h"
 #include "mainwindowlink.h"
 #include "materialfile.h"
 #include "recordingsurface.h"
 
 namespace testsupport {
 
-/// The main window as the dialogs see it: a recording filter list, a command enable flag that
-/// remembers every change, the filters set through it (into `state`, as the main window sets
-/// them into its own), a fixed channel width caption and graph image.
+/// The main window as the dialogs see it: a command enable flag that remembers every change, the
+/// filters handed to it (set into `state` and their lines written into a recording filter list,
+/// as the main window does with its own), a fixed channel width caption and graph image.
 class FakeMainWindow final : public dialogs::MainWindowLink
 {
 public:
-    graph::Surface &filterList() override { return surface; }
-
     void setFilterCommandEnabled(bool enabled) override { filterCommandChanges.append(enabled); }
 
     void materialTitleRead(const std::string &title) override
@@ -30,12 +29,16 @@ public:
         requireState().MaterialName = title;
     }
 
-    int addMaterialFilter(const calc::MaterialFile &material, double thicknessMm) override
+    void addMaterialFilter(const calc::MaterialFile &material, double thicknessMm) override
     {
         const int n = calc::addMaterialFilter(requireState(), material, thicknessMm);
         filtersAdded.append(
             QStringLiteral("%1 %2").arg(n).arg(QString::fromStdString(material.title)));
-        return n;
+        thicknessesAdded.append(thicknessMm);
+        graph::printFilterLine(surface, requireState(), n);
+        if (n >= calc::kMaxFilters) {
+            filterCommandChanges.append(false);
+        }
     }
 
     QString channelWidthCaption() const override { return caption; }
@@ -63,7 +66,8 @@ public:
     calc::CalcState *state = nullptr;
     graph::RecordingSurface surface;
     QList<bool> filterCommandChanges;
-    QStringList filtersAdded; ///< "n title" of each filter set
+    QStringList filtersAdded;       ///< "n title" of each filter set
+    QList<double> thicknessesAdded; ///< the thickness in mm handed with each
     QString caption = QStringLiteral("0.5 keV/ch.");
     QImage image;
     bool running = false;

@@ -249,6 +249,9 @@ void TestMaterialFilterDialog::thickness()
     QVERIFY(m_messages->all().isEmpty());
     QCOMPARE(m_state->ExtraFilterCount, 1);
     QCOMPARE(m_state->FilterThickness[1], millimetres * 0.1);
+    // The dialog hands the window the material and the thickness in mm; the window writes the
+    // line.
+    QCOMPARE(m_main->thicknessesAdded, QList<double>{millimetres});
     const CallList expected{"pos 2,2", "print " + kTitle.toStdString(), "pos 60,2",
                             "print " + listed.toStdString()};
     QCOMPARE(m_main->surface.calls(), expected);

@@ -14,9 +14,9 @@
 #include <QTest>
 
 #include "calcstate.h"
+#include "calculation.h"
 #include "numberformat.h"
 #include "programsession.h"
-#include "spectrumcalc.h"
 #include "windowplaces.h"
 
 using namespace e2e;
@@ -210,27 +210,18 @@ void TestEndToEnd::initTestCase()
 
     // The reference cycle of the window: 100 kV taken as the reference, then 80 kV drawn
     // against the reference's maximum.
-    calc::CalcState state;
-    state.TargetAngle = 12;
-    state.InherentFilterAl = 2.5 * 0.1;
-    state.ChannelWidthMode = calc::ChannelWidth::Medium;
-    state.RectifierMode = calc::Waveform::ConstantPotential;
-    state.QuantityMode = calc::Quantity::PhotonFluence;
-    state.ReferenceMode = calc::Reference::Next;
-    state.TubeVoltage = 100;
-    calc::CalcContext context;
-    context.dataDir = KESTRANE_DATA_DIR;
-    context.writeResultFile = false;
-    calc::calcSpectrum(state, context);
-    state.TubeVoltage = 80;
-    calc::calcSpectrum(state, context);
-    QCOMPARE(state.ReferenceMode, calc::Reference::Fixed);
+    const calc::Tables tables = calc::loadTables(calc::ChannelWidth::Medium, KESTRANE_DATA_DIR);
+    calc::Request request;
+    const double referenceMax = calc::computeSpectrum(request, tables).maximum;
+    request.kv = 80;
+    const calc::Spectrum second = calc::computeSpectrum(request, tables);
+    QVERIFY(second.maximum < referenceMax);
     for (int i = 1; i <= 300; ++i) {
-        if (state.Spectrum[i] > state.Spectrum[m_peakChannel]) {
+        if (second.fluence[i] > second.fluence[m_peakChannel]) {
             m_peakChannel = i;
         }
     }
-    m_peakScale = state.Spectrum[m_peakChannel] / state.SpectrumMax;
+    m_peakScale = second.fluence[m_peakChannel] / referenceMax;
     QVERIFY2(m_peakScale > 0.1 && m_peakScale < 0.9, qPrintable(QString::number(m_peakScale)));
     QCOMPARE(m_expected[m_peakChannel - 1].value, 1.0);
 }

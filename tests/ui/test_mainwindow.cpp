@@ -10,7 +10,9 @@
 #include <QTest>
 
 #include "calcstate.h"
+#include "filterlist.h"
 #include "graphview.h"
+#include "materialfile.h"
 #include "tolerance.h"
 #include "windowfixture.h"
 
@@ -45,6 +47,7 @@ private slots:
     void filterReleaseCommand();
     void dialogCommandsCallTheirHooks();
     void linkReportsTheWindow();
+    void windowWritesItsFilterLines();
     void commandFacesAreFlat_data();
     void commandFacesAreFlat();
     void disabledCommandCaptionsAreGrey();
@@ -669,7 +672,40 @@ void TestMainWindow::linkReportsTheWindow()
     QVERIFY(!at<QPushButton>("Command4")->isEnabled());
     link.setFilterCommandEnabled(true);
     QVERIFY(at<QPushButton>("Command4")->isEnabled());
-    QCOMPARE(&link.filterList(), static_cast<graph::Surface *>(at<widgets::GraphView>("Picture1")));
+    QCOMPARE(&m_main->filterList(),
+             static_cast<graph::Surface *>(at<widgets::GraphView>("Picture1")));
+}
+
+void TestMainWindow::windowWritesItsFilterLines()
+{
+    QVERIFY(QFile::copy(QStringLiteral(KESTRANE_DATA_DIR "/Sn.ele"), QStringLiteral("Sn.ele")));
+    const calc::MaterialFile tin = calc::readMaterialFile("Sn.ele");
+    dialogs::MainWindowLink &link = *m_main;
+    auto *picture1 = at<widgets::GraphView>("Picture1");
+    const QImage empty = picture1->image();
+    for (int k = 1; k <= 3; ++k) {
+        QVERIFY(at<QPushButton>("Command4")->isEnabled());
+        link.addMaterialFilter(tin, 0.1 * k);
+        QCOMPARE(ui::programState().ExtraFilterCount, k);
+    }
+    // The third filter takes the command away at once.
+    QVERIFY(!at<QPushButton>("Command4")->isEnabled());
+    const QImage written = picture1->image();
+    QVERIFY(written != empty);
+    // Exactly the three lines of the list's own layout.
+    picture1->clear();
+    for (int k = 1; k <= 3; ++k) {
+        graph::printFilterLine(m_main->filterList(), ui::programState(), k);
+    }
+    QCOMPARE(picture1->image(), written);
+
+    // The draw computes with the filters set, and without them once they are released.
+    draw();
+    const double filtered = ui::programState().SpectrumMax;
+    click(at<QPushButton>("Command5"));
+    QVERIFY(at<QPushButton>("Command4")->isEnabled());
+    draw();
+    QVERIFY(ui::programState().SpectrumMax > filtered);
 }
 
 namespace {

@@ -16,9 +16,9 @@
 
 #include "attenuationtable.h"
 #include "beamquality.h"
+#include "calculation.h"
 #include "measuredspectrum.h"
 #include "qualitystrip.h"
-#include "spectrumcalc.h"
 #include "spectrumgrid.h"
 #include "windowfixture.h"
 

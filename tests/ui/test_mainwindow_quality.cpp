@@ -12,9 +12,9 @@
 
 #include "beamquality.h"
 #include "calcstate.h"
+#include "calculation.h"
 #include "materialfile.h"
 #include "qualitystrip.h"
-#include "spectrumcalc.h"
 #include "windowfixture.h"
 
 using testsupport::click;
@@ -25,18 +25,11 @@ namespace {
 /// The original client area: every control of the window before the strip was added lies in it.
 const QRect kOriginalArea(0, 0, 1169, 743);
 
-/// The strip's figures for the spectrum of `state`'s inputs, computed by the library directly.
-QString libraryFigures(const calc::CalcState &inputs)
+/// The strip's figures for the spectrum of `request`, computed by the library directly.
+QString libraryFigures(const calc::Request &request)
 {
-    auto state = std::make_unique<calc::CalcState>(inputs);
-    calc::CalcContext context;
-    context.writeResultFile = false;
-    std::optional<calc::BeamQuality> quality;
-    context.fluence = [&quality](const calc::CalcState &s) {
-        quality = calc::beamQuality(s.Spectrum, s, s.ChannelWidthMode);
-    };
-    calc::calcSpectrum(*state, context);
-    return ui::qualityFigures(quality);
+    const calc::Tables tables = calc::loadTables(request.width, {});
+    return ui::qualityFigures(calc::beamQuality(calc::computeSpectrum(request, tables), tables));
 }
 
 } // namespace
@@ -108,7 +101,7 @@ void TestMainWindowQuality::defaultsShowTheirFigures()
     QCOMPARE(conditionsText(), QStringLiteral("100 kV 12° 定電圧 Al 2.5 mm"));
     QCOMPARE(figuresText(), QStringLiteral("第1半価層 3.27 mmAl　第2半価層 5.11 mmAl　均等度 0.64　"
                                            "平均エネルギー 48.1 keV　実効エネルギー 34.7 keV"));
-    QCOMPARE(figuresText(), libraryFigures(ui::programState()));
+    QCOMPARE(figuresText(), libraryFigures(calc::Request{}));
     QVERIFY(at<QFrame>("QualitySwatch")->isVisible());
     QCOMPARE(swatchColour(), QColor(255, 0, 0));
     const QString tip = at<QWidget>("QualityStrip")->toolTip();
@@ -135,7 +128,8 @@ void TestMainWindowQuality::newestCurveWithItsConditions()
     typeInto(at<QLineEdit>("Text4"), QStringLiteral("0.1"));
     QVERIFY(QFile::copy(QStringLiteral(KESTRANE_DATA_DIR "/Sn.ele"), QStringLiteral("Sn.ele")));
     const calc::MaterialFile tin = calc::readMaterialFile("Sn.ele");
-    QCOMPARE(m_main->addMaterialFilter(tin, 0.05), 1);
+    m_main->addMaterialFilter(tin, 0.05);
+    QCOMPARE(ui::programState().ExtraFilterCount, 1);
     draw();
 
     QCOMPARE(conditionsText(),
@@ -143,7 +137,13 @@ void TestMainWindowQuality::newestCurveWithItsConditions()
                  .arg(QString::fromStdString(tin.title)));
     QCOMPARE(swatchColour(), QColor(0, 0, 255));
     QCOMPARE(ui::programState().QuantityMode, calc::Quantity::Exposure);
-    QCOMPARE(figuresText(), libraryFigures(ui::programState()));
+    calc::Request request;
+    request.kv = 80;
+    request.waveform = ui::programState().RectifierMode;
+    request.addedAlMm = 2;
+    request.addedCuMm = 0.1;
+    request.filters = {{tin, 0.05, calc::ChannelWidth::Medium}};
+    QCOMPARE(figuresText(), libraryFigures(request));
     QVERIFY(figuresText() != first);
     QVERIFY(!figuresText().contains(QStringLiteral("—")));
 }
@@ -238,7 +238,8 @@ void TestMainWindowQuality::longConditionsAreElided()
     const QString longTitle = QStringLiteral("とても長い名前の材料フィルター %1 (Sn)");
     for (int k = 1; k <= 3; ++k) {
         named.title = longTitle.arg(k).toStdString();
-        QCOMPARE(m_main->addMaterialFilter(named, 0.01), k);
+        m_main->addMaterialFilter(named, 0.01);
+        QCOMPARE(ui::programState().ExtraFilterCount, k);
     }
     draw();
 
