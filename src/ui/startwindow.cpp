@@ -11,6 +11,7 @@
 #include "controls.h"
 #include "fonts.h"
 #include "programend.h"
+#include "request.h"
 #include "samplegraph.h"
 
 namespace ui {
@@ -146,7 +147,9 @@ void StartWindow::openMainWindow()
     m_mainWindow->setTuckerCaption(QStringLiteral("by Tucker"));
     m_state.SpectrumMax = 0;
     m_mainWindow->InitSettings();
-    m_mainWindow->setTargetAngleText(QStringLiteral("12"));
+    // The angle box is filled once more after the main window's own defaults: with the same
+    // default, written as the box shows it ("12").
+    m_mainWindow->setTargetAngleText(QString::number(calc::Request{}.angleDeg));
     m_mainWindow->showCentred();
     hide();
 }
