@@ -3,6 +3,7 @@
 // quality of a spectrum (the first layer solver beside the fast one), and the table reader.
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <string>
 
 #include "attenuationtable.h"
@@ -49,30 +50,27 @@ void wholeCalculation(benchmark::State &run, calc::ChannelWidth width, Load load
     }
 }
 
-void zeroSpectrum(calc::CalcState &state)
-{
-    for (int i = 1; i <= calc::channelCount(state.ChannelWidthMode); ++i) {
-        state.Spectrum[static_cast<std::size_t>(i)] = 0;
-    }
-}
-
 /// Stage 3 alone on the heaviest input: the reference loop, or the fast path as the calculation
 /// runs it, or the fast path with a chosen instruction set and thread count.
 void tubeOutput(benchmark::State &run, int variant, calc::FastPathOptions options)
 {
-    auto state = newState(Load::Heaviest, calc::ChannelWidth::Fine);
-    loadTables(*state);
-    const double cot = calc::targetCotangent(state->TargetAngle);
+    const calc::Request request = newRequest(Load::Heaviest, calc::ChannelWidth::Fine);
+    const calc::Tables tables =
+        calc::loadTables(calc::ChannelWidth::Fine, Workspace::instance().dataDir());
+    const calc::TubeOutputInput in{request.kv, request.waveform, request.width,
+                                   calc::targetCotangent(request.angleDeg),
+                                   tables.columns.tungsten};
+    auto out = std::make_unique<calc::TubeOutputChannels>();
     for (auto _ : run) {
-        zeroSpectrum(*state);
+        out->energy.fill(0);
         if (variant == 0) {
-            calc::computeTubeOutputReference(*state, cot, calc::ChannelWidth::Fine);
+            calc::computeTubeOutputReference(in, *out);
         } else if (variant == 1) {
-            calc::computeTubeOutput(*state, cot, calc::ChannelWidth::Fine);
+            calc::computeTubeOutput(in, *out);
         } else {
-            calc::computeTubeOutputWith(*state, cot, calc::ChannelWidth::Fine, options);
+            calc::computeTubeOutputWith(in, *out, options);
         }
-        benchmark::DoNotOptimize(state->Spectrum[2]);
+        benchmark::DoNotOptimize(out->energy[2]);
     }
 }
 
@@ -81,14 +79,12 @@ void tubeOutput(benchmark::State &run, int variant, calc::FastPathOptions option
 void beamQuality(benchmark::State &run, Load load, calc::ChannelWidth width,
                  calc::LayerSolverOptions options)
 {
-    auto state = newState(load, width);
-    loadTables(*state);
-    calc::computeTubeOutput(*state, calc::targetCotangent(state->TargetAngle), width);
-    calc::applyFiltration(*state, width);
+    const calc::Tables tables = calc::loadTables(width, Workspace::instance().dataDir());
+    const calc::Spectrum spectrum = calc::computeSpectrum(newRequest(load, width), tables);
     int passes = 0;
     for (auto _ : run) {
         const calc::SolvedBeamQuality solved = calc::beamQualityWith(
-            state->Spectrum, state->MuAluminium, state->MuCopper, state->MuEnAir,
+            spectrum.fluence, tables.columns.aluminium, tables.columns.copper, tables.columns.air,
             calc::channelCount(width), calc::channelWidth(width), options);
         passes = solved.evaluations;
         benchmark::DoNotOptimize(solved.quality.hvl2CuMm);
@@ -110,11 +106,10 @@ void readTable(benchmark::State &run, calc::ChannelWidth width)
 
 TubeOutputWork heaviestTubeOutputWork(int lanes)
 {
-    const auto state = newState(Load::Heaviest, calc::ChannelWidth::Fine);
+    const calc::Request request = newRequest(Load::Heaviest, calc::ChannelWidth::Fine);
     const calc::WidthFacts &p = calc::widthFacts(calc::ChannelWidth::Fine);
     TubeOutputWork work;
-    for (const calc::WaveformStep &step :
-         calc::waveformSteps(state->RectifierMode, state->TubeVoltage)) {
+    for (const calc::WaveformStep &step : calc::waveformSteps(request.waveform, request.kv)) {
         const int last = calc::lastChannelOfStep(p, step.X);
         for (int i = 2; i <= last; ++i) {
             long run = 0;

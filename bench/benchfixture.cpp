@@ -91,12 +91,4 @@ void addCopperFilter(calc::Request &request)
     request.filters.push_back({copper, 0.1, request.width});
 }
 
-void loadTables(calc::CalcState &state)
-{
-    const calc::TableLayout layout = calc::tableLayout(state.ChannelWidthMode);
-    const auto columns =
-        calc::readAttenuationTable(Workspace::instance().dataDir() / layout.fileName, layout);
-    calc::storeAttenuationTable(state, columns, layout.records);
-}
-
 } // namespace bench

@@ -46,15 +46,12 @@ private:
 /// aluminium, 12 degrees).
 calc::Request newRequest(Load load, calc::ChannelWidth width);
 
-/// A fresh calculation state with the inputs of `load` for a channel width, for the stages of
-/// the calculation benchmarked alone.
+/// A fresh window record with the inputs of `load` for a channel width, for the window's drawing
+/// benchmarked alone.
 std::unique_ptr<calc::CalcState> newState(Load load, calc::ChannelWidth width);
 
 /// Adds a material filter as the material filter dialog would: 0.1 mm of copper from the shipped
 /// material file when it is there, otherwise from a synthetic one.
 void addCopperFilter(calc::Request &request);
-
-/// Fills the four attenuation arrays from the workspace tables (stage 1 of a calculation).
-void loadTables(calc::CalcState &state);
 
 } // namespace bench

@@ -215,19 +215,17 @@ TubeOutput computeTubeOutput(const Request &request, const Tables &tables)
     refuseUncomputable(request);
     const ChannelWidth width = widthFacts(request.width).width;
     requireWidth(tables, width);
-    // The fast tube output works on a calculation record; this one lives only for the call and
-    // is large (several thousand doubles): keep it off the stack.
-    auto work = std::make_unique<CalcState>();
-    work->TubeVoltage = request.kv;
-    work->RectifierMode = request.waveform;
-    work->ChannelWidthMode = width;
-    storeAttenuationTable(*work, tables.columns, tableLayout(width).records);
-    computeTubeOutput(*work, targetCotangent(request.angleDeg), width);
+    // The sums read the tables' tungsten column in place: the reader leaves every channel
+    // outside 1 .. records at 0, as a fresh record held them.
+    TubeOutputChannels channels;
+    computeTubeOutput({request.kv, request.waveform, width, targetCotangent(request.angleDeg),
+                       tables.columns.tungsten},
+                      channels);
     TubeOutput output;
     output.width = width;
     output.kv = request.kv;
-    output.energy = work->Spectrum;
-    output.stepSpectrum = work->StepSpectrum;
+    output.energy = channels.energy;
+    output.stepSpectrum = channels.stepSpectrum;
     return output;
 }
 

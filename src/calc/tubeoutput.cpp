@@ -86,48 +86,49 @@ int lastChannelOfStep(const WidthFacts &p, double X)
     return static_cast<int>(bound);
 }
 
-void addStepWithKLines(CalcState &state, const WidthFacts &p, const WaveformStep &step, int last)
+void addStepWithKLines(TubeOutputChannels &out, const WidthFacts &p, const WaveformStep &step,
+                       int last)
 {
     if (step.X > 70) {
         double total = 0;
         for (int i = 2; i <= last; ++i) {
-            total = total + state.StepSpectrum[static_cast<std::size_t>(i)];
+            total = total + out.stepSpectrum[static_cast<std::size_t>(i)];
         }
         const double K = 0.01 * step.Kf * total;
         for (int l = 0; l < p.kLineCount; ++l) {
             const auto c = static_cast<std::size_t>(p.kLines[static_cast<std::size_t>(l)].channel);
-            state.StepSpectrum[c] =
-                state.StepSpectrum[c] + p.kLines[static_cast<std::size_t>(l)].fraction * K;
+            out.stepSpectrum[c] =
+                out.stepSpectrum[c] + p.kLines[static_cast<std::size_t>(l)].fraction * K;
         }
     }
     for (int i = 2; i <= last; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        state.Spectrum[k] = state.Spectrum[k] + step.g * state.StepSpectrum[k];
+        out.energy[k] = out.energy[k] + step.g * out.stepSpectrum[k];
     }
 }
 
-void averageOverSteps(CalcState &state, int last, int steps)
+void averageOverSteps(TubeOutputChannels &out, int last, int steps)
 {
     for (int i = 2; i <= last; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        state.Spectrum[k] = state.Spectrum[k] / steps;
+        out.energy[k] = out.energy[k] / steps;
     }
 }
 
-void computeTubeOutputReference(CalcState &state, double cot, ChannelWidth width)
+void computeTubeOutputReference(const TubeOutputInput &in, TubeOutputChannels &out)
 {
-    const WidthFacts &p = widthFacts(width);
-    const std::vector<WaveformStep> steps = waveformSteps(state.RectifierMode, state.TubeVoltage);
+    const WidthFacts &p = widthFacts(in.width);
+    const std::vector<WaveformStep> steps = waveformSteps(in.waveform, in.kv);
     int last = 1;
     for (const WaveformStep &step : steps) {
         last = lastChannelOfStep(p, step.X);
         for (int i = 2; i <= last; ++i) {
-            state.StepSpectrum[static_cast<std::size_t>(i)] = bremsstrahlungChannel(
-                i, p.keVPerChannel, state.MuTungsten[static_cast<std::size_t>(i)], cot, step);
+            out.stepSpectrum[static_cast<std::size_t>(i)] = bremsstrahlungChannel(
+                i, p.keVPerChannel, in.muTungsten[static_cast<std::size_t>(i)], in.cot, step);
         }
-        addStepWithKLines(state, p, step, last);
+        addStepWithKLines(out, p, step, last);
     }
-    averageOverSteps(state, last, static_cast<int>(steps.size()));
+    averageOverSteps(out, last, static_cast<int>(steps.size()));
 }
 
 } // namespace calc

@@ -7,6 +7,34 @@
 
 namespace calc {
 
+/// What the tube output reads: one peak voltage, waveform, channel width and target angle, and
+/// the tungsten coefficients of the width's table. In the window's record these are
+/// `TubeVoltage`, `RectifierMode`, `ChannelWidthMode`, the cotangent of `TargetAngle` and
+/// `MuTungsten`; the calculation passes the tables' tungsten column itself.
+struct TubeOutputInput
+{
+    double kv;          ///< peak tube voltage, kV
+    Waveform waveform;  ///< the voltage waveform (`waveformSteps`)
+    ChannelWidth width; ///< the channel width of the sums
+    double cot;         ///< cotangent of the target angle (`targetCotangent`)
+    /// Tungsten attenuation per cm, index i: channel i. The sums take channels 2 .. last; the
+    /// fast path's spare lanes read the channels above it too. Only read, never kept.
+    const ChannelArray &muTungsten;
+};
+
+/// What the tube output writes (the window's `Spectrum` and `StepSpectrum`).
+struct TubeOutputChannels
+{
+    /// The tube output: channels 2 .. the last channel of the final waveform step, averaged over
+    /// the steps; must be 0 over the width's channels on entry, the other channels are left as
+    /// they were.
+    ChannelArray energy{};
+    /// Scratch of the waveform steps: on return it holds the final step's sums with its K lines,
+    /// before the step weight; channels above that step's last keep what an earlier step (or the
+    /// caller) left there.
+    ChannelArray stepSpectrum{};
+};
+
 /// One step of the voltage waveform: phase angle, voltage and the quantities that depend on it.
 struct WaveformStep
 {
@@ -36,21 +64,21 @@ double bremsstrahlungChannel(int i, double w, double mu, double cot, const Wavef
 int lastChannelOfStep(const WidthFacts &p, double X);
 
 /// The tungsten K lines and the accumulation of one waveform step, shared by every way of forming
-/// the bremsstrahlung: with `StepSpectrum` holding the step's channels 2..last, adds the K lines
-/// (when X > 70, 0.01 * Kf times the step's total, split by the line fractions) to
-/// `StepSpectrum`, then g * StepSpectrum(i) to `Spectrum`(i) for i = 2..last.
-void addStepWithKLines(CalcState &state, const WidthFacts &p, const WaveformStep &step, int last);
+/// the bremsstrahlung: with `out.stepSpectrum` holding the step's channels 2..last, adds the K
+/// lines (when X > 70, 0.01 * Kf times the step's total, split by the line fractions) to
+/// `out.stepSpectrum`, then g * stepSpectrum(i) to `out.energy`(i) for i = 2..last.
+void addStepWithKLines(TubeOutputChannels &out, const WidthFacts &p, const WaveformStep &step,
+                       int last);
 
-/// The average over the waveform: `Spectrum`(i) / steps for i = 2..last, `last` being the last
+/// The average over the waveform: `out.energy`(i) / steps for i = 2..last, `last` being the last
 /// channel of the final step.
-void averageOverSteps(CalcState &state, int last, int steps);
+void averageOverSteps(TubeOutputChannels &out, int last, int steps);
 
-/// Tube output (Tucker's formula with the tungsten K lines, averaged over the waveform steps)
-/// into `Spectrum` channels 2 .. ChannelsPerKeV * X; uses `StepSpectrum` as scratch. Reads
-/// `TubeVoltage`, `RectifierMode`, `MuTungsten`. `Spectrum` must be zero over
-/// the width's channels on entry. This is the reference implementation: every operation in the
-/// order the model states it, one channel after another. It is the yardstick of the fast path
-/// (`computeTubeOutput` in tubeoutputfast.h).
-void computeTubeOutputReference(CalcState &state, double cot, ChannelWidth width);
+/// Tube output (Tucker's formula with the tungsten K lines, averaged over the waveform steps) of
+/// `in` into `out.energy` channels 2 .. channelsPerKeV * X, with `out.stepSpectrum` as scratch
+/// (see `TubeOutputChannels` for what each holds on entry and on return). This is the reference
+/// implementation: every operation in the order the model states it, one channel after another.
+/// It is the yardstick of the fast path (`computeTubeOutput` in tubeoutputfast.h).
+void computeTubeOutputReference(const TubeOutputInput &in, TubeOutputChannels &out);
 
 } // namespace calc

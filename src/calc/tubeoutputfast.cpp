@@ -180,10 +180,11 @@ SimdLevel bestSimdLevel()
     return best;
 }
 
-void computeTubeOutputWith(CalcState &state, double cot, ChannelWidth width,
+void computeTubeOutputWith(const TubeOutputInput &in, TubeOutputChannels &out,
                            const FastPathOptions &options)
 {
-    const WidthFacts &p = widthFacts(width);
+    const double cot = in.cot;
+    const WidthFacts &p = widthFacts(in.width);
     const SimdLevel level = processorSupports(options.level) ? options.level : SimdLevel::Portable;
 
     std::vector<StepPlan> plans;
@@ -191,7 +192,7 @@ void computeTubeOutputWith(CalcState &state, double cot, ChannelWidth width,
     double Xmax = 0;
     int highest = 1;
     long work = 0;
-    for (const WaveformStep &step : waveformSteps(state.RectifierMode, state.TubeVoltage)) {
+    for (const WaveformStep &step : waveformSteps(in.waveform, in.kv)) {
         const double X = step.X;
         const int last = lastChannelOfStep(p, X);
         // The one division per step: the attenuation exponent per cm^-1 of mu and per kV^2.
@@ -209,7 +210,7 @@ void computeTubeOutputWith(CalcState &state, double cot, ChannelWidth width,
     // channel's sum formed by one lane from its first term to its last. Spans are handed out
     // from the low channels, which have the longest sums, so the threads finish close together.
     std::array<double, kRowSlots> mu{};
-    std::copy(state.MuTungsten.begin(), state.MuTungsten.end(), mu.begin());
+    std::copy(in.muTungsten.begin(), in.muTungsten.end(), mu.begin());
     std::vector<double> rows(plans.size() * kRowSlots);
     int threads = options.threads;
     if (threads <= 0) {
@@ -256,16 +257,16 @@ void computeTubeOutputWith(CalcState &state, double cot, ChannelWidth width,
         last = plans[s].terms.last;
         const double *row = rows.data() + s * kRowSlots;
         for (int i = 2; i <= last; ++i) {
-            state.StepSpectrum[static_cast<std::size_t>(i)] = row[i];
+            out.stepSpectrum[static_cast<std::size_t>(i)] = row[i];
         }
-        addStepWithKLines(state, p, plans[s].step, last);
+        addStepWithKLines(out, p, plans[s].step, last);
     }
-    averageOverSteps(state, last, static_cast<int>(plans.size()));
+    averageOverSteps(out, last, static_cast<int>(plans.size()));
 }
 
-void computeTubeOutput(CalcState &state, double cot, ChannelWidth width)
+void computeTubeOutput(const TubeOutputInput &in, TubeOutputChannels &out)
 {
-    computeTubeOutputWith(state, cot, width, FastPathOptions{});
+    computeTubeOutputWith(in, out, FastPathOptions{});
 }
 
 } // namespace calc

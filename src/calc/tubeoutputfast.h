@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "calcstate.h"
+#include "tubeoutput.h"
 
 namespace calc {
 
@@ -47,7 +47,7 @@ struct FastPathOptions
 /// The tube output the calculation uses: the contract of `computeTubeOutputReference`
 /// (tubeoutput.h) and the same sums (every channel's terms in the same order, T by repeated
 /// addition of w, the K lines and the steps accumulated by the same `addStepWithKLines`,
-/// `StepSpectrum` left the same), computed on SIMD lanes across channels and, for large inputs,
+/// `out.stepSpectrum` left the same), computed on SIMD lanes across channels and, for large inputs,
 /// on the helper threads of a persistent pool. The terms are formed without division: the
 /// attenuation exponent as (-mu * cot / D) * (X^2 - T^2) with the coefficient formed once per
 /// channel and step, the factors of T alone (with 1 / S) once per channel and step of T from one
@@ -57,15 +57,15 @@ struct FastPathOptions
 /// relative over the deviation table of test_fastpath, never more than 1e-12); channel sums below
 /// 1e-280, whose terms lie under the normal range, are taken from the reference loop itself.
 /// Results do not depend on the number of threads.
-/// Thread-safe for distinct states; concurrent calls take turns on the pool, a call that finds it
-/// busy runs on its own thread.
-void computeTubeOutput(CalcState &state, double cot, ChannelWidth width);
+/// Thread-safe for distinct outputs (`in.muTungsten` is only read and may be shared); concurrent
+/// calls take turns on the pool, a call that finds it busy runs on its own thread.
+void computeTubeOutput(const TubeOutputInput &in, TubeOutputChannels &out);
 
 /// `computeTubeOutput` with a chosen instruction set and thread count. The result does not
 /// depend on the thread count; with `Portable` it equals `computeTubeOutputReference` bit for bit
 /// (in a build with KESTRANE_PORTABLE_KERNEL, the WebAssembly one, `Portable` sums through the
 /// plain C++ kernel instead, within the bound above).
-void computeTubeOutputWith(CalcState &state, double cot, ChannelWidth width,
+void computeTubeOutputWith(const TubeOutputInput &in, TubeOutputChannels &out,
                            const FastPathOptions &options);
 
 } // namespace calc

@@ -17,6 +17,7 @@
 #include "tempfolder.h"
 #include "tubeoutput.h"
 #include "tubeoutputfast.h"
+#include "tubeoutputrecord.h"
 
 Q_DECLARE_METATYPE(calc::Request)
 Q_DECLARE_METATYPE(calc::Refusal)
@@ -69,7 +70,8 @@ std::unique_ptr<calc::CalcState> stagedOnARecord(const calc::Request &request,
     const calc::ChannelWidth width = request.width;
     s->ChannelWidthMode = width;
     calc::storeAttenuationTable(*s, tables.columns, calc::tableLayout(width).records);
-    calc::computeTubeOutput(*s, calc::targetCotangent(request.angleDeg), width);
+    testsupport::tubeOutputOnRecord(*s, calc::targetCotangent(request.angleDeg), width,
+                                    testsupport::TubeSums::Fast);
     calc::applyFiltration(*s, width);
     s->SpectrumMax = calc::spectrumMaximum(*s, width);
     fluence = s->Spectrum;

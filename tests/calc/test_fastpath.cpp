@@ -23,11 +23,13 @@
 #include "tolerance.h"
 #include "tubeoutput.h"
 #include "tubeoutputfast.h"
+#include "tubeoutputrecord.h"
 #include "workerpool.h"
 
 namespace {
 
 using StatePtr = std::unique_ptr<calc::CalcState>;
+using OutputPtr = std::unique_ptr<calc::TubeOutputChannels>;
 
 /// The synthetic tables written once into a temporary folder, or the shipped tables.
 class TableSource final
@@ -92,12 +94,18 @@ void setMaterialFilters(calc::CalcState &s, const std::vector<calc::FilterReques
     s.ExtraFilterCount = static_cast<int>(filters.size());
 }
 
+/// The attenuation columns of `width` from a table folder.
+calc::AttenuationColumns readTables(calc::ChannelWidth width, const std::filesystem::path &folder)
+{
+    const calc::TableLayout layout = calc::tableLayout(width);
+    return calc::readAttenuationTable(folder / layout.fileName, layout);
+}
+
 /// Fills the four attenuation arrays from a table folder as stage 1 does.
 void loadTables(calc::CalcState &s, const std::filesystem::path &folder)
 {
     const calc::TableLayout layout = calc::tableLayout(s.ChannelWidthMode);
-    calc::storeAttenuationTable(s, calc::readAttenuationTable(folder / layout.fileName, layout),
-                                layout.records);
+    calc::storeAttenuationTable(s, readTables(s.ChannelWidthMode, folder), layout.records);
 }
 
 /// Stages 1 to 6 of a calculation with the straightforward tube output; returns the text of the
@@ -109,7 +117,8 @@ std::string referenceCalculation(calc::CalcState &s, const std::filesystem::path
     for (int i = 1; i <= calc::channelCount(mode); ++i) {
         s.Spectrum[static_cast<std::size_t>(i)] = 0;
     }
-    calc::computeTubeOutputReference(s, calc::targetCotangent(s.TargetAngle), mode);
+    testsupport::tubeOutputOnRecord(s, calc::targetCotangent(s.TargetAngle), mode,
+                                    testsupport::TubeSums::Reference);
     calc::applyFiltration(s, mode);
     s.SpectrumMax = calc::spectrumMaximum(s, mode);
     const std::string text = calc::resultFileText(s, mode);
@@ -252,43 +261,42 @@ void TestFastPath::tubeOutputMatchesReference()
         QSKIP("the shipped tables are not there yet");
     }
 
-    StatePtr base = std::make_unique<calc::CalcState>();
-    base->TubeVoltage = kv;
-    base->RectifierMode = static_cast<calc::Waveform>(rectifier);
-    base->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
-    loadTables(*base, folder);
+    const auto width = static_cast<calc::ChannelWidth>(widthMode);
+    const calc::AttenuationColumns columns = readTables(width, folder);
+    const calc::TubeOutputInput in{kv, static_cast<calc::Waveform>(rectifier), width,
+                                   calc::targetCotangent(angle), columns.tungsten};
+    OutputPtr base = std::make_unique<calc::TubeOutputChannels>();
     // Scratch left over from an earlier calculation must be treated alike.
-    base->StepSpectrum.fill(0.25);
-    const double cot = calc::targetCotangent(angle);
+    base->stepSpectrum.fill(0.25);
 
-    StatePtr reference = std::make_unique<calc::CalcState>(*base);
-    calc::computeTubeOutputReference(*reference, cot, base->ChannelWidthMode);
+    OutputPtr reference = std::make_unique<calc::TubeOutputChannels>(*base);
+    calc::computeTubeOutputReference(in, *reference);
 
     for (const calc::SimdLevel level : calc::supportedSimdLevels()) {
-        StatePtr previous;
+        OutputPtr previous;
         for (int threads : {1, 2}) {
             // Portable on one thread is the reference loop itself; on two it costs as much, so
             // it runs on the lighter inputs only.
             if (level == calc::SimdLevel::Portable && (threads == 1 || kv > 100)) {
                 continue;
             }
-            StatePtr fast = std::make_unique<calc::CalcState>(*base);
-            calc::computeTubeOutputWith(*fast, cot, base->ChannelWidthMode, {level, threads});
+            OutputPtr fast = std::make_unique<calc::TubeOutputChannels>(*base);
+            calc::computeTubeOutputWith(in, *fast, {level, threads});
             const QByteArray where = QByteArray(calc::simdLevelName(level)) + ", " +
                                      QByteArray::number(threads) + " thread(s), ";
             // The portable sums are the reference's own operations: bit for bit.
             const double relative = level == calc::SimdLevel::Portable ? 0 : kTolerance;
-            int i = firstDifference(fast->Spectrum, reference->Spectrum, relative);
+            int i = firstDifference(fast->energy, reference->energy, relative);
             QVERIFY2(
                 i < 0,
-                (where + describe("Spectrum", i, fast->Spectrum, reference->Spectrum)).constData());
-            i = firstDifference(fast->StepSpectrum, reference->StepSpectrum, relative);
-            QVERIFY2(i < 0, (where + describe("StepSpectrum", i, fast->StepSpectrum,
-                                              reference->StepSpectrum))
+                (where + describe("Spectrum", i, fast->energy, reference->energy)).constData());
+            i = firstDifference(fast->stepSpectrum, reference->stepSpectrum, relative);
+            QVERIFY2(i < 0, (where + describe("StepSpectrum", i, fast->stepSpectrum,
+                                              reference->stepSpectrum))
                                 .constData());
             // Sharing the channels between threads changes no sum.
             if (previous) {
-                QVERIFY2(fast->Spectrum == previous->Spectrum, where.constData());
+                QVERIFY2(fast->energy == previous->energy, where.constData());
             }
             previous = std::move(fast);
         }
@@ -328,26 +336,24 @@ void TestFastPath::deviationTable()
         folder = ::tables().folder(QStringLiteral("synthetic"));
     }
 
-    StatePtr base = std::make_unique<calc::CalcState>();
-    base->TubeVoltage = kv;
-    base->RectifierMode = static_cast<calc::Waveform>(rectifier);
-    base->ChannelWidthMode = static_cast<calc::ChannelWidth>(widthMode);
-    loadTables(*base, folder);
-    const double cot = calc::targetCotangent(angle);
-    StatePtr reference = std::make_unique<calc::CalcState>(*base);
-    calc::computeTubeOutputReference(*reference, cot, base->ChannelWidthMode);
+    const auto width = static_cast<calc::ChannelWidth>(widthMode);
+    const calc::AttenuationColumns columns = readTables(width, folder);
+    const calc::TubeOutputInput in{kv, static_cast<calc::Waveform>(rectifier), width,
+                                   calc::targetCotangent(angle), columns.tungsten};
+    OutputPtr reference = std::make_unique<calc::TubeOutputChannels>();
+    calc::computeTubeOutputReference(in, *reference);
 
     for (const calc::SimdLevel level : calc::supportedSimdLevels()) {
         if (level == calc::SimdLevel::Portable) {
             continue; // the reference's own operations
         }
-        StatePtr fast = std::make_unique<calc::CalcState>(*base);
+        OutputPtr fast = std::make_unique<calc::TubeOutputChannels>();
         calc::FastPathOptions options;
         options.level = level;
-        calc::computeTubeOutputWith(*fast, cot, base->ChannelWidthMode, options);
+        calc::computeTubeOutputWith(in, *fast, options);
         for (const auto &[what, fastArray, referenceArray] :
-             {std::tuple{"Spectrum", &fast->Spectrum, &reference->Spectrum},
-              std::tuple{"StepSpectrum", &fast->StepSpectrum, &reference->StepSpectrum}}) {
+             {std::tuple{"Spectrum", &fast->energy, &reference->energy},
+              std::tuple{"StepSpectrum", &fast->stepSpectrum, &reference->stepSpectrum}}) {
             const Deviation worst = largestDeviation(*fastArray, *referenceArray);
             QVERIFY2(worst.relative < kTableTolerance,
                      (QByteArray(calc::simdLevelName(level)) + ": " +

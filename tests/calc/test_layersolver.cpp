@@ -15,6 +15,7 @@
 #include "tempfolder.h"
 #include "tubeoutput.h"
 #include "tubeoutputfast.h"
+#include "tubeoutputrecord.h"
 
 using testsupport::closeRelative;
 using testsupport::mismatch;
@@ -80,7 +81,8 @@ const calc::CalcState &tubeOutput(calc::ChannelWidth width, calc::Waveform wavef
         calc::storeAttenuationTable(
             *last, calc::readAttenuationTable(tables().folder() / layout.fileName, layout),
             layout.records);
-        calc::computeTubeOutput(*last, calc::targetCotangent(last->TargetAngle), width);
+        testsupport::tubeOutputOnRecord(*last, calc::targetCotangent(last->TargetAngle), width,
+                                        testsupport::TubeSums::Fast);
     }
     return *last;
 }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 
 #include <QTest>
 
@@ -11,20 +12,26 @@ namespace {
 using calc::ChannelWidth;
 using calc::Waveform;
 
-/// A state with a smooth tungsten coefficient on every channel.
-calc::CalcState stateWith(double kv, calc::Waveform waveform, calc::ChannelWidth width)
+/// A smooth tungsten coefficient on every channel, and the fast tube output computed with it.
+struct Computed
 {
-    calc::CalcState s;
-    s.TubeVoltage = kv;
-    s.RectifierMode = waveform;
-    s.ChannelWidthMode = width;
+    calc::ChannelArray mu{};
+    calc::TubeOutputChannels out;
+};
+
+/// The tube output of `kv`, `waveform`, `width` and `cot` over the smooth coefficients.
+std::unique_ptr<Computed> tubeOutput(double kv, calc::Waveform waveform, calc::ChannelWidth width,
+                                     double cot)
+{
+    auto c = std::make_unique<Computed>();
     const double w = calc::channelWidth(width);
     for (int i = 1; i <= calc::kMaxChannel; ++i) {
         const double e = i * w;
-        s.MuTungsten[static_cast<std::size_t>(i)] =
+        c->mu[static_cast<std::size_t>(i)] =
             19.3 * ((e < 69.5 ? 1.6e4 : 9e4) * std::pow(e, -2.6) + 0.1);
     }
-    return s;
+    calc::computeTubeOutput({kv, waveform, width, cot, c->mu}, c->out);
+    return c;
 }
 
 } // namespace
@@ -114,13 +121,12 @@ void TestTubeOutput::channelRange()
     QFETCH(double, kv);
     QFETCH(ChannelWidth, width);
     QFETCH(int, lastComputed);
-    calc::CalcState s = stateWith(kv, Waveform::ConstantPotential, width);
-    calc::computeTubeOutput(s, calc::targetCotangent(12), s.ChannelWidthMode);
-    QCOMPARE(s.Spectrum[1], 0.0);
+    const auto s = tubeOutput(kv, Waveform::ConstantPotential, width, calc::targetCotangent(12));
+    QCOMPARE(s->out.energy[1], 0.0);
     for (int i = 2; i <= lastComputed; ++i) {
-        QVERIFY2(s.Spectrum[static_cast<std::size_t>(i)] > 0, qPrintable(QString::number(i)));
+        QVERIFY2(s->out.energy[static_cast<std::size_t>(i)] > 0, qPrintable(QString::number(i)));
     }
-    QCOMPARE(s.Spectrum[static_cast<std::size_t>(lastComputed + 1)], 0.0);
+    QCOMPARE(s->out.energy[static_cast<std::size_t>(lastComputed + 1)], 0.0);
 }
 
 void TestTubeOutput::kLinesAddToTheirChannels_data()
@@ -141,29 +147,26 @@ void TestTubeOutput::kLinesAddToTheirChannels()
     QFETCH(ChannelWidth, width);
     QFETCH(int, channel);
     QFETCH(double, fraction);
-    calc::CalcState s = stateWith(100, Waveform::ConstantPotential, width);
     const double cot = calc::targetCotangent(12);
-    calc::computeTubeOutput(s, cot, s.ChannelWidthMode);
+    const auto s = tubeOutput(100, Waveform::ConstantPotential, width, cot);
     const calc::WaveformStep step = calc::waveformSteps(Waveform::ConstantPotential, 100).front();
     const double w = calc::channelWidth(width);
     double total = 0;
     for (int i = 2; i <= calc::channelsPerKeV(width) * step.X; ++i) {
-        total +=
-            calc::bremsstrahlungChannel(i, w, s.MuTungsten[static_cast<std::size_t>(i)], cot, step);
+        total += calc::bremsstrahlungChannel(i, w, s->mu[static_cast<std::size_t>(i)], cot, step);
     }
     const double brems = calc::bremsstrahlungChannel(
-        channel, w, s.MuTungsten[static_cast<std::size_t>(channel)], cot, step);
-    const double line = s.Spectrum[static_cast<std::size_t>(channel)] - brems;
+        channel, w, s->mu[static_cast<std::size_t>(channel)], cot, step);
+    const double line = s->out.energy[static_cast<std::size_t>(channel)] - brems;
     QVERIFY(testsupport::closeRelative(line, fraction * 0.01 * step.Kf * total, 1e-9));
 
     // Without lines (70 kV) the channel holds the bremsstrahlung alone.
-    calc::CalcState low = stateWith(70, Waveform::ConstantPotential, width);
-    calc::computeTubeOutput(low, cot, low.ChannelWidthMode);
+    const auto low = tubeOutput(70, Waveform::ConstantPotential, width, cot);
     const calc::WaveformStep lowStep = calc::waveformSteps(Waveform::ConstantPotential, 70).front();
     if (channel <= calc::channelsPerKeV(width) * lowStep.X) {
-        QCOMPARE(low.Spectrum[static_cast<std::size_t>(channel)],
-                 calc::bremsstrahlungChannel(
-                     channel, w, low.MuTungsten[static_cast<std::size_t>(channel)], cot, lowStep));
+        QCOMPARE(low->out.energy[static_cast<std::size_t>(channel)],
+                 calc::bremsstrahlungChannel(channel, w, low->mu[static_cast<std::size_t>(channel)],
+                                             cot, lowStep));
     }
 }
 
@@ -171,18 +174,17 @@ void TestTubeOutput::singlePhaseAverageCountsEmptySteps()
 {
     // At 30 kV with 1.0 keV channels the step at 2 deg (X about 1.05 kV) computes no channel but
     // still counts in the average over 45 steps.
-    calc::CalcState s = stateWith(30, Waveform::SinglePhase, ChannelWidth::Coarse);
     const double cot = calc::targetCotangent(12);
-    calc::computeTubeOutput(s, cot, calc::ChannelWidth::Coarse);
+    const auto s = tubeOutput(30, Waveform::SinglePhase, ChannelWidth::Coarse, cot);
     const auto steps = calc::waveformSteps(Waveform::SinglePhase, 30);
     QVERIFY(steps.front().X < 2);
     double sum = 0;
     for (const auto &st : steps) {
         if (10 <= st.X) {
-            sum += st.g * calc::bremsstrahlungChannel(10, 1.0, s.MuTungsten[10], cot, st);
+            sum += st.g * calc::bremsstrahlungChannel(10, 1.0, s->mu[10], cot, st);
         }
     }
-    QVERIFY(testsupport::closeRelative(s.Spectrum[10], sum / 45, 1e-12));
+    QVERIFY(testsupport::closeRelative(s->out.energy[10], sum / 45, 1e-12));
 }
 
 void TestTubeOutput::steepAngleBarelyAbsorbs()
