@@ -191,7 +191,7 @@ var KestraneTexts = {
     saveHeading: 'Save', normalisation: 'Relative fluence (photon number)',
     normMax: 'Normalised to maximum 1', normTotal: 'Normalised to total photon number 1',
     unit: 'Photon energy unit', energyForm: 'Number format: photon energy',
-    valueForm: 'Number format: relative fluence', plain: 'Decimal', exponent: 'Exponent',
+    valueForm: 'Number format: relative fluence', plain: 'Decimal', exponent: 'Scientific',
     separator: 'Separator', comma: 'Comma (extension csv)', space: 'Space (extension dat)',
     fileName: 'File name (without extension)', saveData: 'Save data',
     saveImage: 'Save image', sourceFormat: 'kestrane-calc format', saveSource: 'Save in this format',
