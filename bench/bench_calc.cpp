@@ -9,7 +9,6 @@
 #include "attenuationtable.h"
 #include "benchfixture.h"
 #include "benchmarks.h"
-#include "filtration.h"
 #include "layersolver.h"
 #include "resultfile.h"
 #include "tubeoutput.h"

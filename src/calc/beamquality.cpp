@@ -215,10 +215,4 @@ BeamQuality beamQuality(std::span<const double> fluence, std::span<const double>
         .quality;
 }
 
-BeamQuality beamQuality(std::span<const double> fluence, const CalcState &state, ChannelWidth width)
-{
-    return beamQuality(fluence, state.MuAluminium, state.MuCopper, state.MuEnAir,
-                       channelCount(width), channelWidth(width));
-}
-
 } // namespace calc

@@ -25,8 +25,8 @@ struct BeamQuality
 };
 
 /// Beam quality of a photon-fluence spectrum. Channel i = 1 .. `channels` stands for the energy
-/// E_i = i * `widthKeV` and is read from index i of every span (index 0 is ignored, as in
-/// `CalcState`); the coefficients are per cm, `muEnAir` in any unit (only ratios are used).
+/// E_i = i * `widthKeV` and is read from index i of every span (index 0 is ignored); the
+/// coefficients are per cm, `muEnAir` in any unit (only ratios are used).
 ///
 ///   air-kerma weight    k_i = Phi_i * E_i * muEnAir_i
 ///   transmission        T(t) = sum k_i exp(-mu_i t) / sum k_i   (narrow beam, t in cm)
@@ -48,10 +48,5 @@ struct BeamQuality
 BeamQuality beamQuality(std::span<const double> fluence, std::span<const double> muAluminium,
                         std::span<const double> muCopper, std::span<const double> muEnAir,
                         int channels, double widthKeV);
-
-/// The same over `fluence` with the coefficients the calculation left in `state` for `width`
-/// (its channels 1 .. `channelCount`, energies i * `channelWidth`).
-BeamQuality beamQuality(std::span<const double> fluence, const CalcState &state,
-                        ChannelWidth width);
 
 } // namespace calc

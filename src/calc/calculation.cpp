@@ -21,8 +21,8 @@ bool finite(double value)
     return std::isfinite(value);
 }
 
-/// The highest channel of the filtration and quantity loops as a real bound (see
-/// `highestChannelBound`).
+/// The highest channel of the filtration and quantity loops as a real bound,
+/// N = ChannelsPerKeV * kV: the loops run i = 2 .. the largest whole number not above it.
 double channelBound(ChannelWidth width, double kv)
 {
     return channelsPerKeV(width) * kv;

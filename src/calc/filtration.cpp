@@ -4,11 +4,6 @@
 
 namespace calc {
 
-double highestChannelBound(const CalcState &state, ChannelWidth width)
-{
-    return channelsPerKeV(width) * state.TubeVoltage;
-}
-
 void filterChannels(ChannelArray &spectrum, double bound, double w, const FiltrationTerms &terms)
 {
     const auto &mu = terms.filterMu;
@@ -28,14 +23,6 @@ void filterChannels(ChannelArray &spectrum, double bound, double w, const Filtra
     }
 }
 
-void applyFiltration(CalcState &state, ChannelWidth width)
-{
-    filterChannels(state.Spectrum, highestChannelBound(state, width), channelWidth(width),
-                   {state.MuAluminium, state.MuCopper, state.InherentFilterAl + state.AddedFilterAl,
-                    state.AddedFilterCu, state.ExtraFilterCount, state.FilterMu,
-                    state.FilterThickness});
-}
-
 double channelMaximum(const ChannelArray &values, double bound)
 {
     double maximum = 0;
@@ -46,36 +33,6 @@ double channelMaximum(const ChannelArray &values, double bound)
         }
     }
     return maximum;
-}
-
-double spectrumMaximum(const CalcState &state, ChannelWidth width)
-{
-    return channelMaximum(state.Spectrum, highestChannelBound(state, width));
-}
-
-void convertQuantity(CalcState &state, ChannelWidth width)
-{
-    const double w = channelWidth(width);
-    const double bound = highestChannelBound(state, width);
-    if (state.QuantityMode == Quantity::Exposure) {
-        for (int i = 2; i <= bound; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            state.Spectrum[k] = i * w * (state.MuEnAir[k] * state.Spectrum[k]);
-        }
-        state.SpectrumMax = spectrumMaximum(state, width);
-    } else if (state.QuantityMode == Quantity::EnergyFluence) {
-        for (int i = 2; i <= bound; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            state.Spectrum[k] = i * w * state.Spectrum[k];
-        }
-        state.SpectrumMax = spectrumMaximum(state, width);
-    }
-    if (state.ReferenceMode == Reference::Next) {
-        state.ReferenceMax = state.SpectrumMax;
-        state.ReferenceMode = Reference::Fixed;
-    } else if (state.ReferenceMode == Reference::Fixed) {
-        state.SpectrumMax = state.ReferenceMax;
-    }
 }
 
 } // namespace calc

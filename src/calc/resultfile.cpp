@@ -12,11 +12,6 @@
 
 namespace calc {
 
-std::string resultFileText(const CalcState &state, ChannelWidth width)
-{
-    return resultFileText(state.Spectrum, state.SpectrumMax, width);
-}
-
 std::string resultFileText(std::span<const double> values, double maximum, ChannelWidth width)
 {
     const int count = channelCount(width);

@@ -14,12 +14,9 @@ namespace calc {
 /// Name of the spectrum result file the program keeps in its working folder.
 inline constexpr const char *kResultFileName = "B_SPCTL.temp";
 
-/// The text of the spectrum result file: channels 1..C of the width as "0000.0" energy, ", ",
-/// `Spectrum(i)` / `SpectrumMax` in "0.00000", each line ended by CR LF, then the scale line
-/// " " + plain number of 1000 * `SpectrumMax`.
-std::string resultFileText(const CalcState &state, ChannelWidth width);
-
-/// The same text of `values` (index i: channel i) and their `maximum`.
+/// The text of the spectrum result file of `values` (index i: channel i) and their `maximum`:
+/// channels 1..C of the width as "0000.0" energy, ", ", value(i) / `maximum` in "0.00000", each
+/// line ended by CR LF, then the scale line " " + plain number of 1000 * `maximum`.
 std::string resultFileText(std::span<const double> values, double maximum, ChannelWidth width);
 
 /// Writes `text` to `path` through a temporary file in the same folder renamed into place, so a

@@ -9,8 +9,8 @@
 
 #include "attenuationtable.h"
 #include "calcerror.h"
+#include "calcrecordsteps.h"
 #include "calculation.h"
-#include "filtration.h"
 #include "inputs.h"
 #include "resultfile.h"
 #include "tablefixture.h"
@@ -72,10 +72,10 @@ std::unique_ptr<calc::CalcState> stagedOnARecord(const calc::Request &request,
     calc::storeAttenuationTable(*s, tables.columns, calc::tableLayout(width).records);
     testsupport::tubeOutputOnRecord(*s, calc::targetCotangent(request.angleDeg), width,
                                     testsupport::TubeSums::Fast);
-    calc::applyFiltration(*s, width);
-    s->SpectrumMax = calc::spectrumMaximum(*s, width);
+    testsupport::applyFiltration(*s, width);
+    s->SpectrumMax = testsupport::spectrumMaximum(*s, width);
     fluence = s->Spectrum;
-    calc::convertQuantity(*s, width);
+    testsupport::convertQuantity(*s, width);
     return s;
 }
 

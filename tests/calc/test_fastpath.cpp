@@ -13,8 +13,8 @@
 #include <QTest>
 
 #include "attenuationtable.h"
+#include "calcrecordsteps.h"
 #include "calculation.h"
-#include "filtration.h"
 #include "inputs.h"
 #include "materialfile.h"
 #include "resultfile.h"
@@ -119,10 +119,10 @@ std::string referenceCalculation(calc::CalcState &s, const std::filesystem::path
     }
     testsupport::tubeOutputOnRecord(s, calc::targetCotangent(s.TargetAngle), mode,
                                     testsupport::TubeSums::Reference);
-    calc::applyFiltration(s, mode);
-    s.SpectrumMax = calc::spectrumMaximum(s, mode);
-    const std::string text = calc::resultFileText(s, mode);
-    calc::convertQuantity(s, mode);
+    testsupport::applyFiltration(s, mode);
+    s.SpectrumMax = testsupport::spectrumMaximum(s, mode);
+    const std::string text = testsupport::resultFileText(s, mode);
+    testsupport::convertQuantity(s, mode);
     return text;
 }
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "attenuationtable.h"
-#include "filtration.h"
+#include "calcrecordsteps.h"
 #include "layersolver.h"
 #include "optionalcompare.h"
 #include "tablefixture.h"
@@ -109,7 +109,7 @@ std::unique_ptr<calc::CalcState> fluence(calc::ChannelWidth width, calc::Wavefor
         }
         s->ExtraFilterCount = 3;
     }
-    calc::applyFiltration(*s, width);
+    testsupport::applyFiltration(*s, width);
     return s;
 }
 
@@ -314,7 +314,8 @@ void TestLayerSolver::publicCallIsTheDefaultSolver()
 {
     const auto s = fluence(calc::ChannelWidth::Medium, calc::Waveform::ConstantPotential, 100,
                            Filters::Inherent);
-    const calc::BeamQuality shown = calc::beamQuality(s->Spectrum, *s, calc::ChannelWidth::Medium);
+    const calc::BeamQuality shown =
+        testsupport::beamQuality(s->Spectrum, *s, calc::ChannelWidth::Medium);
     const calc::BeamQuality fast =
         calc::beamQualityWith(s->Spectrum, s->MuAluminium, s->MuCopper, s->MuEnAir, 300, 0.5,
                               {false, calc::bestSimdLevel()})

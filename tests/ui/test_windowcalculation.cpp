@@ -8,8 +8,8 @@
 
 #include "attenuationtable.h"
 #include "calcerror.h"
+#include "calcrecordsteps.h"
 #include "calculation.h"
-#include "filtration.h"
 #include "inputs.h"
 #include "numberformat.h"
 #include "resultfile.h"
@@ -589,7 +589,7 @@ void TestWindowCalculation::qualityIsThePhotonFluencesWhateverTheQuantity()
         if (!first) {
             // Photon fluence is also what the graph shows: the same figures from the record.
             const calc::BeamQuality shown =
-                calc::beamQuality(b.state->Spectrum, *b.state, calc::ChannelWidth::Medium);
+                testsupport::beamQuality(b.state->Spectrum, *b.state, calc::ChannelWidth::Medium);
             QCOMPARE(q->hvl1AlMm, shown.hvl1AlMm);
             QCOMPARE(q->meanEnergyKeV, shown.meanEnergyKeV);
             first = q;
