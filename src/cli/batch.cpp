@@ -415,18 +415,11 @@ private:
 
 calc::Request requestOf(const Options &o, const MaterialFiles &materials)
 {
-    calc::Request request;
-    request.kv = o.kv;
-    request.angleDeg = o.angle;
-    request.inherentAlMm = o.inherentMm;
+    calc::Request request = report::requestOf(o);
     request.addedAlMm = o.alMm + o.targetAlMm;
-    request.addedCuMm = o.cuMm;
-    request.waveform = o.waveform;
-    request.width = o.width;
-    for (const FilterOption &f : o.filters) {
-        // The filters as the window sets them: interpolated on the grid of the width.
-        request.filters.push_back(
-            {materials.at(calc::findMaterialFile(f.file, o.dataDir)), f.thicknessMm, o.width});
+    for (std::size_t k = 0; k < o.filters.size(); ++k) {
+        request.filters[k].material =
+            materials.at(calc::findMaterialFile(o.filters[k].file, o.dataDir));
     }
     return request;
 }

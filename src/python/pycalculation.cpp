@@ -54,24 +54,6 @@ const char *argumentOf(const calc::RequestProblem &problem)
     return "filters";
 }
 
-/// The request of a condition; the material files are read by the caller once it is checked.
-calc::Request requestOf(const report::Condition &c)
-{
-    calc::Request request;
-    request.kv = c.kv;
-    request.angleDeg = c.angle;
-    request.inherentAlMm = c.inherentMm;
-    request.addedAlMm = c.alMm;
-    request.addedCuMm = c.cuMm;
-    request.waveform = c.waveform;
-    request.width = c.width;
-    for (const report::FilterOption &f : c.filters) {
-        // Material filters take the grid of the width the spectrum is computed with.
-        request.filters.push_back({{}, f.thicknessMm, c.width});
-    }
-    return request;
-}
-
 /// Refuses what the calculation refuses, with the argument named where the module always has
 /// (the voltage, the filters) and for a thickness below 0; the calculation's own words for a
 /// value that is not finite and for the angle.
@@ -196,7 +178,7 @@ std::filesystem::path resolveFilterFile(const std::filesystem::path &file, const
 
 SpectrumResult computeSpectrum(const report::Condition &condition, const DataLookup &lookup)
 {
-    calc::Request request = requestOf(condition);
+    calc::Request request = report::requestOf(condition);
     check(request);
 
     SpectrumResult result;

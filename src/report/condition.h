@@ -95,6 +95,11 @@ struct Condition
     double targetAlMm = 0;
 };
 
+/// The request of `condition`: its numbers (the aluminium as given, without `targetAlMm`), and
+/// each filter with its thickness on the grid of the condition's width and its material file
+/// still empty, for the caller to read where it finds its files.
+calc::Request requestOf(const Condition &condition);
+
 /// One number of a condition as the json "inputs" and the Python module's `Spectrum.inputs`
 /// name it.
 struct InputNumber
