@@ -14,4 +14,14 @@ void releaseMaterialFilters(CalcState &state)
     }
 }
 
+void applyReference(CalcState &state)
+{
+    if (state.ReferenceMode == Reference::Next) {
+        state.ReferenceMax = state.SpectrumMax;
+        state.ReferenceMode = Reference::Fixed;
+    } else if (state.ReferenceMode == Reference::Fixed) {
+        state.SpectrumMax = state.ReferenceMax;
+    }
+}
+
 } // namespace calc

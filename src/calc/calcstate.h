@@ -76,4 +76,8 @@ inline int channelCount(ChannelWidth width)
 /// Row 0, channel 0 and `FilterThickness` are left alone.
 void releaseMaterialFilters(CalcState &state);
 
+/// The reference rule after a spectrum's `SpectrumMax` is set: a reference asked for (`Next`)
+/// takes this maximum and becomes `Fixed`; a fixed reference scales the spectrum to its own.
+void applyReference(CalcState &state);
+
 } // namespace calc

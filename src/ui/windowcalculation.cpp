@@ -58,13 +58,7 @@ void recordSpectrum(calc::CalcState &state, const calc::Request &request,
         state.StepSpectrum[k] = spectrum.stepSpectrum[k];
     }
     state.SpectrumMax = shown.maximum;
-
-    if (state.ReferenceMode == calc::Reference::Next) {
-        state.ReferenceMax = state.SpectrumMax;
-        state.ReferenceMode = calc::Reference::Fixed;
-    } else if (state.ReferenceMode == calc::Reference::Fixed) {
-        state.SpectrumMax = state.ReferenceMax;
-    }
+    calc::applyReference(state);
 }
 
 } // namespace ui

@@ -45,18 +45,13 @@ void layIntoState(const calc::QuantityValues &shown, const Request &request, cal
     state.QuantityMode = request.quantity;
     state.Spectrum = shown.values;
     state.SpectrumMax = shown.maximum;
-    if (state.ReferenceMode == calc::Reference::Next) {
-        state.ReferenceMax = state.SpectrumMax;
-        state.ReferenceMode = calc::Reference::Fixed;
-    } else if (state.ReferenceMode == calc::Reference::Fixed) {
-        state.SpectrumMax = state.ReferenceMax;
-    }
+    calc::applyReference(state);
 }
 
 /// The conditions as kestrane-calc's writers describe them: the numbers as typed, each filter by
 /// the name the page shows (a shipped file's bare name, as kestrane-calc run in the data folder
-/// names it) with the title `core` read from it.
-report::Condition conditionOf(const Request &request, const calc::Request &core)
+/// names it); the titles are filled in once the files are read.
+report::Condition conditionOf(const Request &request)
 {
     report::Condition condition;
     condition.kv = request.kv;
@@ -66,9 +61,8 @@ report::Condition conditionOf(const Request &request, const calc::Request &core)
     condition.cuMm = request.cuMm;
     condition.waveform = request.waveform;
     condition.width = request.width;
-    for (std::size_t k = 0; k < request.filters.size(); ++k) {
-        condition.filters.push_back(
-            {request.filters[k].name, request.filters[k].mm, core.filters[k].material.title});
+    for (const FilterChoice &filter : request.filters) {
+        condition.filters.push_back({filter.name, filter.mm, {}});
     }
     return condition;
 }
@@ -113,16 +107,9 @@ calc::MaterialFile readMaterial(const std::string &name, const std::string &text
 
 calc::Request coreRequest(const Request &request)
 {
-    calc::Request core;
-    core.kv = request.kv;
-    core.angleDeg = request.angle;
-    core.inherentAlMm = request.inherentMm;
-    core.addedAlMm = request.alMm;
-    core.addedCuMm = request.cuMm;
-    core.waveform = request.waveform;
-    core.width = request.width;
-    for (const FilterChoice &filter : request.filters) {
-        core.filters.push_back({readMaterial(filter.name, filter.text), filter.mm, request.width});
+    calc::Request core = report::requestOf(conditionOf(request));
+    for (std::size_t k = 0; k < request.filters.size(); ++k) {
+        core.filters[k].material = readMaterial(request.filters[k].name, request.filters[k].text);
     }
     return core;
 }
@@ -148,7 +135,10 @@ Figures figuresOf(const Request &request, const calc::Spectrum &spectrum, calc::
     const calc::Tables &table = tables.of(width);
 
     Figures figures;
-    figures.condition = conditionOf(request, core);
+    figures.condition = conditionOf(request);
+    for (std::size_t k = 0; k < core.filters.size(); ++k) {
+        figures.condition.filters[k].title = core.filters[k].material.title;
+    }
     figures.fluence = calc::quantityValues(spectrum, calc::Quantity::PhotonFluence, table);
     figures.relativeFluence = calc::relativeValues(figures.fluence, width);
     figures.shown = calc::quantityValues(spectrum, request.quantity, table);
